@@ -1,0 +1,143 @@
+#include "platform/ComCtrls.h"
+
+void TTreeView::SetCheckState(int index, TNodeCheckState state)
+{
+    nodes_.at(static_cast<std::size_t>(index)).state = state;
+    Notify(Prop::NodeState, index);
+}
+
+void TTreeView::NotifyNodes()
+{
+    if (updating_ == 0)
+        Notify(Prop::Nodes);
+}
+
+void TTreeView::EndUpdate()
+{
+    if (updating_ > 0 && --updating_ == 0)
+        Notify(Prop::Nodes);
+}
+
+void TTreeView::Clear()
+{
+    nodes_.clear();
+    anchor_ = -1;
+    NotifyNodes();
+}
+
+int TTreeView::AddTop(const String& text)
+{
+    Node node;
+    node.text = text;
+    nodes_.push_back(node);
+    NotifyNodes();
+    return Count() - 1;
+}
+
+int TTreeView::AddChild(int parent, const String& text)
+{
+    Node node;
+    node.text = text;
+    node.parent = parent;
+    node.level = Item(parent).level + 1;
+    // A child goes after the last node of its parent's subtree, so indices stay depth first.
+    std::size_t at = static_cast<std::size_t>(parent) + 1;
+    while (at < nodes_.size() && nodes_[at].level > node.level - 1)
+        ++at;
+    nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(at), node);
+    NotifyNodes();
+    return static_cast<int>(at);
+}
+
+void TTreeView::FullExpand()
+{
+    for (auto& node : nodes_)
+        node.expanded = true;
+    NotifyNodes();
+}
+
+bool TTreeView::IsVisibleNode(int index) const
+{
+    for (int p = Item(index).parent; p >= 0; p = Item(p).parent)
+        if (!Item(p).expanded)
+            return false;
+    return true;
+}
+
+int TTreeView::VisibleRow(int index) const
+{
+    int row = 0;
+    for (int i = 0; i < index; ++i)
+        if (IsVisibleNode(i))
+            ++row;
+    return row;
+}
+
+std::optional<int> TTreeView::GetNodeAt(Point p) const
+{
+    if (auto* geometry = dynamic_cast<const GeometryPeer*>(Peer()))
+        return geometry->HitTest(p);
+    if (p.x < 0 || p.x >= Width() || p.y < 0)
+        return std::nullopt;
+    int row = 0;
+    for (int i = 0; i < Count(); ++i) {
+        if (!IsVisibleNode(i))
+            continue;
+        if (p.y < (row + 1) * kRowHeight)
+            return i;
+        ++row;
+    }
+    return std::nullopt;
+}
+
+TRect TTreeView::DisplayRect(int index, bool textOnly) const
+{
+    if (auto* geometry = dynamic_cast<const GeometryPeer*>(Peer()))
+        if (textOnly)
+            if (auto rect = geometry->TextRect(index))
+                return *rect;
+    TRect rect;
+    rect.Top = VisibleRow(index) * kRowHeight;
+    rect.Bottom = rect.Top + kRowHeight;
+    rect.Right = Width();
+    if (textOnly) {
+        // Lines at the root take one indent, the check box its width, then the text.
+        rect.Left = (Item(index).level + 1) * kIndent + kCheckBoxWidth + 2;
+        rect.Right = rect.Left + 7 * static_cast<int>(Item(index).text.size()) + 6;
+    }
+    return rect;
+}
+
+void TTreeView::SelectByClick(int index, bool ctrl, bool shift)
+{
+    if (shift && anchor_ >= 0) {
+        const int from = std::min(anchor_, index);
+        const int to = std::max(anchor_, index);
+        for (int i = 0; i < Count(); ++i)
+            nodes_[static_cast<std::size_t>(i)].selected = false;
+        for (int i = from; i <= to; ++i)
+            if (IsVisibleNode(i))
+                nodes_[static_cast<std::size_t>(i)].selected = true;
+    } else if (ctrl) {
+        nodes_[static_cast<std::size_t>(index)].selected = !nodes_[static_cast<std::size_t>(index)].selected;
+        anchor_ = index;
+    } else {
+        for (auto& node : nodes_)
+            node.selected = false;
+        nodes_[static_cast<std::size_t>(index)].selected = true;
+        anchor_ = index;
+    }
+    Notify(Prop::NodeSelection);
+}
+
+void TTreeView::UserClickAt(Point p, bool ctrl, bool shift)
+{
+    if (auto index = GetNodeAt(p)) {
+        SelectByClick(*index, ctrl, shift);
+        // The control's own answer to a click on a check box comes before the click event.
+        const TRect text = DisplayRect(*index, true);
+        if (p.x >= text.Left - kCheckBoxWidth - 2 && p.x < text.Left - 2)
+            SetChecked(*index, !Checked(*index));
+    }
+    Click();
+}

@@ -1,0 +1,65 @@
+#include "platform/Menus.h"
+
+TMenuItem::TMenuItem(TPopupMenu& menu, String name, String caption)
+    : menu_(menu), name_(std::move(name)), caption_(std::move(caption))
+{
+    menu_.Add(this);
+}
+
+void TMenuItem::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    if (auto* presenter = menu_.GetPresenter())
+        presenter->Changed(*this);
+}
+
+void TMenuItem::SetChecked(bool checked)
+{
+    checked_ = checked;
+    if (auto* presenter = menu_.GetPresenter())
+        presenter->Changed(*this);
+}
+
+void TMenuItem::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+void TPopupMenu::Popup(int x, int y)
+{
+    lastPopup_ = Point{x, y};
+    ++popupCount_;
+    if (presenter_)
+        presenter_->Show(*this, x, y);
+}
+
+void TTrayIcon::SetVisible(bool visible)
+{
+    if (visible_ == visible)
+        return;
+    visible_ = visible;
+    if (presenter_)
+        presenter_->VisibleChanged(*this);
+}
+
+void TTrayIcon::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+void TTrayIcon::RightClick(int x, int y)
+{
+    if (popupMenu_)
+        popupMenu_->Popup(x, y);
+}
+
+bool TFileOpenDialog::Execute(WindowHandle owner)
+{
+    auto chosen = Platform().dialogs->PickFolder(owner, Title);
+    if (!chosen)
+        return false;
+    fileName_ = *chosen;
+    return true;
+}

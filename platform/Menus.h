@@ -1,0 +1,102 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/Services.h"
+
+class TPopupMenu;
+
+class TMenuItem : public TObject {
+public:
+    TMenuItem(TPopupMenu& menu, String name, String caption);
+    const String& Name() const { return name_; }
+    const String& Caption() const { return caption_; }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool Checked() const { return checked_; }
+    void SetChecked(bool checked);
+    TNotifyEvent OnClick;
+    void Click();
+
+private:
+    TPopupMenu& menu_;
+    String name_;
+    String caption_;
+    bool enabled_ = true;
+    bool checked_ = false;
+};
+
+// Pops up modally; a backend that shows a real menu sets the presenter.
+class TPopupMenu : public TObject {
+public:
+    explicit TPopupMenu(String name) : name_(std::move(name)) {}
+    const String& Name() const { return name_; }
+    const std::vector<TMenuItem*>& Items() const { return items_; }
+    void Add(TMenuItem* item) { items_.push_back(item); }
+    bool AutoHotkeys() const { return false; }  // access keys are never added to captions
+
+    void Popup(int x, int y);
+    Point LastPopupAt() const { return lastPopup_; }
+    int PopupCount() const { return popupCount_; }
+
+    class Presenter {
+    public:
+        virtual ~Presenter() = default;
+        virtual void Show(TPopupMenu& menu, int x, int y) = 0;  // returns when the menu closes
+        virtual void Changed(TMenuItem& item) = 0;
+    };
+    void SetPresenter(std::unique_ptr<Presenter> presenter) { presenter_ = std::move(presenter); }
+    Presenter* GetPresenter() const { return presenter_.get(); }
+
+private:
+    String name_;
+    std::vector<TMenuItem*> items_;
+    Point lastPopup_;
+    int popupCount_ = 0;
+    std::unique_ptr<Presenter> presenter_;
+};
+
+// Notification-area icon. Without an icon or a hint of its own it shows the application's icon
+// and title; a right click opens its pop-up menu.
+class TTrayIcon : public TObject {
+public:
+    explicit TTrayIcon(String name) : name_(std::move(name)) {}
+    const String& Name() const { return name_; }
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+    TNotifyEvent OnClick;
+    void Click();
+    void RightClick(int x, int y);
+
+    class Presenter {
+    public:
+        virtual ~Presenter() = default;
+        virtual void VisibleChanged(TTrayIcon& icon) = 0;
+    };
+    void SetPresenter(std::unique_ptr<Presenter> presenter) { presenter_ = std::move(presenter); }
+
+private:
+    String name_;
+    bool visible_ = false;
+    TPopupMenu* popupMenu_ = nullptr;
+    std::unique_ptr<Presenter> presenter_;
+};
+
+enum class TFileDialogOption { fdoPickFolders };
+
+// The system's file-open dialog; the program only ever picks folders with it.
+class TFileOpenDialog : public TObject {
+public:
+    explicit TFileOpenDialog(String name) : name_(std::move(name)) {}
+    String Title;
+    std::vector<TFileDialogOption> Options;
+    String FileName() const { return fileName_; }
+    bool Execute(WindowHandle owner);
+
+private:
+    String name_;
+    String fileName_;
+};

@@ -1,0 +1,137 @@
+#pragma once
+// The operating system as the program sees it. One Win32 implementation of each service
+// (platform/win32) and one in memory (platform/memory) for the native tests.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/Text.h"
+
+using WindowHandle = std::uintptr_t;
+
+constexpr std::uint32_t INVALID_FILE_ATTRIBUTES_WORD = 0xFFFFFFFFu;
+constexpr std::uint32_t FILE_ATTR_DIRECTORY = 0x10;
+
+struct DirEntry {
+    String name;
+    std::uint32_t attributes = 0;
+    bool IsDirectory() const { return (attributes & FILE_ATTR_DIRECTORY) != 0; }
+};
+
+class FileSystemService {
+public:
+    virtual ~FileSystemService() = default;
+    virtual bool DirectoryExists(const String& path) = 0;  // links followed; empty path never exists
+    virtual bool FileExists(const String& path) = 0;       // links followed; folders are no files
+    // FindFirstFileW/FindNextFileW over path + "\*": every entry, "." and ".." included, in
+    // enumeration order; empty when the search cannot start.
+    virtual std::vector<DirEntry> FindEntries(const String& path) = 0;
+    virtual std::uint32_t GetAttributes(const String& path) = 0;  // INVALID_FILE_ATTRIBUTES_WORD on failure
+    virtual bool SetAttributes(const String& path, std::uint32_t word) = 0;
+    // Reads the whole file while other writers are denied; throws EFOpenError naming the file.
+    virtual Bytes ReadAllBytes(const String& path) = 0;
+    // Replaces the file whole (written beside it, then moved over it); throws EFCreateError.
+    virtual void WriteAllBytes(const String& path, const Bytes& data) = 0;
+};
+
+enum class RegistryRoot { CurrentUser, LocalMachine };
+enum class RegistryType { None, String, ExpandString, DWord, Binary, Other };
+
+struct RegistryValue {
+    RegistryType type = RegistryType::None;
+    String text;   // for String / ExpandString, as stored
+    Bytes raw;     // for every other type
+};
+
+class RegistryService {
+public:
+    virtual ~RegistryService() = default;
+    using Key = std::uintptr_t;  // 0: no key
+    virtual Key OpenKey(RegistryRoot root, const String& path, bool writable) = 0;
+    virtual Key CreateKey(RegistryRoot root, const String& path) = 0;  // 0 on failure
+    virtual std::optional<RegistryValue> QueryValue(Key key, const String& name) = 0;
+    virtual bool SetString(Key key, const String& name, const String& value) = 0;
+    virtual bool DeleteValue(Key key, const String& name) = 0;
+    virtual void CloseKey(Key key) = 0;
+};
+
+class ShellService {
+public:
+    virtual ~ShellService() = default;
+    virtual std::optional<String> DocumentsFolder() = 0;  // SHGetFolderPathW(CSIDL_PERSONAL)
+    virtual void Execute(WindowHandle owner, const String& verb, const String& file) = 0;
+    // SHILCreateFromPath + SHChangeNotifyRegister(sources 0xFF, events 0xFFFFFFFF, one
+    // non-recursive entry); returns the registration ID.
+    virtual std::uintptr_t RegisterChangeNotify(WindowHandle window, std::uint32_t message, const String& folder) = 0;
+    virtual void DeregisterChangeNotify(std::uintptr_t id) = 0;
+    // The path of the first item of the pair that a notification's wParam points to
+    // (SHGetPathFromIDListW into 261 units); empty when there is none.
+    virtual String PathOfNotifiedItem(std::uintptr_t wParam) = 0;
+};
+
+struct LocalDate {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+};
+
+class ClockService {
+public:
+    virtual ~ClockService() = default;
+    virtual LocalDate Today() = 0;
+};
+
+class ProcessService {
+public:
+    virtual ~ProcessService() = default;
+    virtual String ExePath() = 0;                     // argument 0
+    virtual std::vector<String> Arguments() = 0;      // 0: exe path, 1...: split by the platform's rules
+    // The fixed part of a file's version record: dwFileVersionMS, dwFileVersionLS.
+    virtual std::optional<std::array<std::uint32_t, 2>> FileVersion(const String& path) = 0;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    virtual int ShowMessageBox(WindowHandle owner, const String& text, const String& caption, std::uint32_t flags) = 0;
+    // The common item dialog, folders only; empty when cancelled.
+    virtual std::optional<String> PickFolder(WindowHandle owner, const String& title) = 0;
+};
+
+class InputService {
+public:
+    virtual ~InputService() = default;
+    virtual Point CursorPos() = 0;   // screen coordinates
+    virtual bool ShiftDown() = 0;    // GetKeyState(VK_SHIFT) high bit
+};
+
+class WindowService {
+public:
+    virtual ~WindowService() = default;
+    virtual void ReleaseCapture() = 0;
+    virtual std::intptr_t SendMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) = 0;
+    virtual void PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) = 0;
+    virtual void SwitchToThisWindow(WindowHandle window, bool altTab) = 0;
+};
+
+// The set of services in force: the Win32 ones in the program, in-memory ones in native tests.
+struct Services {
+    FileSystemService* fs = nullptr;
+    RegistryService* registry = nullptr;
+    ShellService* shell = nullptr;
+    ClockService* clock = nullptr;
+    ProcessService* process = nullptr;
+    DialogService* dialogs = nullptr;
+    InputService* input = nullptr;
+    WindowService* windows = nullptr;
+};
+
+Services& Platform();
+void SetPlatform(const Services& services);

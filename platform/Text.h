@@ -1,0 +1,24 @@
+#pragma once
+// One text type for the whole program: UTF-16 code units, as Windows keeps them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using String = std::u16string;
+using Bytes = std::vector<std::uint8_t>;
+
+std::string ToUtf8(const String& s);
+String FromUtf8(std::string_view s);
+String IntToStr(long long value);
+String UIntToStr(unsigned long long value);
+
+// Only A-Z and a-z change: the program's case rules never touch other letters.
+constexpr char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+constexpr char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+String AsciiLowerCase(String s);
+
+// Splits at every occurrence of the delimiter and nowhere else; nothing is trimmed.
+std::vector<String> SplitAt(const String& s, char16_t delimiter);
+String LastPathComponent(const String& path);  // text after the last '\'
+String ExtractFileDir(const String& path);     // text before the last '\'

@@ -1,0 +1,257 @@
+#include "platform/memory/MemoryFileSystem.h"
+
+#include "platform/Exception.h"
+
+const char16_t* const kReasonSharingViolation =
+    u"The process cannot access the file because it is being used by another process";
+const char16_t* const kReasonAccessDenied = u"Access is denied";
+const char16_t* const kReasonFileNotFound = u"The system cannot find the file specified";
+
+namespace {
+
+bool SameName(const String& a, const String& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
+            return false;
+    return true;
+}
+
+std::vector<String> Components(const String& path)
+{
+    std::vector<String> parts;
+    for (auto& part : SplitAt(path, u'\\'))
+        if (!part.empty())
+            parts.push_back(part);
+    return parts;
+}
+
+// Absolute paths only: a drive and then names. A path that starts with "\\" (a network path)
+// names nothing here.
+bool IsAbsolute(const String& path)
+{
+    return path.size() >= 2 && path[1] == u':' && path.find(u'/') == String::npos;
+}
+
+String Join(const String& dir, const String& name) { return dir + u"\\" + name; }
+
+}  // namespace
+
+MemoryFileSystem::MemoryFileSystem() : root_(std::make_unique<Node>())
+{
+    root_->directory = true;
+}
+
+void MemoryFileSystem::Hook(const char* call, const String& path)
+{
+    if (BeforeCall)
+        BeforeCall(call, path);
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::FindChild(const Node& dir, const String& name) const
+{
+    for (const auto& child : dir.children)
+        if (SameName(child->name, name))
+            return child.get();
+    return nullptr;
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::Find(const String& path, bool followLinks, int depth) const
+{
+    if (!IsAbsolute(path) || depth > 16)
+        return nullptr;
+    const auto parts = Components(path);
+    Node* at = root_.get();
+    String walked;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i] == u".")
+            continue;
+        at = FindChild(*at, parts[i]);
+        if (!at)
+            return nullptr;
+        walked = walked.empty() ? parts[i] : Join(walked, parts[i]);
+        const bool last = i + 1 == parts.size();
+        if (!at->linkTarget.empty() && (followLinks || !last)) {
+            // A relative target is taken relative to the link's folder.
+            const String target = IsAbsolute(at->linkTarget) ? at->linkTarget
+                                                             : Join(ExtractFileDir(walked), at->linkTarget);
+            at = Find(target, true, depth + 1);
+            if (!at)
+                return nullptr;
+        }
+        if (!last && !at->directory)
+            return nullptr;
+    }
+    return at;
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::Parent(const String& path, bool create)
+{
+    auto parts = Components(path);
+    if (parts.empty())
+        return nullptr;
+    parts.pop_back();
+    Node* at = root_.get();
+    for (const auto& part : parts) {
+        Node* next = FindChild(*at, part);
+        if (!next) {
+            if (!create)
+                return nullptr;
+            auto made = std::make_unique<Node>();
+            made->name = part;
+            made->directory = true;
+            made->attributes = FILE_ATTR_DIRECTORY;
+            next = made.get();
+            at->children.push_back(std::move(made));
+        }
+        at = next;
+    }
+    return at;
+}
+
+void MemoryFileSystem::MakeDir(const String& path)
+{
+    Node* parent = Parent(path, true);
+    const String name = LastPathComponent(path);
+    if (FindChild(*parent, name))
+        return;
+    auto made = std::make_unique<Node>();
+    made->name = name;
+    made->directory = true;
+    made->attributes = FILE_ATTR_DIRECTORY;
+    parent->children.push_back(std::move(made));
+}
+
+void MemoryFileSystem::MakeFile(const String& path, std::uint32_t attributes, const Bytes& data)
+{
+    Node* parent = Parent(path, true);
+    const String name = LastPathComponent(path);
+    Node* node = FindChild(*parent, name);
+    if (!node) {
+        auto made = std::make_unique<Node>();
+        made->name = name;
+        node = made.get();
+        parent->children.push_back(std::move(made));
+    }
+    node->attributes = attributes;
+    node->data = data;
+}
+
+void MemoryFileSystem::MakeLink(const String& path, const String& target, bool toDirectory)
+{
+    Node* parent = Parent(path, true);
+    auto made = std::make_unique<Node>();
+    made->name = LastPathComponent(path);
+    made->linkTarget = target;
+    made->attributes = 0x400 | (toDirectory ? FILE_ATTR_DIRECTORY : 0x20);
+    parent->children.push_back(std::move(made));
+}
+
+bool MemoryFileSystem::Remove(const String& path)
+{
+    Node* parent = Parent(path, false);
+    if (!parent)
+        return false;
+    const String name = LastPathComponent(path);
+    for (auto it = parent->children.begin(); it != parent->children.end(); ++it)
+        if (SameName((*it)->name, name)) {
+            parent->children.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void MemoryFileSystem::SetLocked(const String& path, bool locked)
+{
+    if (Node* node = Find(path, true))
+        node->locked = locked;
+}
+
+std::uint32_t MemoryFileSystem::RawAttributes(const String& path) const
+{
+    Node* node = Find(path, false);
+    return node ? node->attributes : INVALID_FILE_ATTRIBUTES_WORD;
+}
+
+Bytes MemoryFileSystem::Content(const String& path) const
+{
+    Node* node = Find(path, true);
+    return node ? node->data : Bytes();
+}
+
+bool MemoryFileSystem::DirectoryExists(const String& path)
+{
+    Hook("DirectoryExists", path);
+    Node* node = Find(path, true);
+    return node && node->directory;
+}
+
+bool MemoryFileSystem::FileExists(const String& path)
+{
+    Hook("FileExists", path);
+    Node* node = Find(path, true);
+    return node && !node->directory;
+}
+
+std::vector<DirEntry> MemoryFileSystem::FindEntries(const String& path)
+{
+    Hook("FindEntries", path);
+    std::vector<DirEntry> entries;
+    Node* dir = Find(path, true);
+    if (!dir || !dir->directory)
+        return entries;
+    if (Components(path).size() > 1) {
+        entries.push_back({u".", FILE_ATTR_DIRECTORY});
+        entries.push_back({u"..", FILE_ATTR_DIRECTORY});
+    }
+    for (const auto& child : dir->children)
+        entries.push_back({child->name, child->attributes});
+    return entries;
+}
+
+std::uint32_t MemoryFileSystem::GetAttributes(const String& path)
+{
+    Hook("GetAttributes", path);
+    Node* node = Find(path, true);
+    return node ? node->attributes : INVALID_FILE_ATTRIBUTES_WORD;
+}
+
+bool MemoryFileSystem::SetAttributes(const String& path, std::uint32_t word)
+{
+    Hook("SetAttributes", path);
+    Node* node = Find(path, true);
+    if (!node || node->locked)
+        return false;
+    // Windows keeps only the bits a caller may set; the program masks before it writes anyway.
+    node->attributes = word | (node->directory ? FILE_ATTR_DIRECTORY : 0);
+    writes.emplace_back(path, word);
+    return true;
+}
+
+Bytes MemoryFileSystem::ReadAllBytes(const String& path)
+{
+    Hook("ReadAllBytes", path);
+    Node* node = Find(path, true);
+    if (!node || node->directory)
+        throw EFOpenError(u"Cannot open file \"" + path + u"\". " + kReasonFileNotFound);
+    if (node->locked)
+        throw EFOpenError(u"Cannot open file \"" + path + u"\". " + kReasonSharingViolation);
+    return node->data;
+}
+
+void MemoryFileSystem::WriteAllBytes(const String& path, const Bytes& data)
+{
+    Hook("WriteAllBytes", path);
+    Node* parent = Parent(path, false);
+    Node* node = Find(path, true);
+    if (!parent || (node && (node->directory || node->locked || (node->attributes & 0x1))))
+        throw EFCreateError(u"Cannot create file \"" + path + u"\". " +
+                            (node && node->locked ? kReasonSharingViolation : kReasonAccessDenied));
+    if (!node) {
+        MakeFile(path, 0x20, data);
+        return;
+    }
+    node->data = data;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Windows file-system semantics in memory: names compared without case, enumeration in creation
+// order (so a test can prove that nothing sorts), attribute words kept verbatim, links that
+// resolve to their targets, and a hook that runs before every call so a test can change the
+// tree between two of them.
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/Services.h"
+
+class MemoryFileSystem : public FileSystemService {
+public:
+    MemoryFileSystem();
+
+    // Building the tree (parents are created as needed).
+    void MakeDir(const String& path);
+    void MakeFile(const String& path, std::uint32_t attributes = 0x20, const Bytes& data = {});
+    void MakeLink(const String& path, const String& target, bool toDirectory);
+    bool Remove(const String& path);  // with everything below it
+    void SetLocked(const String& path, bool locked);  // open for reading or writing fails
+    std::uint32_t RawAttributes(const String& path) const;  // the entry's own word, links not followed
+    Bytes Content(const String& path) const;
+
+    // Every call, with its name and path, before it does anything.
+    std::function<void(const char* call, const String& path)> BeforeCall;
+    // Every attribute word written, in order.
+    std::vector<std::pair<String, std::uint32_t>> writes;
+
+    bool DirectoryExists(const String& path) override;
+    bool FileExists(const String& path) override;
+    std::vector<DirEntry> FindEntries(const String& path) override;
+    std::uint32_t GetAttributes(const String& path) override;
+    bool SetAttributes(const String& path, std::uint32_t word) override;
+    Bytes ReadAllBytes(const String& path) override;
+    void WriteAllBytes(const String& path, const Bytes& data) override;
+
+private:
+    struct Node {
+        String name;
+        std::uint32_t attributes = 0;
+        bool directory = false;
+        String linkTarget;  // not empty for a link
+        bool locked = false;
+        Bytes data;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+
+    Node* Find(const String& path, bool followLinks, int depth = 0) const;
+    Node* FindChild(const Node& dir, const String& name) const;
+    Node* Parent(const String& path, bool create);
+    void Hook(const char* call, const String& path);
+
+    std::unique_ptr<Node> root_;
+};
+
+// The reasons the system gives, as the file errors quote them.
+extern const char16_t* const kReasonSharingViolation;
+extern const char16_t* const kReasonAccessDenied;
+extern const char16_t* const kReasonFileNotFound;

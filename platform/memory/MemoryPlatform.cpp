@@ -1,0 +1,16 @@
+#include "platform/memory/MemoryPlatform.h"
+
+MemoryPlatform::MemoryPlatform()
+{
+    SetPlatform(Services{&fs, &registry, &shell, &clock, &process, &dialogs, &input, &windows});
+    Application.Reset();
+    Application.SetBackend(&backend);
+    Application.Title = u"Quenbrook";
+}
+
+MemoryPlatform::~MemoryPlatform()
+{
+    Application.Reset();
+    Application.SetBackend(nullptr);
+    SetPlatform(Services{});
+}

@@ -1,0 +1,90 @@
+#include "platform/memory/MemoryServices.h"
+
+std::uintptr_t MemoryShell::ItemPairFor(const String& path)
+{
+    const std::uintptr_t token = nextItem_;
+    nextItem_ += 8;
+    items_[token] = path;
+    return token;
+}
+
+void MemoryShell::Execute(WindowHandle owner, const String& verb, const String& file)
+{
+    executed.push_back({owner, verb, file});
+}
+
+std::uintptr_t MemoryShell::RegisterChangeNotify(WindowHandle window, std::uint32_t message, const String& folder)
+{
+    if (failRegister)
+        return 0;
+    registrations.push_back({nextId_, window, message, folder, true});
+    return nextId_++;
+}
+
+void MemoryShell::DeregisterChangeNotify(std::uintptr_t id)
+{
+    for (auto& registration : registrations)
+        if (registration.id == id)
+            registration.active = false;
+}
+
+String MemoryShell::PathOfNotifiedItem(std::uintptr_t wParam)
+{
+    auto item = items_.find(wParam);
+    return item == items_.end() ? String() : item->second;
+}
+
+std::vector<String> MemoryProcess::Arguments()
+{
+    std::vector<String> all{exePath};
+    all.insert(all.end(), extraArguments.begin(), extraArguments.end());
+    return all;
+}
+
+std::optional<std::array<std::uint32_t, 2>> MemoryProcess::FileVersion(const String& path)
+{
+    for (const auto& [name, words] : versions)
+        if (AsciiLowerCase(name) == AsciiLowerCase(path))
+            return words;
+    return std::nullopt;
+}
+
+int RecordingDialogs::ShowMessageBox(WindowHandle, const String& text, const String& caption, std::uint32_t flags)
+{
+    boxes.push_back({text, caption, flags});
+    return 1;
+}
+
+std::optional<String> RecordingDialogs::PickFolder(WindowHandle, const String& title)
+{
+    folderTitles.push_back(title);
+    if (folderAnswers.empty())
+        return std::nullopt;
+    auto answer = folderAnswers.front();
+    folderAnswers.pop_front();
+    return answer;
+}
+
+std::intptr_t MemoryWindows::SendMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l)
+{
+    sent.push_back({window, msg, w, l});
+    TMessage message{msg, w, l, 0};
+    if (TForm* form = Application.FindForm(window))
+        form->WndProc(message);
+    return message.Result;
+}
+
+void MemoryWindows::PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l)
+{
+    queue.push_back({window, msg, w, l});
+}
+
+void MemoryBackend::ProcessMessages()
+{
+    while (!windows_.queue.empty() && !Application.Terminated()) {
+        const auto next = windows_.queue.front();
+        windows_.queue.pop_front();
+        TMessage message{next.msg, next.w, next.l, 0};
+        Application.Deliver(next.window, message);
+    }
+}

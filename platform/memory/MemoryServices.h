@@ -1,0 +1,114 @@
+#pragma once
+// The small in-memory services: shell, clock, process, dialogs, input, window messages.
+#include <deque>
+#include <map>
+
+#include "platform/Forms.h"
+#include "platform/Services.h"
+
+class MemoryShell : public ShellService {
+public:
+    struct Registration {
+        std::uintptr_t id = 0;
+        WindowHandle window = 0;
+        std::uint32_t message = 0;
+        String folder;
+        bool active = true;
+    };
+    struct Execution {
+        WindowHandle owner = 0;
+        String verb;
+        String file;
+    };
+
+    std::optional<String> documents;
+    std::vector<Registration> registrations;
+    std::vector<Execution> executed;
+    bool failRegister = false;  // the shell answers 0, as a failed registration does
+
+    // The wParam a notification about this path carries (an item pair the shell would build).
+    std::uintptr_t ItemPairFor(const String& path);
+
+    std::optional<String> DocumentsFolder() override { return documents; }
+    void Execute(WindowHandle owner, const String& verb, const String& file) override;
+    std::uintptr_t RegisterChangeNotify(WindowHandle window, std::uint32_t message, const String& folder) override;
+    void DeregisterChangeNotify(std::uintptr_t id) override;
+    String PathOfNotifiedItem(std::uintptr_t wParam) override;
+
+private:
+    std::map<std::uintptr_t, String> items_;
+    std::uintptr_t nextItem_ = 0x1000;
+    std::uintptr_t nextId_ = 1;
+};
+
+class FixedClock : public ClockService {
+public:
+    LocalDate date{2024, 5, 15};
+    LocalDate Today() override { return date; }
+};
+
+class MemoryProcess : public ProcessService {
+public:
+    String exePath = u"C:\\Program Files\\Quenbrook\\Quenbrook.exe";
+    std::vector<String> extraArguments;
+    std::map<String, std::array<std::uint32_t, 2>> versions;  // path -> MS, LS words
+
+    String ExePath() override { return exePath; }
+    std::vector<String> Arguments() override;
+    std::optional<std::array<std::uint32_t, 2>> FileVersion(const String& path) override;
+};
+
+class RecordingDialogs : public DialogService {
+public:
+    struct Box {
+        String text;
+        String caption;
+        std::uint32_t flags = 0;
+    };
+    std::vector<Box> boxes;
+    std::deque<std::optional<String>> folderAnswers;  // what the user picks, one per dialog
+    std::vector<String> folderTitles;
+
+    int ShowMessageBox(WindowHandle owner, const String& text, const String& caption, std::uint32_t flags) override;
+    std::optional<String> PickFolder(WindowHandle owner, const String& title) override;
+};
+
+class MemoryInput : public InputService {
+public:
+    Point cursor;
+    bool shift = false;
+    Point CursorPos() override { return cursor; }
+    bool ShiftDown() override { return shift; }
+};
+
+class MemoryWindows : public WindowService {
+public:
+    struct Sent {
+        WindowHandle window = 0;
+        std::uint32_t msg = 0;
+        std::uintptr_t w = 0;
+        std::intptr_t l = 0;
+    };
+    int captureReleases = 0;
+    std::vector<Sent> sent;
+    std::deque<Sent> queue;
+    std::vector<WindowHandle> switchedTo;
+
+    void ReleaseCapture() override { ++captureReleases; }
+    std::intptr_t SendMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) override;
+    void PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) override;
+    void SwitchToThisWindow(WindowHandle window, bool) override { switchedTo.push_back(window); }
+};
+
+// No windows at all: forms get made-up handles and posted messages wait in a queue.
+class MemoryBackend : public WindowBackend {
+public:
+    explicit MemoryBackend(MemoryWindows& windows) : windows_(windows) {}
+    void CreateWindows(TForm& form) override { form.SetNativeHandle(nextHandle_++); }
+    void RunLoop() override { ProcessMessages(); }
+    void ProcessMessages() override;
+
+private:
+    MemoryWindows& windows_;
+    WindowHandle nextHandle_ = 0x10010;
+};

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds PCRE2 with 16-bit code units as a static library for the i686 mingw toolchain,
+# from Debian's own pcre2 source package. Result: build/deps/pcre2-i686 (include/, lib/).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+top="$(dirname "$here")"
+prefix="$top/build/deps/pcre2-i686"
+[ -f "$prefix/lib/libpcre2-16.a" ] && exit 0
+
+work="$top/build/deps/pcre2-src"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+# The newest source version first; a security update's source may be missing from the mirror.
+fetched=0
+for version in $(apt-cache showsrc pcre2 | sed -n 's/^Version: //p' | sort -rV); do
+  if apt-get source --download-only "pcre2=$version" >/dev/null 2>&1; then fetched=1; break; fi
+done
+[ $fetched -eq 1 ] || { echo "could not fetch the pcre2 source package" >&2; exit 1; }
+dpkg-source -x --no-check ./pcre2_*.dsc src >/dev/null
+cd src
+./configure --host=i686-w64-mingw32 --prefix="$prefix" \
+  --disable-shared --enable-static --enable-pcre2-16 --disable-pcre2-8 \
+  --enable-unicode --disable-pcre2grep-jit --disable-jit >/dev/null
+make -j2 >/dev/null
+make install >/dev/null
+cd "$top"
+rm -rf "$work"
