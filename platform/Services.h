@@ -34,6 +34,8 @@ public:
     virtual Bytes ReadAllBytes(const String& path) = 0;
     // Replaces the file whole (written beside it, then moved over it); throws EFCreateError.
     virtual void WriteAllBytes(const String& path, const Bytes& data) = 0;
+    // Windows before 10 refuses paths of 260 characters or more.
+    virtual bool PathLengthLimited() { return false; }
 };
 
 enum class RegistryRoot { CurrentUser, LocalMachine };

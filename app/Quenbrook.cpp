@@ -1,0 +1,50 @@
+// Program entry: the platform first, then the two windows, then the message loop.
+#include <windows.h>
+
+#include "platform/Forms.h"
+#include "platform/win32/Win32Backend.h"
+#include "platform/win32/Win32Services.h"
+#include "ui/fAbout.h"
+#include "ui/fQuenbrook.h"
+
+namespace {
+
+// The program runs elevated: no DLL may come from its own folder or the current one.
+void RestrictDllSearch()
+{
+    SetDllDirectoryW(L"");
+    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto setDefault =
+        reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    if (setDefault)
+        setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+// The default title: the executable's file name without its extension.
+String TitleFromExePath(const String& exePath)
+{
+    String name = LastPathComponent(exePath);
+    const std::size_t dot = name.rfind(u'.');
+    return dot == String::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    RestrictDllSearch();
+
+    Win32Services services;
+    SetPlatform(services.AsServices());
+    Win32Backend backend;
+    Application.SetBackend(&backend);
+
+    Application.Initialize();
+    Application.Title = TitleFromExePath(Platform().process->ExePath());
+    Application.MainFormOnTaskBar = true;
+    Application.CreateForm(frmQuenbrook);
+    Application.CreateForm(frmAbout);
+    Application.Run();
+    return 0;
+}

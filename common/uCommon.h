@@ -1,0 +1,22 @@
+#pragma once
+// Helpers shared by both windows: text trimming and comparison, the version texts, window dragging
+// and the look of labels used as links.
+#include "platform/Controls.h"
+#include "platform/Text.h"
+
+extern const String AppName;
+extern String gAppVer;
+
+String TrimChars(const String& S, const String& Chars, bool IgnoreCase);
+
+// Ordinal over UTF-16 code units with only a-z folded onto A-Z; <0, 0 or >0.
+int CompareText(const String& a, const String& b);
+inline bool SameText(const String& a, const String& b) { return CompareText(a, b) == 0; }
+bool StartsText(const String& prefix, const String& s);
+
+String GetFileVersionText(const String& FileName);
+String GetAppShortVersion();
+
+void DragWindow(WindowHandle handle);
+void LinkHoverOn(TControl& label);
+void LinkHoverOff(TControl& label);

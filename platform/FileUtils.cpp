@@ -1,0 +1,82 @@
+#include "platform/FileUtils.h"
+
+#include "platform/Exception.h"
+#include "platform/Services.h"
+
+namespace {
+
+bool IsBlank(const String& s)
+{
+    for (char16_t c : s)
+        if (c > u' ')
+            return false;
+    return true;
+}
+
+bool HasInvalidCharacter(const String& path)
+{
+    for (char16_t c : path)
+        if (c < 32 || c == u'"' || c == u'<' || c == u'>' || c == u'|' || c == u'*' || c == u'?')
+            return true;
+    return false;
+}
+
+// A colon may only follow a drive letter (also behind the "\\?\" prefix).
+bool FormatSupported(const String& path)
+{
+    String rest = path;
+    if (rest.rfind(u"\\\\?\\", 0) == 0)
+        rest = rest.substr(4);
+    const std::size_t colon = rest.find(u':');
+    if (colon == String::npos)
+        return true;
+    return colon == 1 && rest.find(u':', 2) == String::npos;
+}
+
+void RequireFolder(const String& folder)
+{
+    CheckPathForm(folder);
+    if (!Platform().fs->DirectoryExists(folder))
+        throw EDirectoryNotFoundException(WithPath(u"The specified path was not found", folder));
+}
+
+std::vector<String> Listing(const String& folder, bool directories)
+{
+    RequireFolder(folder);
+    std::vector<String> paths;
+    for (const DirEntry& entry : Platform().fs->FindEntries(folder)) {
+        if (entry.name == u"." || entry.name == u"..")
+            continue;
+        if (entry.IsDirectory() == directories)
+            paths.push_back(folder + u"\\" + entry.name);
+    }
+    return paths;
+}
+
+}  // namespace
+
+void CheckPathForm(const String& path)
+{
+    if (path.size() >= 260 && Platform().fs->PathLengthLimited())
+        throw EPathTooLongException(WithPath(u"The specified path is too long", path));
+    if (!FormatSupported(path))
+        throw ENotSupportedException(u"The path format is not supported");
+    if (IsBlank(path))
+        throw EArgumentException(u"Path is empty");
+    if (HasInvalidCharacter(path))
+        throw EArgumentException(WithPath(u"Invalid characters in path", path));
+}
+
+void CheckFilePath(const String& path)
+{
+    CheckPathForm(path);
+    const String folder = ExtractFileDir(path);
+    if (!folder.empty() && !Platform().fs->DirectoryExists(folder))
+        throw EDirectoryNotFoundException(WithPath(u"The specified path was not found", path));
+    if (!Platform().fs->FileExists(path))
+        throw EFileNotFoundException(WithPath(u"The specified file was not found", path));
+}
+
+std::vector<String> GetDirectories(const String& folder) { return Listing(folder, true); }
+
+std::vector<String> GetFiles(const String& folder) { return Listing(folder, false); }

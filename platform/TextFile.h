@@ -1,0 +1,12 @@
+#pragma once
+// Whole text files in a given encoding, read and written through the platform's file system.
+#include "platform/Encoding.h"
+#include "platform/Text.h"
+
+// Every line break (CR LF, a lone CR, a lone LF) becomes CR LF.
+String NormaliseLineBreaks(const String& Text);
+// The file's bytes after the encoding's byte-order mark (skipped when present), decoded, with
+// line breaks normalised. Throws EFOpenError when the file cannot be read.
+String LoadTextFile(const String& FileName, TEncoding* Encoding);
+// The encoding's byte-order mark and then exactly Text. Throws EFCreateError.
+void SaveTextFile(const String& FileName, const String& Text, TEncoding* Encoding);

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The whole test run: installs what is missing, then
+#   native tier   host build, GoogleTest, then the same again under ASan + UBSan, short fuzzing;
+#   windows tier  the cross-compiled tests run under Wine;
+#   e2e tier      the real Quenbrook.exe under Wine + Xvfb.
+# Prints a summary and exits non-zero when any step fails. Works from any directory.
+set -uo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+top="$(dirname "$here")"
+cd "$top"
+
+jobs=2
+fuzz_seconds="${QUENBROOK_FUZZ_SECONDS:-20}"
+summary=()
+failed=0
+
+# step NAME COMMAND...: runs one step, records PASS/FAIL and its duration.
+step() {
+  local name="$1"; shift
+  local start rc
+  start=$(date +%s)
+  printf '\n==== %s\n' "$name"
+  "$@"
+  rc=$?
+  local took=$(( $(date +%s) - start ))
+  if [ $rc -eq 0 ]; then
+    summary+=("PASS  $name (${took}s)")
+  else
+    summary+=("FAIL  $name (exit $rc, ${took}s)")
+    failed=1
+  fi
+  return $rc
+}
+
+skip() {
+  summary+=("SKIP  $1 ($2)")
+  failed=1
+}
+
+print_summary() {
+  printf '\n==== Summary\n'
+  printf '  %s\n' "${summary[@]}"
+  if [ $failed -eq 0 ]; then echo "ALL PASSED"; else echo "SOME STEPS FAILED"; fi
+}
+
+build() { # build DIR CMAKE-ARGS...
+  local dir="$1"; shift
+  cmake -S "$top" -B "$dir" -G Ninja "$@" && cmake --build "$dir" -j"$jobs"
+}
+
+if ! step "setup (scripts/setup.sh)" bash "$here/setup.sh"; then
+  print_summary
+  exit 1
+fi
+
+# --- native tier ---------------------------------------------------------------------------
+if step "native build" build "$top/build/native"; then
+  step "native tests" ctest --test-dir "$top/build/native" --output-on-failure
+else
+  skip "native tests" "build failed"
+fi
+
+if step "native build, ASan+UBSan" build "$top/build/native-asan" -DQUENBROOK_SANITIZE=ON; then
+  step "native tests, ASan+UBSan" env ASAN_OPTIONS=abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$top/build/native-asan" --output-on-failure
+else
+  skip "native tests, ASan+UBSan" "build failed"
+fi
+
+if [ -f "$here/fuzz.sh" ]; then
+  step "fuzzing (${fuzz_seconds}s per target)" bash "$here/fuzz.sh" "$fuzz_seconds"
+fi
+
+# --- windows and e2e tiers -----------------------------------------------------------------
+if step "windows build" build "$top/build/windows" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake"; then
+  step "windows tests (Wine)" bash "$here/test-windows.sh"
+  step "e2e tests (Wine + Xvfb)" bash "$top/tests/e2e/run.sh"
+else
+  skip "windows tests (Wine)" "build failed"
+  skip "e2e tests (Wine + Xvfb)" "build failed"
+fi
+
+print_summary
+exit $failed

@@ -1,0 +1,94 @@
+#include "store/WeChatFilesRoot.h"
+
+#include "common/uCommon.h"
+#include "platform/ClassicTextReader.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "store/Accounts.h"
+#include "ui/fQuenbrook.h"
+
+String gWeChatFilesDir;
+
+namespace {
+
+const String kShellFolders = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+bool IsBlankLine(const String& line)
+{
+    for (char16_t c : line)
+        if (c > u' ')
+            return false;
+    return true;
+}
+
+// The first line of WeChat's configuration file that names a folder holding "WeChat Files".
+String BaseFolderFromConfigFile(const String& appData)
+{
+    const String configFile = appData + u"\\Tencent\\WeChat\\All Users\\config\\3ebffe94.ini";
+    if (!Platform().fs->FileExists(configFile))
+        return String();
+    TClassicTextReader reader(configFile);
+    String line;
+    while (reader.ReadLine(line)) {
+        // The line is tested and kept as read; trimming only decides whether it is blank.
+        if (!IsBlankLine(line) && Platform().fs->DirectoryExists(line + u"\\WeChat Files"))
+            return line;
+    }
+    return String();
+}
+
+}  // namespace
+
+void FindWeChatFilesDir()
+{
+    FileSystemService& fs = *Platform().fs;
+    TRegistry registry;
+    registry.RootKey = RegistryRoot::CurrentUser;
+
+    // 1, 2: WeChat's configuration file under the application-data folder.
+    registry.OpenKeyReadOnly(kShellFolders);
+    String base = BaseFolderFromConfigFile(registry.ReadString(u"AppData"));
+
+    // 3: the folder WeChat was told to save into.
+    if (base.empty() || !fs.DirectoryExists(base)) {
+        registry.CloseKey();
+        registry.OpenKeyReadOnly(u"Software\\Tencent\\WeChat");
+        base = registry.ReadString(u"FileSavePath");
+    }
+
+    // 4: the marker for the Documents folder.
+    if (SameText(base, u"MyDocument:"))
+        base = Platform().shell->DocumentsFolder().value_or(String());
+
+    // 5: the Documents folder as Explorer records it; not tested.
+    if (base.empty() || !fs.DirectoryExists(base)) {
+        registry.CloseKey();
+        registry.OpenKeyReadOnly(kShellFolders);
+        base = registry.ReadString(u"Personal");
+    }
+
+    // 6, 7
+    registry.CloseKey();
+    if (!base.empty())
+        gWeChatFilesDir = TrimChars(base, u"\\", false) + u"\\WeChat Files";
+}
+
+void TfrmQuenbrook::mni_SelecteWeChatFilesClick(TObject*)
+{
+    for (;;) {
+        FileOpenDialog.Title = u"选择 WeChat Files 文件夹";
+        FileOpenDialog.Options = {TFileDialogOption::fdoPickFolders};
+        if (!FileOpenDialog.Execute(Handle()))
+            return;
+        const String chosen = FileOpenDialog.FileName();
+        const std::size_t cut = chosen.find_last_of(u"\\:");
+        const String last = cut == String::npos ? chosen : chosen.substr(cut + 1);
+        if (SameText(last, u"WeChat Files")) {
+            gWeChatFilesDir = chosen;
+            FillWxIdList(cbb_WxIDList);
+            cbb_WxIDList.SetItemIndex(0);
+            return;
+        }
+        Application.MessageBox(u"当前没有捕获到 WeChat Files 文件夹，请重新选择", u"文件夹选择有误", 0x10);
+    }
+}

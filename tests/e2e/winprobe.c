@@ -1,0 +1,240 @@
+/* winprobe: looks at a running program's windows from outside, the way a screen reader or a
+ * test robot would, and prints what it finds as "key=value" lines in UTF-8.
+ *
+ *   winprobe wait    TITLE SECONDS   wait until a visible top-level window TITLE exists
+ *   winprobe info    TITLE           style, window and client rectangle, every child control
+ *   winprobe combo   TITLE           entries and selection of the window's drop-down list
+ *   winprobe click   TITLE TEXT      press the push button captioned TEXT (posted, returns at once)
+ *   winprobe msgbox  SECONDS         wait for a message box, print its caption and text, press OK
+ *   winprobe close   TITLE           post WM_CLOSE
+ *   winprobe gone    TITLE SECONDS   wait until no window TITLE exists any more
+ *
+ * Exit status: 0 done, 1 window not found / timed out, 2 usage. */
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <wchar.h>
+
+static void out(const wchar_t *fmt, ...)
+{
+    wchar_t wide[4096];
+    char utf8[16384];
+    va_list args;
+    va_start(args, fmt);
+    _vsnwprintf(wide, sizeof wide / sizeof wide[0] - 1, fmt, args);
+    va_end(args);
+    wide[sizeof wide / sizeof wide[0] - 1] = 0;
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, sizeof utf8, NULL, NULL);
+    if (n > 1) {
+        DWORD written;
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8, (DWORD)(n - 1), &written, NULL);
+    }
+}
+
+/* Control characters become visible escapes so that one item stays on one line. */
+static void escape(const wchar_t *in, wchar_t *dst, size_t cap)
+{
+    size_t j = 0;
+    for (; *in && j + 3 < cap; ++in) {
+        if (*in == L'\r') { dst[j++] = L'\\'; dst[j++] = L'r'; }
+        else if (*in == L'\n') { dst[j++] = L'\\'; dst[j++] = L'n'; }
+        else if (*in == L'\t') { dst[j++] = L'\\'; dst[j++] = L't'; }
+        else dst[j++] = *in;
+    }
+    dst[j] = 0;
+}
+
+static void window_text(HWND hwnd, wchar_t *dst, size_t cap)
+{
+    wchar_t raw[1024] = L"";
+    /* WM_GETTEXT is marshalled across processes; GetWindowTextW would not ask a control of
+     * another process for its text. */
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, sizeof raw / sizeof raw[0], (LPARAM)raw,
+                        SMTO_ABORTIFHUNG, 5000, NULL);
+    escape(raw, dst, cap);
+}
+
+static HWND find_top(const wchar_t *title)
+{
+    HWND hwnd = FindWindowW(NULL, title);
+    return hwnd && IsWindowVisible(hwnd) ? hwnd : NULL;
+}
+
+static HWND need_top(const wchar_t *title)
+{
+    HWND hwnd = FindWindowW(NULL, title);
+    if (!hwnd) out(L"error=no window titled \"%ls\"\n", title);
+    return hwnd;
+}
+
+static int wait_for(const wchar_t *title, int seconds)
+{
+    DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
+    for (;;) {
+        HWND hwnd = find_top(title);
+        if (hwnd) { out(L"hwnd=0x%lx\n", (unsigned long)(ULONG_PTR)hwnd); return 0; }
+        if ((LONG)(GetTickCount() - deadline) >= 0) break;
+        Sleep(250);
+    }
+    out(L"error=timed out waiting for \"%ls\"\n", title);
+    return 1;
+}
+
+static int wait_gone(const wchar_t *title, int seconds)
+{
+    DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
+    while (FindWindowW(NULL, title)) {
+        if ((LONG)(GetTickCount() - deadline) >= 0) {
+            out(L"error=\"%ls\" still there\n", title);
+            return 1;
+        }
+        Sleep(250);
+    }
+    out(L"gone=1\n");
+    return 0;
+}
+
+static BOOL CALLBACK print_child(HWND child, LPARAM top)
+{
+    wchar_t cls[256] = L"", text[2048];
+    HWND parent = GetParent(child);
+    RECT rc;
+    POINT origin = {0, 0};
+    GetClassNameW(child, cls, 256);
+    window_text(child, text, sizeof text / sizeof text[0]);
+    GetWindowRect(child, &rc);
+    ClientToScreen(parent, &origin);
+    out(L"child hwnd=0x%lx parent=%ls class=%ls id=%d style=0x%08lx visible=%d "
+        L"rect=%ld,%ld,%ld,%ld text=%ls\n",
+        (unsigned long)(ULONG_PTR)child, parent == (HWND)top ? L"top" : L"child",
+        cls, GetDlgCtrlID(child), (unsigned long)GetWindowLongW(child, GWL_STYLE),
+        IsWindowVisible(child) ? 1 : 0,
+        rc.left - origin.x, rc.top - origin.y, rc.right - rc.left, rc.bottom - rc.top, text);
+    return TRUE;
+}
+
+static int info(const wchar_t *title)
+{
+    HWND hwnd = need_top(title);
+    if (!hwnd) return 1;
+    wchar_t cls[256] = L"", text[1024];
+    RECT wr, cr;
+    GetClassNameW(hwnd, cls, 256);
+    window_text(hwnd, text, sizeof text / sizeof text[0]);
+    GetWindowRect(hwnd, &wr);
+    GetClientRect(hwnd, &cr);
+    out(L"hwnd=0x%lx\nclass=%ls\ntitle=%ls\n", (unsigned long)(ULONG_PTR)hwnd, cls, text);
+    out(L"style=0x%08lx\nexstyle=0x%08lx\n", (unsigned long)GetWindowLongW(hwnd, GWL_STYLE),
+        (unsigned long)GetWindowLongW(hwnd, GWL_EXSTYLE));
+    out(L"window=%ld,%ld,%ld,%ld\nwindow_size=%ldx%ld\nclient_size=%ldx%ld\n",
+        wr.left, wr.top, wr.right, wr.bottom, wr.right - wr.left, wr.bottom - wr.top,
+        cr.right - cr.left, cr.bottom - cr.top);
+    out(L"visible=%d\niconic=%d\n", IsWindowVisible(hwnd) ? 1 : 0, IsIconic(hwnd) ? 1 : 0);
+    EnumChildWindows(hwnd, print_child, (LPARAM)hwnd);
+    return 0;
+}
+
+struct class_search { const wchar_t *cls; const wchar_t *text; HWND found; };
+
+static BOOL CALLBACK match_child(HWND child, LPARAM param)
+{
+    struct class_search *s = (struct class_search *)param;
+    wchar_t cls[256] = L"", text[1024];
+    GetClassNameW(child, cls, 256);
+    if (_wcsicmp(cls, s->cls) != 0) return TRUE;
+    if (s->text) {
+        window_text(child, text, sizeof text / sizeof text[0]);
+        if (wcscmp(text, s->text) != 0) return TRUE;
+    }
+    s->found = child;
+    return FALSE;
+}
+
+static HWND find_child(HWND top, const wchar_t *cls, const wchar_t *text)
+{
+    struct class_search s = {cls, text, NULL};
+    EnumChildWindows(top, match_child, (LPARAM)&s);
+    return s.found;
+}
+
+static int combo(const wchar_t *title)
+{
+    HWND hwnd = need_top(title);
+    if (!hwnd) return 1;
+    HWND box = find_child(hwnd, L"ComboBox", NULL);
+    if (!box) { out(L"error=no ComboBox child\n"); return 1; }
+    LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
+    out(L"count=%ld\n", (long)count);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t raw[1024] = L"", text[2048];
+        LRESULT len = SendMessageW(box, CB_GETLBTEXTLEN, (WPARAM)i, 0);
+        if (len >= 0 && len < 1024) SendMessageW(box, CB_GETLBTEXT, (WPARAM)i, (LPARAM)raw);
+        escape(raw, text, sizeof text / sizeof text[0]);
+        out(L"item%ld=%ls\n", (long)i, text);
+    }
+    out(L"cursel=%ld\n", (long)SendMessageW(box, CB_GETCURSEL, 0, 0));
+    return 0;
+}
+
+static int click(const wchar_t *title, const wchar_t *caption)
+{
+    HWND hwnd = need_top(title);
+    if (!hwnd) return 1;
+    HWND button = find_child(hwnd, L"Button", caption);
+    if (!button) { out(L"error=no button \"%ls\"\n", caption); return 1; }
+    /* Posted, not sent: the handler may show a modal message box and would block us. */
+    PostMessageW(button, BM_CLICK, 0, 0);
+    out(L"clicked=0x%lx\n", (unsigned long)(ULONG_PTR)button);
+    return 0;
+}
+
+static BOOL CALLBACK print_static(HWND child, LPARAM unused)
+{
+    wchar_t cls[256] = L"", text[2048];
+    (void)unused;
+    GetClassNameW(child, cls, 256);
+    if (_wcsicmp(cls, L"Static") == 0) {
+        window_text(child, text, sizeof text / sizeof text[0]);
+        if (text[0]) out(L"text=%ls\n", text);
+    }
+    return TRUE;
+}
+
+static int msgbox(int seconds)
+{
+    DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
+    HWND box;
+    while (!(box = FindWindowW(L"#32770", NULL)) || !IsWindowVisible(box)) {
+        if ((LONG)(GetTickCount() - deadline) >= 0) {
+            out(L"error=no message box\n");
+            return 1;
+        }
+        Sleep(250);
+    }
+    wchar_t caption[1024];
+    window_text(box, caption, sizeof caption / sizeof caption[0]);
+    out(L"caption=%ls\n", caption);
+    EnumChildWindows(box, print_static, 0);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return 0;
+}
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc == 4 && wcscmp(argv[1], L"wait") == 0) return wait_for(argv[2], _wtoi(argv[3]));
+    if (argc == 4 && wcscmp(argv[1], L"gone") == 0) return wait_gone(argv[2], _wtoi(argv[3]));
+    if (argc == 3 && wcscmp(argv[1], L"info") == 0) return info(argv[2]);
+    if (argc == 3 && wcscmp(argv[1], L"combo") == 0) return combo(argv[2]);
+    if (argc == 4 && wcscmp(argv[1], L"click") == 0) return click(argv[2], argv[3]);
+    if (argc == 3 && wcscmp(argv[1], L"msgbox") == 0) return msgbox(_wtoi(argv[2]));
+    if (argc == 3 && wcscmp(argv[1], L"close") == 0) {
+        HWND hwnd = need_top(argv[2]);
+        if (!hwnd) return 1;
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        out(L"closed=0x%lx\n", (unsigned long)(ULONG_PTR)hwnd);
+        return 0;
+    }
+    out(L"usage: winprobe wait|gone TITLE SECONDS | info|combo|close TITLE | click TITLE TEXT"
+        L" | msgbox SECONDS\n");
+    return 2;
+}
