@@ -2,6 +2,7 @@
  * test robot would, and prints what it finds as "key=value" lines in UTF-8.
  *
  *   winprobe wait    TITLE SECONDS   wait until a visible top-level window TITLE exists
+ *   winprobe exists  TITLE SECONDS   wait until a top-level window TITLE exists, shown or hidden
  *   winprobe info    TITLE           style, window and client rectangle, every child control
  *   winprobe combo   TITLE           entries and selection of the window's drop-down list
  *   winprobe click   TITLE TEXT      press the push button captioned TEXT (posted, returns at once)
@@ -67,11 +68,11 @@ static HWND need_top(const wchar_t *title)
     return hwnd;
 }
 
-static int wait_for(const wchar_t *title, int seconds)
+static int wait_for(const wchar_t *title, int seconds, BOOL visible)
 {
     DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
     for (;;) {
-        HWND hwnd = find_top(title);
+        HWND hwnd = visible ? find_top(title) : FindWindowW(NULL, title);
         if (hwnd) { out(L"hwnd=0x%lx\n", (unsigned long)(ULONG_PTR)hwnd); return 0; }
         if ((LONG)(GetTickCount() - deadline) >= 0) break;
         Sleep(250);
@@ -221,7 +222,8 @@ static int msgbox(int seconds)
 
 int wmain(int argc, wchar_t **argv)
 {
-    if (argc == 4 && wcscmp(argv[1], L"wait") == 0) return wait_for(argv[2], _wtoi(argv[3]));
+    if (argc == 4 && wcscmp(argv[1], L"wait") == 0) return wait_for(argv[2], _wtoi(argv[3]), TRUE);
+    if (argc == 4 && wcscmp(argv[1], L"exists") == 0) return wait_for(argv[2], _wtoi(argv[3]), FALSE);
     if (argc == 4 && wcscmp(argv[1], L"gone") == 0) return wait_gone(argv[2], _wtoi(argv[3]));
     if (argc == 3 && wcscmp(argv[1], L"info") == 0) return info(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"combo") == 0) return combo(argv[2]);
@@ -234,7 +236,7 @@ int wmain(int argc, wchar_t **argv)
         out(L"closed=0x%lx\n", (unsigned long)(ULONG_PTR)hwnd);
         return 0;
     }
-    out(L"usage: winprobe wait|gone TITLE SECONDS | info|combo|close TITLE | click TITLE TEXT"
+    out(L"usage: winprobe wait|exists|gone TITLE SECONDS | info|combo|close TITLE | click TITLE TEXT"
         L" | msgbox SECONDS\n");
     return 2;
 }

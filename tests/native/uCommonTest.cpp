@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "common/uCommon.h"
+#include "tests/native/AppFixture.h"
+
+TEST(TrimChars, RemovesSetMembersAtBothEndsOnly)
+{
+    struct Case {
+        const char16_t* s;
+        const char16_t* chars;
+        bool ignoreCase;
+        const char16_t* expected;
+    } cases[] = {
+        {u"", u"\\", false, u""},
+        {u"\\\\\\", u"\\", false, u""},
+        {u"D:\\Data\\", u"\\", false, u"D:\\Data"},
+        {u"\\\\server\\share\\", u"\\", false, u"server\\share"},
+        {u"|D:\\a|D:\\b", u"|\\", false, u"D:\\a|D:\\b"},
+        {u" \\ D:\\a b \\ ", u" \\", false, u"D:\\a b"},
+        {u"a\\b", u"\\", false, u"a\\b"},
+        {u"xXaXx", u"x", false, u"XaX"},
+        {u"xXaXx", u"x", true, u"a"},
+        {u"éaé", u"É", true, u"éaé"},  // only A-Z fold
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(U8(TrimChars(c.s, c.chars, c.ignoreCase)), U8(c.expected)) << U8(c.s);
+}
+
+TEST(CompareText, OrdinalWithAsciiFoldingOnly)
+{
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        int sign;
+    } cases[] = {
+        {u"curMonth", u"CURMONTH", 0},
+        {u"wxid_ABC", u"WXID_abc", 0},
+        {u"é", u"É", 1},  // U+00E9 > U+00C9: not folded
+        {u"2024-13", u"2024-12", 1},
+        {u"2024-05", u"2024-1", -1},
+        {u"abc", u"abcd", -1},
+        {u"", u"", 0},
+        {u"_", u"a", 1},  // folded "a" is "A" (0x41), below "_" (0x5F)
+    };
+    for (const auto& c : cases) {
+        const int r = CompareText(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << U8(c.a) << " vs " << U8(c.b);
+    }
+}
+
+class VersionTest : public AppTest {};
+
+TEST_F(VersionTest, FileVersionTextHasFourUnsignedNumbers)
+{
+    p.fs.MakeFile(u"C:\\x.exe");
+    p.process.versions[u"C:\\x.exe"] = {0x0002000A, 0xFFFF0004};
+    EXPECT_EQ(U8(GetFileVersionText(u"C:\\x.exe")), "2.10.65535.4");
+    p.fs.MakeFile(u"C:\\plain.exe");
+    EXPECT_EQ(U8(GetFileVersionText(u"C:\\plain.exe")), "");
+    EXPECT_EQ(U8(GetFileVersionText(u"C:\\missing.exe")), "");
+}
+
+TEST_F(VersionTest, CaptionCarriesTheShortVersion)
+{
+    struct Case {
+        std::optional<std::array<std::uint32_t, 2>> words;
+        const char* caption;
+    } cases[] = {
+        {std::array<std::uint32_t, 2>{0x00010000, 0}, "Quenbrook 1.0"},
+        {std::array<std::uint32_t, 2>{0x0002000A, 0x00030004}, "Quenbrook 2.10"},
+        {std::nullopt, "Quenbrook 1.0"},
+    };
+    for (const auto& c : cases) {
+        Application.Reset();
+        if (c.words)
+            p.process.versions[p.process.exePath] = *c.words;
+        else
+            p.process.versions.clear();
+        Start();
+        EXPECT_EQ(U8(F().Caption()), c.caption);
+        EXPECT_EQ(U8(frmAbout->lbl_AppVer.Caption()), std::string(c.caption).substr(10));
+    }
+}
