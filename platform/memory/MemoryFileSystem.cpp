@@ -37,6 +37,26 @@ bool IsAbsolute(const String& path)
 
 String Join(const String& dir, const String& name) { return dir + u"\\" + name; }
 
+// Folds "." and ".." away, as the system does with a link's relative target.
+String Normalized(const String& path)
+{
+    std::vector<String> kept;
+    for (const auto& part : Components(path)) {
+        if (part == u".")
+            continue;
+        if (part == u"..") {
+            if (kept.size() > 1)
+                kept.pop_back();
+            continue;
+        }
+        kept.push_back(part);
+    }
+    String joined;
+    for (const auto& part : kept)
+        joined = joined.empty() ? part : Join(joined, part);
+    return joined;
+}
+
 }  // namespace
 
 MemoryFileSystem::MemoryFileSystem() : root_(std::make_unique<Node>())
@@ -77,7 +97,7 @@ MemoryFileSystem::Node* MemoryFileSystem::Find(const String& path, bool followLi
             // A relative target is taken relative to the link's folder.
             const String target = IsAbsolute(at->linkTarget) ? at->linkTarget
                                                              : Join(ExtractFileDir(walked), at->linkTarget);
-            at = Find(target, true, depth + 1);
+            at = Find(Normalized(target), true, depth + 1);
             if (!at)
                 return nullptr;
         }

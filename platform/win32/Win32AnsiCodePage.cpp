@@ -5,6 +5,7 @@
 
 #include "platform/AnsiCodePage.h"
 #include "platform/Exception.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 
@@ -29,14 +30,14 @@ String AnsiCodePageToText(const std::uint8_t* data, std::size_t size)
         return {};
     std::wstring wide(static_cast<std::size_t>(units), L'\0');
     MultiByteToWideChar(CP_ACP, 0, bytes, length, wide.data(), units);
-    return String(wide.begin(), wide.end());
+    return S(wide);
 }
 
 Bytes TextToAnsiCodePage(const String& text)
 {
     if (text.empty())
         return {};
-    const std::wstring wide(text.begin(), text.end());
+    const std::wstring wide = W(text);
     const int length = CheckedLength(wide.size());
     // Characters the code page lacks become its default character ('?').
     const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The e2e tier: the real Quenbrook.exe under Wine on a private Xvfb, driven and inspected from
+# outside (xdotool for the X side, winprobe.exe for what Windows programs see), on a demo WeChat
+# store. Needs the windows build (build/windows). Exits non-zero when a check fails.
+set -uo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+top="$(cd "$here/../.." && pwd)"
+
+exe="$top/build/windows/Quenbrook.exe"
+probe="$top/build/windows/winprobe.exe"
+shots="$top/build/screenshots"
+for f in "$exe" "$probe"; do
+  [ -f "$f" ] || { echo "e2e: $f is missing; build the windows build first" >&2; exit 1; }
+done
+
+# shellcheck source=../../scripts/wine-env.sh
+source "$top/scripts/wine-env.sh"
+# shellcheck source=../../scripts/desktop-lib.sh
+source "$top/scripts/desktop-lib.sh"
+source "$here/lib.sh"
+
+title="Quenbrook 1.0"
+monitor_title="Quenbrook 1.0    [监视模式]"
+work="$WINEPREFIX/drive_c/QuenbrookE2E"
+work_win='C:\QuenbrookE2E'
+log="$top/build/e2e.log"
+mkdir -p "$shots" "$(dirname "$log")"
+: >"$log"
+
+cleanup() {
+  e2e_stop_program
+  # A Run value left in the prefix could start the program in later Wine sessions.
+  wine reg delete 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' /v Marlowen /f >>"$log" 2>&1 || true
+  wineserver -k >/dev/null 2>&1 || true
+  qb_stop_xvfb
+}
+trap cleanup EXIT
+
+# Our own X server, and a wineserver that starts on it: a server left over from another run would
+# put the windows on its own display.
+wineserver -k >/dev/null 2>&1 || true
+qb_start_xvfb || exit 1
+echo "e2e: Xvfb on $DISPLAY, Wine prefix $WINEPREFIX"
+
+# --- the demo store and a fresh copy of the program (so no settings file is left from before) --
+chmod -R u+w "$work" 2>/dev/null || true
+rm -rf "$work"
+mkdir -p "$work"
+cp "$exe" "$work/Quenbrook.exe"
+bash "$top/scripts/make-demo-store.sh" "$work/store" >/dev/null
+qb_point_wechat_at "$work_win\\store"
+wine reg delete 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' /v Marlowen /f >>"$log" 2>&1 || true
+
+month="$(date +%Y-%m)"
+files_of() { echo "$work/store/WeChat Files/$1/FileStorage/File/$2"; }
+
+# ================================================================================================
+echo "--- start, window, accounts"
+e2e_start_program
+if probe_out wait "$title" 300 >/dev/null; then
+  pass "the window \"$title\" appears"
+else
+  fail "the window \"$title\" appears (see $log)"
+  summary_and_exit
+fi
+
+info="$(probe_out info "$title")"
+echo "$info" >"$top/build/e2e-window.txt"
+style=$(( $(value_of style <<<"$info") ))
+expect_eq "outer size seen by Windows" "435x454" "$(value_of window_size <<<"$info")"
+expect_eq "client size" "419x416" "$(value_of client_size <<<"$info")"
+expect_true "no maximise box" $(( (style & 0x10000) == 0 ))
+expect_true "minimise box" $(( (style & 0x20000) != 0 ))
+expect_true "system menu" $(( (style & 0x80000) != 0 ))
+expect_true "no sizing border" $(( (style & 0x40000) == 0 ))
+for caption in "选择微信ID" "重新获取" "修改在以下年月中接收到的文件" "本月" "最后一个年月" \
+               "只读" "开机自启动" "添加指定属性" "删除指定属性"; do
+  expect_true "a control captioned \"$caption\"" "$(grep -c -F "text=$caption" <<<"$info" | sed 's/^[1-9].*/1/')"
+done
+
+wid="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1)"
+if [ -n "$wid" ]; then
+  geometry="$(xdotool getwindowgeometry "$wid" | sed -n 's/^ *Geometry: *//p')"
+  expect_eq "outer size of the X window" "435x454" "$geometry"
+  sleep 1
+  if import -window "$wid" "$shots/e2e-main.png" 2>>"$log"; then
+    pass "screenshot $shots/e2e-main.png"
+  else
+    fail "screenshot of the main window"
+  fi
+else
+  fail "an X window named \"$title\""
+fi
+
+combo="$(probe_out combo "$title")"
+expect_eq "accounts listed" "2" "$(value_of count <<<"$combo")"
+accounts="$(grep '^item' <<<"$combo" | cut -d= -f2- | sort | tr '\n' ' ')"
+expect_eq "the two qualifying accounts, not \"All Users\"" "wxid_demo123 zhangsan_88 " "$accounts"
+expect_eq "the first entry is selected" "0" "$(value_of cursel <<<"$combo")"
+first="$(value_of item0 <<<"$combo")"
+other="wxid_demo123"; [ "$first" = "wxid_demo123" ] && other="zhangsan_88"
+
+# ================================================================================================
+echo "--- batch: remove read-only from this month's files of the selected account"
+probe_out click "$title" "删除指定属性" >/dev/null
+box="$(probe_out msgbox 120)"
+expect_eq "summary box caption" "处理完毕" "$(value_of caption <<<"$box")"
+expect_eq "summary box text" '已处理 \r\r文件夹：1 个\r文件：3 个文件' "$(value_of text <<<"$box")"
+sleep 2
+expect_eq "this month's files of $first lost read-only" "3 writable" \
+  "$(count_writable "$(files_of "$first" "$month")")"
+expect_eq "older months of $first untouched" "0 writable" \
+  "$(count_writable "$(files_of "$first" 2024-12)")"
+expect_eq "the other account untouched" "0 writable" \
+  "$(count_writable "$(files_of "$other" "$month")")"
+
+# ================================================================================================
+echo "--- close: settings file and Run value"
+probe_out close "$title" >/dev/null
+if probe_out gone "$title" 120 >/dev/null; then pass "the program closes on WM_CLOSE"; else fail "the program closes on WM_CLOSE"; fi
+e2e_wait_program 60
+ini="$work/Quenbrook.ini"
+if [ -f "$ini" ]; then
+  expect_eq "settings file starts with the UTF-8 mark" "efbbbf" "$(head -c 3 "$ini" | od -An -tx1 | tr -d ' \n')"
+  expect_true "settings: [Main] Ver=1.0" "$(ini_has "$ini" 'Ver=1.0')"
+  expect_true "settings: curWxID=$first" "$(ini_has "$ini" "curWxID=$first")"
+  expect_true "settings: YearMonthOrd=0" "$(ini_has "$ini" 'YearMonthOrd=0')"
+  expect_true "settings: AutoRun=0" "$(ini_has "$ini" 'AutoRun=0')"
+else
+  fail "settings file $ini written at close"
+fi
+expect_eq "no Run value without 开机自启动" "" "$(run_value)"
+
+# ================================================================================================
+echo "--- /AutoRun: start to the tray, monitoring"
+e2e_start_program "/AutoRun:$other"
+if probe_out exists "$monitor_title" 300 >/dev/null; then
+  pass "autorun start: caption \"$monitor_title\""
+  hidden=0
+  for _ in $(seq 1 60); do
+    if [ "$(probe_out info "$monitor_title" | value_of visible)" = "0" ]; then hidden=1; break; fi
+    sleep 1
+  done
+  expect_true "autorun start: the window hides to the notification area" "$hidden"
+  probe_out close "$monitor_title" >/dev/null
+  probe_out gone "$monitor_title" 120 >/dev/null || fail "autorun start: the program closes on WM_CLOSE"
+  e2e_wait_program 60
+  expect_true "settings: curWxID=$other" "$(ini_has "$ini" "curWxID=$other")"
+  expect_true "settings: AutoRun=1" "$(ini_has "$ini" 'AutoRun=1')"
+  expect_eq "Run value for the chosen account" "\"$work_win\\Quenbrook.exe\" /AutoRun:$other" "$(run_value)"
+else
+  fail "autorun start: caption \"$monitor_title\" (see $log)"
+fi
+
+summary_and_exit
