@@ -35,15 +35,22 @@ private:
     Handle handle_ = nullptr;
 };
 
-inline BOOL WINAPI FreeGdiFont(HFONT font) { return DeleteObject(font); }
-inline BOOL WINAPI FreeGdiBrush(HBRUSH brush) { return DeleteObject(brush); }
-inline BOOL WINAPI FreeGdiBitmap(HBITMAP bitmap) { return DeleteObject(bitmap); }
+// Imported functions have no constant address, so each owner frees through a small local one.
+namespace uifree {
+inline BOOL WINAPI Font(HFONT font) { return DeleteObject(font); }
+inline BOOL WINAPI Brush(HBRUSH brush) { return DeleteObject(brush); }
+inline BOOL WINAPI Bitmap(HBITMAP bitmap) { return DeleteObject(bitmap); }
+inline BOOL WINAPI Menu(HMENU menu) { return DestroyMenu(menu); }
+inline BOOL WINAPI Icon(HICON icon) { return DestroyIcon(icon); }
+inline BOOL WINAPI ImageList(HIMAGELIST list) { return ImageList_Destroy(list); }
+inline BOOL WINAPI Window(HWND window) { return DestroyWindow(window); }
+}  // namespace uifree
 
-using FontHandle = UniqueUiHandle<HFONT, FreeGdiFont>;
-using BrushHandle = UniqueUiHandle<HBRUSH, FreeGdiBrush>;
-using BitmapHandle = UniqueUiHandle<HBITMAP, FreeGdiBitmap>;
-using MenuHandle = UniqueUiHandle<HMENU, DestroyMenu>;
-using IconHandle = UniqueUiHandle<HICON, DestroyIcon>;
-using ImageListHandle = UniqueUiHandle<HIMAGELIST, ImageList_Destroy>;
+using FontHandle = UniqueUiHandle<HFONT, uifree::Font>;
+using BrushHandle = UniqueUiHandle<HBRUSH, uifree::Brush>;
+using BitmapHandle = UniqueUiHandle<HBITMAP, uifree::Bitmap>;
+using MenuHandle = UniqueUiHandle<HMENU, uifree::Menu>;
+using IconHandle = UniqueUiHandle<HICON, uifree::Icon>;
+using ImageListHandle = UniqueUiHandle<HIMAGELIST, uifree::ImageList>;
 // A window the backend made for its own use (tooltip, notification sink), not a control's.
-using OwnedWindow = UniqueUiHandle<HWND, DestroyWindow>;
+using OwnedWindow = UniqueUiHandle<HWND, uifree::Window>;

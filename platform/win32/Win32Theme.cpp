@@ -1,0 +1,106 @@
+#include "platform/win32/Win32Theme.h"
+
+#include <uxtheme.h>
+#include <vsstyle.h>
+
+#include <string>
+
+namespace {
+
+class UxTheme {
+public:
+    using SetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+    using OpenThemeDataFn = HTHEME(WINAPI*)(HWND, LPCWSTR);
+    using CloseThemeDataFn = HRESULT(WINAPI*)(HTHEME);
+    using DrawThemeBackgroundFn = HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCRECT, LPCRECT);
+
+    static const UxTheme& Get()
+    {
+        static const UxTheme library;
+        return library;
+    }
+
+    UxTheme(const UxTheme&) = delete;
+    UxTheme& operator=(const UxTheme&) = delete;
+    ~UxTheme()
+    {
+        if (module_)
+            FreeLibrary(module_);
+    }
+
+    SetWindowThemeFn setWindowTheme = nullptr;
+    OpenThemeDataFn openThemeData = nullptr;
+    CloseThemeDataFn closeThemeData = nullptr;
+    DrawThemeBackgroundFn drawThemeBackground = nullptr;
+
+private:
+    UxTheme()
+    {
+        wchar_t folder[MAX_PATH];
+        const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH)
+            return;
+        const std::wstring path = std::wstring(folder, length) + L"\\uxtheme.dll";
+        module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (!module_)
+            return;
+        setWindowTheme = Function<SetWindowThemeFn>("SetWindowTheme");
+        openThemeData = Function<OpenThemeDataFn>("OpenThemeData");
+        closeThemeData = Function<CloseThemeDataFn>("CloseThemeData");
+        drawThemeBackground = Function<DrawThemeBackgroundFn>("DrawThemeBackground");
+    }
+
+    template <class Fn>
+    Fn Function(const char* name) const
+    {
+        return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    }
+
+    HMODULE module_ = nullptr;
+};
+
+int ThemedState(TNodeCheckState state)
+{
+    switch (state) {
+    case ncsChecked: return CBS_CHECKEDNORMAL;
+    case ncsPartial: return CBS_MIXEDNORMAL;
+    case ncsDimmed: return CBS_IMPLICITNORMAL;
+    case ncsExclusion: return CBS_EXCLUDEDNORMAL;
+    default: return CBS_UNCHECKEDNORMAL;
+    }
+}
+
+UINT ClassicState(TNodeCheckState state)
+{
+    switch (state) {
+    case ncsChecked: return DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_FLAT;
+    // The classic greyed box with a grey mark: the look of a dimmed (or partial) check box.
+    case ncsPartial:
+    case ncsDimmed: return DFCS_BUTTON3STATE | DFCS_CHECKED | DFCS_FLAT;
+    default: return DFCS_BUTTONCHECK | DFCS_FLAT;
+    }
+}
+
+}  // namespace
+
+void DisableVisualStyle(HWND window)
+{
+    const UxTheme& ux = UxTheme::Get();
+    if (ux.setWindowTheme)
+        ux.setWindowTheme(window, L"", L"");
+}
+
+void DrawCheckBoxLook(HWND window, HDC dc, const RECT& box, TNodeCheckState state)
+{
+    const UxTheme& ux = UxTheme::Get();
+    if (ux.openThemeData && ux.drawThemeBackground && ux.closeThemeData) {
+        if (HTHEME theme = ux.openThemeData(window, L"BUTTON")) {
+            const HRESULT drawn = ux.drawThemeBackground(theme, dc, BP_CHECKBOX, ThemedState(state), &box, nullptr);
+            ux.closeThemeData(theme);
+            if (SUCCEEDED(drawn))
+                return;
+        }
+    }
+    RECT classic = box;
+    DrawFrameControl(dc, &classic, DFC_BUTTON, ClassicState(state));
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The visual-styles functions, taken from System32's uxtheme.dll when it is there: the program
+// runs elevated and links no DLL that could be found in its own folder instead.
+#include <windows.h>
+
+#include "platform/ComCtrls.h"
+
+// The classic look for one window (its colours are then the ones it is given).
+void DisableVisualStyle(HWND window);
+
+// A check box of one of the tree's looks, themed when a theme is active.
+void DrawCheckBoxLook(HWND window, HDC dc, const RECT& box, TNodeCheckState state);

@@ -1,0 +1,27 @@
+#pragma once
+// The hint window of one form: one tool per control that shows a hint.
+#include <windows.h>
+
+#include <set>
+
+#include "platform/Classes.h"
+#include "platform/win32/Win32UiHandles.h"
+
+class Win32Tooltip {
+public:
+    explicit Win32Tooltip(HWND owner);
+    Win32Tooltip(const Win32Tooltip&) = delete;
+    Win32Tooltip& operator=(const Win32Tooltip&) = delete;
+
+    HWND Hwnd() const { return window_.Get(); }
+    // Adds the control as a tool with this text, or replaces the text it had.
+    void Set(HWND control, const String& text);
+    void Remove(HWND control);
+    bool Has(HWND control) const { return tools_.count(control) != 0; }
+    void SetTextColor(TColor color);
+
+private:
+    OwnedWindow window_;
+    FontHandle font_;
+    std::set<HWND> tools_;
+};

@@ -1,0 +1,7 @@
+#pragma once
+#include <windows.h>
+
+#include "platform/Text.h"
+
+// A window's whole text: its length first, then the text itself.
+String ReadWindowText(HWND window);
