@@ -53,20 +53,37 @@ void TControl::SetCaption(const String& caption)
 
 void TControl::SetFont(const TFont& font)
 {
-    font_ = font;
-    Notify(Prop::Font);
+    parentFont_ = false;
+    InheritFont(font);
 }
 
 void TControl::SetFontStyle(const TFontStyles& style)
 {
-    font_.Style = style;
-    Notify(Prop::Font);
+    TFont font = font_;
+    font.Style = style;
+    SetFont(font);
 }
 
 void TControl::SetFontColor(TColor color)
 {
-    font_.Color = color;
+    TFont font = font_;
+    font.Color = color;
+    SetFont(font);
+}
+
+void TControl::InheritFont(const TFont& font)
+{
+    font_ = font;
     Notify(Prop::Font);
+    if (auto* container = dynamic_cast<TWinControl*>(this))
+        container->PassFontToChildren();
+}
+
+void TWinControl::PassFontToChildren()
+{
+    for (TControl* child : children_)
+        if (child->parentFont_)
+            child->InheritFont(Font());
 }
 
 void TControl::SetColor(TColor color)

@@ -62,6 +62,10 @@ public:
     ControlPeer* Peer() const { return peer_.get(); }
 
 protected:
+    friend class TWinControl;
+    // A control without a font of its own takes its parent's, also when that changes later.
+    void InheritFont(const TFont& font);
+
     void Notify(Prop what, int index = -1)
     {
         if (peer_)
@@ -76,6 +80,7 @@ private:
     bool enabled_ = true;
     String caption_;
     TFont font_;
+    bool parentFont_ = true;
     TColor color_ = clBtnFace;
     String hint_;
     bool showHint_ = false;
@@ -90,6 +95,7 @@ public:
     // In the order the children were added, not their order on screen.
     const std::vector<TControl*>& Controls() const { return children_; }
     void AddChild(TControl* child) { children_.push_back(child); }
+    void PassFontToChildren();
 
 private:
     std::vector<TControl*> children_;

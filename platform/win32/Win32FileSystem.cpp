@@ -1,0 +1,204 @@
+#include "platform/win32/Win32FileSystem.h"
+
+#include <algorithm>
+
+#include "platform/Exception.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/SystemError.h"
+#include "platform/win32/WideText.h"
+
+namespace {
+
+// Opening without FILE_FLAG_OPEN_REPARSE_POINT is what follows a link to its target; asking
+// for the attributes only is never refused by another process's sharing mode.
+UniqueFileHandle OpenLinkTarget(const std::wstring& path, DWORD access)
+{
+    return UniqueFileHandle(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+DWORD OwnAttributes(const std::wstring& path)
+{
+    const DWORD word = ::GetFileAttributesW(path.c_str());
+    if (word != INVALID_FILE_ATTRIBUTES || ::GetLastError() != ERROR_SHARING_VIOLATION)
+        return word;
+    // A few files (the page file, files held with no sharing by some drivers) refuse the query
+    // but still show up in their folder's listing.
+    WIN32_FIND_DATAW found;
+    UniqueFindHandle search(::FindFirstFileW(path.c_str(), &found));
+    return search ? found.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+}
+
+// GetFileAttributesW describes a symbolic link itself, not what it points to.
+DWORD LinkFollowingAttributes(const std::wstring& path)
+{
+    if (path.empty())
+        return INVALID_FILE_ATTRIBUTES;
+    const DWORD own = OwnAttributes(path);
+    if (own == INVALID_FILE_ATTRIBUTES || !(own & FILE_ATTRIBUTE_REPARSE_POINT))
+        return own;
+    const UniqueFileHandle target = OpenLinkTarget(path, FILE_READ_ATTRIBUTES);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!target || !::GetFileInformationByHandle(target.Get(), &info))
+        return INVALID_FILE_ATTRIBUTES;  // a link whose target is gone
+    return info.dwFileAttributes;
+}
+
+// The path the file system reached after every link on the way was resolved.
+std::wstring FinalPath(const std::wstring& path)
+{
+    const UniqueFileHandle target = OpenLinkTarget(path, FILE_READ_ATTRIBUTES);
+    if (!target)
+        return std::wstring();
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(target.Get(), &buffer[0], static_cast<DWORD>(buffer.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return std::wstring();
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(length + 1);  // the answer was the size needed, terminator included
+    }
+}
+
+String OpenError(const String& path, DWORD code)
+{
+    return u"Cannot open file \"" + path + u"\". " + SystemErrorMessage(code);
+}
+
+String CreateError(const String& path, DWORD code)
+{
+    return u"Cannot create file \"" + path + u"\". " + SystemErrorMessage(code);
+}
+
+// The new content goes into a file of its own beside the target first, so a failure at any
+// point leaves the old file as it was.
+UniqueFileHandle CreateSiblingTemp(const std::wstring& target, std::wstring& tempPath)
+{
+    const DWORD stamp = ::GetCurrentProcessId() ^ ::GetTickCount();
+    for (DWORD attempt = 0; attempt < 100; ++attempt) {
+        wchar_t suffix[32];
+        wsprintfW(suffix, L".~qb%08lx", static_cast<unsigned long>(stamp + attempt));
+        tempPath = target + suffix;
+        UniqueFileHandle file(::CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file || ::GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return UniqueFileHandle();
+}
+
+bool WriteWhole(HANDLE file, const Bytes& data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!::WriteFile(file, data.data() + done, chunk, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Win32FileSystem::DirectoryExists(const String& path)
+{
+    const DWORD word = LinkFollowingAttributes(W(path));
+    return word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32FileSystem::FileExists(const String& path)
+{
+    const DWORD word = LinkFollowingAttributes(W(path));
+    return word != INVALID_FILE_ATTRIBUTES && !(word & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<DirEntry> Win32FileSystem::FindEntries(const String& path)
+{
+    std::vector<DirEntry> entries;
+    const std::wstring pattern = W(path) + L"\\*";
+    WIN32_FIND_DATAW found;
+    UniqueFindHandle search(::FindFirstFileW(pattern.c_str(), &found));
+    if (!search)
+        return entries;
+    do
+        entries.push_back({S(found.cFileName), found.dwFileAttributes});
+    while (::FindNextFileW(search.Get(), &found));
+    return entries;
+}
+
+std::uint32_t Win32FileSystem::GetAttributes(const String& path)
+{
+    return LinkFollowingAttributes(W(path));
+}
+
+bool Win32FileSystem::SetAttributes(const String& path, std::uint32_t word)
+{
+    std::wstring target = W(path);
+    const DWORD own = OwnAttributes(target);
+    if (own != INVALID_FILE_ATTRIBUTES && (own & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        target = FinalPath(target);
+        if (target.empty())
+            return false;
+    }
+    return ::SetFileAttributesW(target.c_str(), word) != FALSE;
+}
+
+Bytes Win32FileSystem::ReadAllBytes(const String& path)
+{
+    // FILE_SHARE_READ alone: nobody may be writing while the whole file is taken.
+    const UniqueFileHandle file(::CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file)
+        throw EFOpenError(OpenError(path, ::GetLastError()));
+    Bytes data;
+    std::uint8_t chunk[64 * 1024];
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr))
+            throw EFOpenError(OpenError(path, ::GetLastError()));
+        if (read == 0)
+            return data;
+        data.insert(data.end(), chunk, chunk + read);
+    }
+}
+
+void Win32FileSystem::WriteAllBytes(const String& path, const Bytes& data)
+{
+    const std::wstring target = W(path);
+    const DWORD existing = ::GetFileAttributesW(target.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        throw EFCreateError(CreateError(path, ERROR_ACCESS_DENIED));
+
+    std::wstring tempPath;
+    UniqueFileHandle temp = CreateSiblingTemp(target, tempPath);
+    if (!temp)
+        throw EFCreateError(CreateError(path, ::GetLastError()));
+
+    DWORD failure = ERROR_SUCCESS;
+    if (!WriteWhole(temp.Get(), data) || !::FlushFileBuffers(temp.Get())) {
+        failure = ::GetLastError();
+        if (failure == ERROR_SUCCESS)
+            failure = ERROR_WRITE_FAULT;  // WriteFile wrote nothing and said nothing
+    }
+    temp.Reset();
+
+    if (failure == ERROR_SUCCESS) {
+        // ReplaceFileW keeps the old file's attributes, security and creation time; with no
+        // backup name it either swaps the two files or leaves both as they were.
+        const bool replaced = existing != INVALID_FILE_ATTRIBUTES
+                                  ? ::ReplaceFileW(target.c_str(), tempPath.c_str(), nullptr,
+                                                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != FALSE
+                                  : ::MoveFileExW(tempPath.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+        if (replaced)
+            return;
+        failure = ::GetLastError();
+    }
+    ::DeleteFileW(tempPath.c_str());
+    throw EFCreateError(CreateError(path, failure));
+}

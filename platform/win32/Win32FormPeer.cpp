@@ -1,0 +1,398 @@
+#include "platform/win32/Win32FormPeer.h"
+
+#include <windowsx.h>
+
+#include <cassert>
+#include <string>
+
+#include "platform/win32/Win32ControlPeer.h"
+#include "platform/win32/Win32Guard.h"
+#include "platform/win32/Win32MessageLoop.h"
+#include "platform/win32/Win32ScreenPresenter.h"
+#include "platform/win32/WideText.h"
+
+namespace {
+
+// One window class per form class, named as the class library names it: T and the form's name.
+std::wstring RegisterFormClass(const TForm& form, WNDPROC procedure)
+{
+    const std::wstring name = L"T" + (form.Name().empty() ? std::wstring(L"Form") : W(form.Name()));
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW found{};
+    found.cbSize = sizeof(found);
+    if (GetClassInfoExW(instance, name.c_str(), &found))
+        return name;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // Shared icons live as long as the module: the class never frees them.
+    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    windowClass.lpszClassName = name.c_str();
+    if (!RegisterClassExW(&windowClass))
+        throw Exception(u"Cannot register the window class of " + form.Name());
+    return name;
+}
+
+const TButton* FindDefaultButton(const TWinControl& parent)
+{
+    for (const TControl* control : parent.Controls()) {
+        if (!control->Visible() || !control->Enabled())
+            continue;
+        if (auto* button = dynamic_cast<const TButton*>(control); button && button->Default())
+            return button;
+        if (auto* container = dynamic_cast<const TWinControl*>(control))
+            if (const TButton* inner = FindDefaultButton(*container))
+                return inner;
+    }
+    return nullptr;
+}
+
+// GetDlgItem looks at direct children only; the dialog keys may name a control in a group box.
+HWND FindControlById(HWND root, int id)
+{
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        root,
+        [](HWND window, LPARAM value) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(value);
+            if (GetDlgCtrlID(window) != s->id)
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+Win32FormPeer::Win32FormPeer(TForm& form, HWND owner) : form_(form)
+{
+    const std::wstring className = RegisterFormClass(form, WindowProc);
+    const SIZE size = OuterSize();
+    const std::wstring caption = W(form.Caption());
+    const HWND created = CreateWindowExW(ExStyle(), className.c_str(), caption.c_str(), Style(), CW_USEDEFAULT,
+                                         CW_USEDEFAULT, size.cx, size.cy, owner, nullptr, GetModuleHandleW(nullptr), this);
+    if (!created)
+        throw Exception(u"Cannot create the window of " + form.Name());
+    tooltip_ = std::make_unique<Win32Tooltip>(hwnd_);
+    ready_ = true;
+}
+
+Win32FormPeer::~Win32FormPeer()
+{
+    // The tooltip belongs to the window: it goes first, while both exist.
+    tooltip_.reset();
+    if (!hwnd_)
+        return;
+    const HWND window = hwnd_;
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    hwnd_ = nullptr;
+    DestroyWindow(window);
+}
+
+Win32FormPeer* Win32FormPeer::FromHwnd(HWND window)
+{
+    if (!window || reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) != WindowProc)
+        return nullptr;
+    return reinterpret_cast<Win32FormPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+DWORD Win32FormPeer::Style() const
+{
+    DWORD style = WS_CAPTION | WS_CLIPCHILDREN;
+    if (form_.BorderStyle == TBorderStyle::bsDialog)
+        return style | WS_POPUP | WS_SYSMENU;
+    style |= WS_OVERLAPPED;
+    if (form_.BorderIcons.SystemMenu)
+        style |= WS_SYSMENU;
+    if (form_.BorderIcons.Minimize)
+        style |= WS_MINIMIZEBOX;
+    if (form_.BorderIcons.Maximize)
+        style |= WS_MAXIMIZEBOX;
+    return style;
+}
+
+DWORD Win32FormPeer::ExStyle() const
+{
+    DWORD exStyle = WS_EX_CONTROLPARENT;
+    if (form_.BorderStyle == TBorderStyle::bsDialog)
+        exStyle |= WS_EX_DLGMODALFRAME;
+    if (form_.FormStyle() == TFormStyle::fsStayOnTop)
+        exStyle |= WS_EX_TOPMOST;
+    return exStyle;
+}
+
+SIZE Win32FormPeer::OuterSize() const
+{
+    RECT rect{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+    AdjustWindowRectEx(&rect, Style(), FALSE, ExStyle());
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void Win32FormPeer::Sync()
+{
+    Changed(Prop::Caption, -1);
+    ApplyClientSize();
+    Changed(Prop::Enabled, -1);
+    ApplyVisible();
+}
+
+void Win32FormPeer::Changed(Prop what, int index)
+{
+    (void)index;
+    if (!hwnd_)
+        return;
+    assert(IsWindow(hwnd_));
+    switch (what) {
+    case Prop::Caption:
+        SetWindowTextW(hwnd_, W(form_.Caption()).c_str());
+        break;
+    case Prop::Bounds:
+        ApplyClientSize();
+        break;
+    case Prop::Visible:
+        ApplyVisible();
+        break;
+    case Prop::Enabled:
+        EnableWindow(hwnd_, form_.Enabled());
+        break;
+    case Prop::Color:
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Win32FormPeer::ClientOrigin(int& x, int& y) const
+{
+    if (!hwnd_)
+        return false;
+    POINT origin{0, 0};
+    if (!ClientToScreen(hwnd_, &origin))
+        return false;
+    x = origin.x;
+    y = origin.y;
+    return true;
+}
+
+void Win32FormPeer::ApplyClientSize()
+{
+    const SIZE size = OuterSize();
+    SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!shown_ && form_.CenterOnScreen)
+        CenterOnScreen();
+}
+
+void Win32FormPeer::CenterOnScreen()
+{
+    RECT rect{};
+    GetWindowRect(hwnd_, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32FormPeer::ApplyVisible()
+{
+    if (!form_.Visible()) {
+        ShowWindow(hwnd_, SW_HIDE);
+        return;
+    }
+    if (!shown_ && form_.CenterOnScreen)
+        CenterOnScreen();
+    shown_ = true;
+    // SW_SHOW keeps a minimised window minimised: restoring it is the program's own step.
+    ShowWindow(hwnd_, SW_SHOW);
+}
+
+// The program hides the main window before the default handling of SC_MINIMIZE, which would show
+// it again, minimised, with a taskbar button. Minimise it as a tool window instead (those get no
+// button) and hide it again at once: hidden and minimised, the state the program expects.
+void Win32FormPeer::MinimiseHidden()
+{
+    const LONG_PTR exStyle = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, (exStyle | WS_EX_TOOLWINDOW) & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW));
+    ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
+    ShowWindow(hwnd_, SW_HIDE);
+    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, exStyle);
+}
+
+// The default handling of activation: the focus goes back to the control that had it, or to the
+// first control in tab order, never to the bare window.
+void Win32FormPeer::Activated(WPARAM wParam)
+{
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus))
+            lastFocus_ = focus;
+        return;
+    }
+    if (HIWORD(wParam) != 0)  // minimised
+        return;
+    if (lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_) && IsWindowVisible(lastFocus_) &&
+        IsWindowEnabled(lastFocus_)) {
+        SetFocus(lastFocus_);
+        return;
+    }
+    const HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    SetFocus(first ? first : hwnd_);
+}
+
+void Win32FormPeer::DefaultHandler(TMessage& message)
+{
+    if (!hwnd_) {
+        message.Result = 0;
+        return;
+    }
+    if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_MINIMIZE && !IsWindowVisible(hwnd_)) {
+        MinimiseHidden();
+        message.Result = 0;
+        return;
+    }
+    if (message.Msg == WM_ACTIVATE) {
+        Activated(message.WParam);
+        message.Result = 0;
+        return;
+    }
+    message.Result = DefWindowProcW(hwnd_, message.Msg, message.WParam, message.LParam);
+}
+
+void Win32FormPeer::ShowModal()
+{
+    assert(IsWindow(hwnd_));
+    const HWND owner = GetWindow(hwnd_, GW_OWNER);
+    const bool disableOwner = owner && IsWindowEnabled(owner);
+    if (disableOwner)
+        EnableWindow(owner, FALSE);
+    MSG msg{};
+    while (form_.ModalResult() == mrNone && !form_.Closed() && !Application.Terminated()) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            // WM_QUIT is the outer loop's to see.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got == -1)
+            break;
+        DispatchQueuedMessage(msg);
+    }
+    // The owner is enabled again before the box hides, so that it gets the activation back.
+    if (disableOwner)
+        EnableWindow(owner, TRUE);
+}
+
+void Win32FormPeer::Close()
+{
+    // The portable form has hidden itself and, for the main form, ended the application; a loop
+    // waiting for a message wakes up to see that.
+    if (hwnd_ && Application.MainForm() == &form_)
+        PostMessageW(hwnd_, WM_NULL, 0, 0);
+}
+
+LRESULT Win32FormPeer::DefaultButtonId() const
+{
+    const TButton* button = FindDefaultButton(form_);
+    Win32ControlPeer* peer = button ? Win32ControlPeer::Of(*button) : nullptr;
+    if (!peer || !peer->Hwnd())
+        return 0;
+    return MAKELRESULT(GetDlgCtrlID(peer->Hwnd()), DC_HASDEFID);
+}
+
+LRESULT CALLBACK Win32FormPeer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* peer = static_cast<Win32FormPeer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        peer->hwnd_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
+    }
+    auto* peer = reinterpret_cast<Win32FormPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!peer || !peer->ready_)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        peer->hwnd_ = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return peer->Message(message, wParam, lParam);
+}
+
+LRESULT Win32FormPeer::Message(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    switch (message) {
+    case WM_COMMAND:
+        if (Win32ControlPeer::ForwardFromChild(message, wParam, lParam, result))
+            return result;
+        // The dialog keys send the default button's command without its window when the button
+        // is not a direct child.
+        if (lParam == 0 && HIWORD(wParam) == BN_CLICKED)
+            if (Win32ControlPeer* peer = Win32ControlPeer::FromHwnd(FindControlById(hwnd_, LOWORD(wParam)))) {
+                peer->OnCommand(BN_CLICKED);
+                return 0;
+            }
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+        if (Win32ControlPeer::ForwardFromChild(message, wParam, lParam, result))
+            return result;
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    case DM_GETDEFID:
+        return DefaultButtonId();
+    case WM_SETCURSOR:
+        if (ApplyScreenCursor())
+            return TRUE;
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    case WM_ERASEBKGND: {
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, background_.For(form_.Color()));
+        return 1;
+    }
+    case WM_CLOSE:
+        RunHandler([this] { form_.Close(); });
+        return 0;
+    case WM_CREATE:
+    case WM_DESTROY:
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        const TMouseButton button = message == WM_RBUTTONDOWN   ? TMouseButton::mbRight
+                                    : message == WM_MBUTTONDOWN ? TMouseButton::mbMiddle
+                                                                : TMouseButton::mbLeft;
+        const int x = GET_X_LPARAM(lParam);
+        const int y = GET_Y_LPARAM(lParam);
+        RunHandler([this, button, x, y] { form_.MouseDown(button, x, y); });
+        if (!hwnd_)
+            return 0;
+        break;
+    }
+    case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED)
+            form_.SetWindowState(TWindowState::wsMinimized);
+        else if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)
+            form_.SetWindowState(TWindowState::wsNormal);
+        break;
+    default:
+        break;
+    }
+    TMessage portable{message, static_cast<std::uintptr_t>(wParam), static_cast<std::intptr_t>(lParam), 0};
+    RunHandler([this, &portable] { form_.WndProc(portable); });
+    return static_cast<LRESULT>(portable.Result);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The top-level window of a form. Every message that is not a control's notification goes to the
+// form's WndProc; the program's own handlers sit there, and the default handling comes back here.
+#include <windows.h>
+
+#include <memory>
+
+#include "platform/Forms.h"
+#include "platform/win32/Win32Gdi.h"
+#include "platform/win32/Win32Tooltip.h"
+
+class Win32FormPeer : public FormPeer {
+public:
+    // Creates the window hidden, with the client area the form asks for; owner may be null.
+    Win32FormPeer(TForm& form, HWND owner);
+    ~Win32FormPeer() override;
+    Win32FormPeer(const Win32FormPeer&) = delete;
+    Win32FormPeer& operator=(const Win32FormPeer&) = delete;
+
+    HWND Hwnd() const { return hwnd_; }
+    WindowHandle Handle() const override { return reinterpret_cast<WindowHandle>(hwnd_); }
+    void DefaultHandler(TMessage& message) override;
+    void ShowModal() override;
+    void Close() override;
+    void Changed(Prop what, int index) override;
+    bool ClientOrigin(int& x, int& y) const override;
+
+    void Sync();
+    Win32Tooltip& Tooltip() { return *tooltip_; }
+    int NextControlId() { return nextControlId_++; }
+
+    static Win32FormPeer* FromHwnd(HWND window);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
+    DWORD Style() const;
+    DWORD ExStyle() const;
+    SIZE OuterSize() const;
+    void ApplyClientSize();
+    void CenterOnScreen();
+    void ApplyVisible();
+    void MinimiseHidden();
+    void Activated(WPARAM wParam);
+    LRESULT DefaultButtonId() const;
+
+    TForm& form_;
+    HWND hwnd_ = nullptr;
+    bool ready_ = false;  // until the window exists, the system's defaults answer its messages
+    bool shown_ = false;
+    HWND lastFocus_ = nullptr;
+    std::unique_ptr<Win32Tooltip> tooltip_;
+    ColorBrush background_;
+    int nextControlId_ = 100;  // clear of IDOK, IDCANCEL and the other dialog command IDs
+};

@@ -1,0 +1,49 @@
+#include "platform/win32/Win32ScreenPresenter.h"
+
+#include "platform/win32/Win32FormPeer.h"
+
+namespace {
+
+HCURSOR CursorFor(TCursor cursor)
+{
+    return LoadCursorW(nullptr, cursor == crHandPoint ? IDC_HAND : IDC_ARROW);
+}
+
+bool OverOwnWindow()
+{
+    POINT at{};
+    if (!GetCursorPos(&at))
+        return false;
+    const HWND under = WindowFromPoint(at);
+    return under && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId();
+}
+
+}  // namespace
+
+bool ApplyScreenCursor()
+{
+    if (Screen.Cursor() == crDefault)
+        return false;
+    SetCursor(CursorFor(Screen.Cursor()));
+    return true;
+}
+
+void Win32ScreenPresenter::CursorChanged(TCursor cursor)
+{
+    // The pointer does not have to move for the new cursor to show; over other programs'
+    // windows it is theirs to choose.
+    if (OverOwnWindow())
+        SetCursor(CursorFor(cursor));
+}
+
+void Win32ScreenPresenter::HintColorChanged(TColor color)
+{
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM value) -> BOOL {
+            if (Win32FormPeer* form = Win32FormPeer::FromHwnd(window))
+                form->Tooltip().SetTextColor(static_cast<TColor>(value));
+            return TRUE;
+        },
+        static_cast<LPARAM>(color));
+}
