@@ -41,6 +41,8 @@ public:
     int AddTop(const String& text);
     int AddChild(int parent, const String& text);
     void FullExpand();
+    // The user opened or closed a node in the window, which already shows it.
+    void UserExpand(int index, bool expanded) { nodes_.at(static_cast<std::size_t>(index)).expanded = expanded; }
     bool IsVisibleNode(int index) const;
 
     // Geometry in the tree's client coordinates: the real control's when it has a window,

@@ -6,6 +6,9 @@
 
 namespace {
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 class AnsiEncoding final : public TEncoding {
 public:
     Bytes Preamble() const override { return {}; }
@@ -25,7 +28,17 @@ public:
     {
         if (Offset >= Data.size())
             return {};
-        return FromUtf8(std::string_view(reinterpret_cast<const char*>(Data.data()) + Offset, Data.size() - Offset));
+        String text =
+            FromUtf8(std::string_view(reinterpret_cast<const char*>(Data.data()) + Offset, Data.size() - Offset));
+        // An encoded surrogate (ED A0..BF xx) is no character; as Windows does, it decodes to
+        // U+FFFD, which is also what it would turn into when the text is written again.
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+                ++i;
+            else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i]))
+                text[i] = u'\uFFFD';
+        }
+        return text;
     }
     Bytes GetBytes(const String& Text) const override
     {

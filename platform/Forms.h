@@ -94,6 +94,13 @@ public:
     virtual void CreateWindows(TForm& form) = 0;  // gives the form and its controls their peers
     virtual void RunLoop() = 0;                   // until the main form has closed
     virtual void ProcessMessages() = 0;           // what is queued now
+    // Real pop-up menus and notification-area icons; without a window system there are none.
+    virtual std::unique_ptr<TPopupMenu::Presenter> NewMenuPresenter() { return nullptr; }
+    virtual std::unique_ptr<TTrayIcon::Presenter> NewTrayPresenter(TTrayIcon& icon)
+    {
+        (void)icon;
+        return nullptr;
+    }
 };
 
 class TApplication {

@@ -10,6 +10,7 @@
 class TMemIniFile {
 public:
     // An absent file gives an empty store; a file that cannot be read throws EFOpenError.
+    // Without an encoding the store reads and writes UTF-8.
     TMemIniFile(const String& FileName, TEncoding* Encoding);
     TMemIniFile(const TMemIniFile&) = delete;
     TMemIniFile& operator=(const TMemIniFile&) = delete;

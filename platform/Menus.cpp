@@ -1,5 +1,7 @@
 #include "platform/Menus.h"
 
+#include "platform/Forms.h"
+
 TMenuItem::TMenuItem(TPopupMenu& menu, String name, String caption)
     : menu_(menu), name_(std::move(name)), caption_(std::move(caption))
 {
@@ -30,6 +32,9 @@ void TPopupMenu::Popup(int x, int y)
 {
     lastPopup_ = Point{x, y};
     ++popupCount_;
+    // A window system that shows real menus makes the presenter the first time one is needed.
+    if (!presenter_ && Application.Backend())
+        presenter_ = Application.Backend()->NewMenuPresenter();
     if (presenter_)
         presenter_->Show(*this, x, y);
 }
@@ -39,6 +44,8 @@ void TTrayIcon::SetVisible(bool visible)
     if (visible_ == visible)
         return;
     visible_ = visible;
+    if (!presenter_ && Application.Backend())
+        presenter_ = Application.Backend()->NewTrayPresenter(*this);
     if (presenter_)
         presenter_->VisibleChanged(*this);
 }

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds PCRE2 with 16-bit code units as a static library for the i686 mingw toolchain,
-# from Debian's own pcre2 source package. Result: build/deps/pcre2-i686 (include/, lib/).
+# Builds PCRE2 with 16-bit code units as a static library for the i686 mingw toolchain (or the
+# architecture given as $1, e.g. x86_64), from Debian's own pcre2 source package.
+# Result: build/deps/pcre2-<arch> (include/, lib/).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top="$(dirname "$here")"
-prefix="$top/build/deps/pcre2-i686"
+arch="${1:-i686}"
+prefix="$top/build/deps/pcre2-$arch"
 [ -f "$prefix/lib/libpcre2-16.a" ] && exit 0
 
-work="$top/build/deps/pcre2-src"
+work="$top/build/deps/pcre2-src-$arch"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
@@ -19,7 +21,7 @@ done
 [ $fetched -eq 1 ] || { echo "could not fetch the pcre2 source package" >&2; exit 1; }
 dpkg-source -x --no-check ./pcre2_*.dsc src >/dev/null
 cd src
-./configure --host=i686-w64-mingw32 --prefix="$prefix" \
+./configure --host="$arch-w64-mingw32" --prefix="$prefix" \
   --disable-shared --enable-static --enable-pcre2-16 --disable-pcre2-8 \
   --enable-unicode --disable-pcre2grep-jit --disable-jit >/dev/null
 make -j2 >/dev/null

@@ -46,3 +46,13 @@ qb_point_wechat_at() {
   mkdir -p "$config"
   printf '%s\r\n' "$base_win" >"$config/3ebffe94.ini"
 }
+
+# qb_caption_font: Wine draws the title-bar buttons with Marlett; Debian's Wine does not pick the
+# font up from its own data folder, and without it the buttons show the letters "0", "1" and "r".
+# A copy in the prefix's Fonts folder is found.
+qb_caption_font() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
+}

@@ -8,17 +8,27 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top="$(dirname "$here")"
 
 bash "$here/setup.sh"
+# The product: build/windows, 32-bit.
 cmake -S "$top" -B "$top/build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" >/dev/null
 cmake --build "$top/build/windows" -j2 --target Quenbrook winprobe
 
-exe="$top/build/windows/Quenbrook.exe"
-probe="$top/build/windows/winprobe.exe"
+source "$here/wine-env.sh"
+source "$here/desktop-lib.sh"
+
+# On a machine that cannot run 32-bit code, Wine runs the x86_64 build of the same sources
+# (wine-env.sh tells which); elsewhere this is build/windows itself.
+if [ "$QB_WINDOWS_BUILD" != "$top/build/windows" ]; then
+  bash "$here/build-pcre2-mingw.sh" "$QB_WINDOWS_ARCH"
+  cmake -S "$top" -B "$QB_WINDOWS_BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$QB_WINDOWS_TOOLCHAIN" \
+    -DPCRE2_PREFIX="$top/build/deps/pcre2-$QB_WINDOWS_ARCH" >/dev/null
+  cmake --build "$QB_WINDOWS_BUILD" -j2 --target Quenbrook winprobe
+  echo "This machine cannot run 32-bit code: showing the $QB_WINDOWS_ARCH build of Quenbrook."
+fi
+exe="$QB_WINDOWS_BUILD/Quenbrook.exe"
+probe="$QB_WINDOWS_BUILD/winprobe.exe"
 title="Quenbrook 1.0"
 shot="$top/build/screenshots/main-window.png"
 mkdir -p "$(dirname "$shot")"
-
-source "$here/wine-env.sh"
-source "$here/desktop-lib.sh"
 
 own_display=0
 program_pid=""
@@ -41,6 +51,7 @@ if [ -z "${DISPLAY:-}" ]; then
   own_display=1
 fi
 
+qb_caption_font
 demo="$WINEPREFIX/drive_c/QuenbrookDemo"
 bash "$here/make-demo-store.sh" "$demo" >/dev/null
 qb_point_wechat_at 'C:\QuenbrookDemo'

@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev libpcre2-dev
   mingw-w64 g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick
-  fonts-wqy-microhei locales
+  fonts-wqy-microhei fonts-wine locales
   clang libclang-rt-14-dev
   dpkg-dev
 )

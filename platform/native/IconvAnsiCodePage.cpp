@@ -37,9 +37,6 @@ private:
     iconv_t cd_;
 };
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 }  // namespace
 
 String AnsiCodePageToText(const std::uint8_t* data, std::size_t size)
@@ -86,13 +83,11 @@ Bytes TextToAnsiCodePage(const String& text)
     while (inLeft > 0) {
         if (converter.Step(in, inLeft, out) || errno == E2BIG)
             continue;
-        // A character the code page lacks, or half a surrogate pair: one '?' per character.
-        const std::size_t at = (utf16.size() - inLeft) / 2;
-        const bool pair = at + 1 < text.size() && IsHighSurrogate(text[at]) && IsLowSurrogate(text[at + 1]);
-        const std::size_t skip = pair ? 4 : 2;
+        // A character the code page lacks: '?' for each of its code units, as Windows writes
+        // two for a character outside the Basic Multilingual Plane.
         out.push_back('?');
-        in += skip;
-        inLeft -= skip;
+        in += 2;
+        inLeft -= 2;
     }
     return out;
 }

@@ -78,12 +78,18 @@ void Win32ComboBoxPeer::ApplyFont()
 }
 
 // The closed box is as high as the control: its selection field takes what the frame leaves.
+// Wine answers CB_GETITEMHEIGHT with two pixels more than it was set to, so the height is
+// measured after each step instead of computed once.
 void Win32ComboBoxPeer::FitSelectionHeight()
 {
-    RECT closed{};
-    GetWindowRect(Hwnd(), &closed);
-    const int field = static_cast<int>(SendMessageW(Hwnd(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    const int wanted = field + Control().Height() - (closed.bottom - closed.top);
-    if (field > 0 && wanted > 0 && wanted != field)
-        SendMessageW(Hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+    int field = static_cast<int>(SendMessageW(Hwnd(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int step = 0; step < 3 && field > 0; ++step) {
+        RECT closed{};
+        GetWindowRect(Hwnd(), &closed);
+        const int missing = Control().Height() - (closed.bottom - closed.top);
+        if (missing == 0 || field + missing <= 0)
+            return;
+        field += missing;
+        SendMessageW(Hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    }
 }

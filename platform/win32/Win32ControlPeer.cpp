@@ -16,6 +16,8 @@
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
+// Where a control's window keeps its peer, for the parent that gets the control's notifications.
+constexpr wchar_t kPeerProperty[] = L"Quenbrook.ControlPeer";
 
 TMouseButton ButtonOf(UINT message)
 {
@@ -39,6 +41,7 @@ Win32ControlPeer::Win32ControlPeer(TControl& control, HWND parent, int id, Win32
                             GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_)
         throw Exception(u"Cannot create the window of " + control.Name());
+    SetPropW(hwnd_, kPeerProperty, this);
     SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -60,15 +63,13 @@ void Win32ControlPeer::Detach()
         return;
     tooltip_.Remove(hwnd_);
     RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
+    RemovePropW(hwnd_, kPeerProperty);
     hwnd_ = nullptr;
 }
 
 Win32ControlPeer* Win32ControlPeer::FromHwnd(HWND window)
 {
-    DWORD_PTR self = 0;
-    if (window && GetWindowSubclass(window, SubclassProc, kSubclassId, &self))
-        return reinterpret_cast<Win32ControlPeer*>(self);
-    return nullptr;
+    return window ? static_cast<Win32ControlPeer*>(GetPropW(window, kPeerProperty)) : nullptr;
 }
 
 Win32ControlPeer* Win32ControlPeer::Of(const TControl& control)

@@ -64,6 +64,10 @@ std::wstring FinalPath(const std::wstring& path)
     }
 }
 
+// What a replaced file keeps of its old attribute word (read-only files are never replaced).
+constexpr DWORD kCarriedOver = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                               FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 String OpenError(const String& path, DWORD code)
 {
     return u"Cannot open file \"" + path + u"\". " + SystemErrorMessage(code);
@@ -188,14 +192,14 @@ void Win32FileSystem::WriteAllBytes(const String& path, const Bytes& data)
     }
     temp.Reset();
 
+    // The new file takes the old one's place in one rename. ReplaceFileW would keep more of the
+    // old file, but Wine's leaves a stray file behind when it fails; the attributes a user may
+    // have given the old file are carried over by hand instead.
+    if (failure == ERROR_SUCCESS && existing != INVALID_FILE_ATTRIBUTES)
+        ::SetFileAttributesW(tempPath.c_str(), existing & kCarriedOver);
     if (failure == ERROR_SUCCESS) {
-        // ReplaceFileW keeps the old file's attributes, security and creation time; with no
-        // backup name it either swaps the two files or leaves both as they were.
-        const bool replaced = existing != INVALID_FILE_ATTRIBUTES
-                                  ? ::ReplaceFileW(target.c_str(), tempPath.c_str(), nullptr,
-                                                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != FALSE
-                                  : ::MoveFileExW(tempPath.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
-        if (replaced)
+        const DWORD flags = MOVEFILE_WRITE_THROUGH | (existing != INVALID_FILE_ATTRIBUTES ? MOVEFILE_REPLACE_EXISTING : 0);
+        if (::MoveFileExW(tempPath.c_str(), target.c_str(), flags))
             return;
         failure = ::GetLastError();
     }

@@ -52,23 +52,25 @@ const TButton* FindDefaultButton(const TWinControl& parent)
     return nullptr;
 }
 
+struct IdSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK MatchControlId(HWND window, LPARAM value)
+{
+    auto* search = reinterpret_cast<IdSearch*>(value);
+    if (GetDlgCtrlID(window) != search->id)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
 // GetDlgItem looks at direct children only; the dialog keys may name a control in a group box.
 HWND FindControlById(HWND root, int id)
 {
-    struct Search {
-        int id;
-        HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        root,
-        [](HWND window, LPARAM value) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(value);
-            if (GetDlgCtrlID(window) != s->id)
-                return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    IdSearch search{id, nullptr};
+    EnumChildWindows(root, MatchControlId, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -18,6 +18,13 @@ bool OverOwnWindow()
     return under && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId();
 }
 
+BOOL CALLBACK SetFormHintColor(HWND window, LPARAM color)
+{
+    if (Win32FormPeer* form = Win32FormPeer::FromHwnd(window))
+        form->Tooltip().SetTextColor(static_cast<TColor>(color));
+    return TRUE;
+}
+
 }  // namespace
 
 bool ApplyScreenCursor()
@@ -38,12 +45,5 @@ void Win32ScreenPresenter::CursorChanged(TCursor cursor)
 
 void Win32ScreenPresenter::HintColorChanged(TColor color)
 {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM value) -> BOOL {
-            if (Win32FormPeer* form = Win32FormPeer::FromHwnd(window))
-                form->Tooltip().SetTextColor(static_cast<TColor>(value));
-            return TRUE;
-        },
-        static_cast<LPARAM>(color));
+    EnumThreadWindows(GetCurrentThreadId(), SetFormHintColor, static_cast<LPARAM>(color));
 }

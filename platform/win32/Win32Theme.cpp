@@ -3,7 +3,7 @@
 #include <uxtheme.h>
 #include <vsstyle.h>
 
-#include <string>
+#include "platform/win32/SystemLibrary.h"
 
 namespace {
 
@@ -22,11 +22,6 @@ public:
 
     UxTheme(const UxTheme&) = delete;
     UxTheme& operator=(const UxTheme&) = delete;
-    ~UxTheme()
-    {
-        if (module_)
-            FreeLibrary(module_);
-    }
 
     SetWindowThemeFn setWindowTheme = nullptr;
     OpenThemeDataFn openThemeData = nullptr;
@@ -34,29 +29,15 @@ public:
     DrawThemeBackgroundFn drawThemeBackground = nullptr;
 
 private:
-    UxTheme()
+    UxTheme() : module_(LoadSystemLibrary(L"uxtheme.dll"))
     {
-        wchar_t folder[MAX_PATH];
-        const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH)
-            return;
-        const std::wstring path = std::wstring(folder, length) + L"\\uxtheme.dll";
-        module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-        if (!module_)
-            return;
-        setWindowTheme = Function<SetWindowThemeFn>("SetWindowTheme");
-        openThemeData = Function<OpenThemeDataFn>("OpenThemeData");
-        closeThemeData = Function<CloseThemeDataFn>("CloseThemeData");
-        drawThemeBackground = Function<DrawThemeBackgroundFn>("DrawThemeBackground");
+        setWindowTheme = ProcAddress<SetWindowThemeFn>(module_.Get(), "SetWindowTheme");
+        openThemeData = ProcAddress<OpenThemeDataFn>(module_.Get(), "OpenThemeData");
+        closeThemeData = ProcAddress<CloseThemeDataFn>(module_.Get(), "CloseThemeData");
+        drawThemeBackground = ProcAddress<DrawThemeBackgroundFn>(module_.Get(), "DrawThemeBackground");
     }
 
-    template <class Fn>
-    Fn Function(const char* name) const
-    {
-        return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
-    }
-
-    HMODULE module_ = nullptr;
+    UniqueModule module_;
 };
 
 int ThemedState(TNodeCheckState state)

@@ -34,7 +34,7 @@ probe_out() { wine "$probe" "$@" 2>>"$log" | tr -d '\r'; return "${PIPESTATUS[0]
 
 # e2e_start_program [ARGUMENT]: starts the copy in the work folder, in the background.
 e2e_start_program() {
-  (cd "$work" && exec wine "$work_win\\Quenbrook.exe" "$@") >>"$log" 2>&1 &
+  (cd "$work" && exec "$qb_wine_loader" "$work_win\\Quenbrook.exe" "$@") >>"$log" 2>&1 &
   qb_program_pid=$!
 }
 

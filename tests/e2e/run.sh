@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
 # The e2e tier: the real Quenbrook.exe under Wine on a private Xvfb, driven and inspected from
 # outside (xdotool for the X side, winprobe.exe for what Windows programs see), on a demo WeChat
-# store. Needs the windows build (build/windows). Exits non-zero when a check fails.
+# store. Builds what it runs; exits non-zero when a check fails.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top="$(cd "$here/../.." && pwd)"
 
-exe="$top/build/windows/Quenbrook.exe"
-probe="$top/build/windows/winprobe.exe"
-shots="$top/build/screenshots"
-for f in "$exe" "$probe"; do
-  [ -f "$f" ] || { echo "e2e: $f is missing; build the windows build first" >&2; exit 1; }
-done
-
 # shellcheck source=../../scripts/wine-env.sh
-source "$top/scripts/wine-env.sh"
+source "$top/scripts/wine-env.sh" || exit 1
 # shellcheck source=../../scripts/desktop-lib.sh
 source "$top/scripts/desktop-lib.sh"
 source "$here/lib.sh"
+
+# The program and the probe for the architecture this machine's Wine runs (wine-env.sh).
+bash "$top/scripts/build-pcre2-mingw.sh" "$QB_WINDOWS_ARCH" || exit 1
+cmake -S "$top" -B "$QB_WINDOWS_BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$QB_WINDOWS_TOOLCHAIN" \
+  -DPCRE2_PREFIX="$top/build/deps/pcre2-$QB_WINDOWS_ARCH" >/dev/null || exit 1
+cmake --build "$QB_WINDOWS_BUILD" -j2 --target Quenbrook winprobe || exit 1
+exe="$QB_WINDOWS_BUILD/Quenbrook.exe"
+probe="$QB_WINDOWS_BUILD/winprobe.exe"
+shots="$top/build/screenshots"
 
 title="Quenbrook 1.0"
 monitor_title="Quenbrook 1.0    [监视模式]"
@@ -40,6 +42,7 @@ trap cleanup EXIT
 # put the windows on its own display.
 wineserver -k >/dev/null 2>&1 || true
 qb_start_xvfb || exit 1
+qb_caption_font
 echo "e2e: Xvfb on $DISPLAY, Wine prefix $WINEPREFIX"
 
 # --- the demo store and a fresh copy of the program (so no settings file is left from before) --
@@ -66,16 +69,27 @@ fi
 
 info="$(probe_out info "$title")"
 echo "$info" >"$top/build/e2e-window.txt"
-style=$(( $(value_of style <<<"$info") ))
 expect_eq "outer size seen by Windows" "435x454" "$(value_of window_size <<<"$info")"
-expect_eq "client size" "419x416" "$(value_of client_size <<<"$info")"
-expect_true "no maximise box" $(( (style & 0x10000) == 0 ))
-expect_true "minimise box" $(( (style & 0x20000) != 0 ))
-expect_true "system menu" $(( (style & 0x80000) != 0 ))
-expect_true "no sizing border" $(( (style & 0x40000) == 0 ))
-for caption in "选择微信ID" "重新获取" "修改在以下年月中接收到的文件" "本月" "最后一个年月" \
-               "只读" "开机自启动" "添加指定属性" "删除指定属性"; do
-  expect_true "a control captioned \"$caption\"" "$(grep -c -F "text=$caption" <<<"$info" | sed 's/^[1-9].*/1/')"
+# Wine's frame is thinner than Windows 10's, so with the outer size fixed the client area comes
+# out larger than the 419 x 416 the layout needs; it must never come out smaller.
+client="$(value_of client_size <<<"$info")"; client="${client:-0x0}"
+expect_true "the client area ($client) holds the 419x416 layout" \
+  "$(( ${client%x*} >= 419 && ${client#*x} >= 416 ))"
+style="$(value_of style <<<"$info")"
+if [ -n "$style" ]; then
+  expect_true "no maximise box" $(( (style & 0x10000) == 0 ))
+  expect_true "minimise box" $(( (style & 0x20000) != 0 ))
+  expect_true "system menu" $(( (style & 0x80000) != 0 ))
+  expect_true "no sizing border" $(( (style & 0x40000) == 0 ))
+else
+  fail "the window style, read by winprobe"
+fi
+captions="$(sed -n 's/^child .* text=//p' <<<"$info")"
+for caption in "选择微信ID" "重新获取" "修改在以下年月中接收到的文件" "本月" "今年所有月份" \
+               "最后一个年月" "所有年月" "指定年月" "待修改的文件属性" "只读" "存档" "隐藏" "系统" \
+               "开机自启动" "添加指定属性" "删除指定属性" "监视新接收的文件" "关于"; do
+  if grep -qxF "$caption" <<<"$captions"; then pass "a control captioned \"$caption\""
+  else fail "a control captioned \"$caption\""; fi
 done
 
 wid="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1)"

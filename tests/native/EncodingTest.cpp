@@ -67,6 +67,8 @@ TEST(TEncoding, MalformedBytesDecodeToReplacementCharacters)
     EXPECT_TRUE(TEncoding::BigEndianUnicode()->GetString({0x00, 0x41, 0x42}) == u"A\uFFFD");
     // A lone continuation byte and a cut-off lead byte in UTF-8.
     EXPECT_TRUE(TEncoding::UTF8()->GetString({0x41, 0x80, 0x42, 0xE4, 0xB8}) == u"A\uFFFDB\uFFFD\uFFFD");
+    // An encoded surrogate is no character, though the detector lets it pass as UTF-8.
+    EXPECT_TRUE(TEncoding::UTF8()->GetString({0xED, 0xA0, 0x80, 0x41}) == u"\uFFFDA");
     // 0xFF starts no character of code page 936; a lead byte at the very end has no partner.
     EXPECT_TRUE(TEncoding::ANSI()->GetString({0x41, 0xFF, 0x42}) == u"A\uFFFDB");
     EXPECT_TRUE(TEncoding::ANSI()->GetString({0x41, 0xD6}) == u"A\uFFFD");
@@ -74,9 +76,10 @@ TEST(TEncoding, MalformedBytesDecodeToReplacementCharacters)
 
 TEST(TEncoding, AnsiWritesAQuestionMarkForWhatTheCodePageLacks)
 {
-    // Thai letters and an emoji are not in code page 936; a lone surrogate is no character.
+    // Thai letters and an emoji are not in code page 936 (an emoji is two code units, and
+    // Windows writes a '?' for each); a lone surrogate is no character.
     EXPECT_EQ(TEncoding::ANSI()->GetBytes(u"a\u0E01b"), (Bytes{'a', '?', 'b'}));
-    EXPECT_EQ(TEncoding::ANSI()->GetBytes(u"a\U0001F600b"), (Bytes{'a', '?', 'b'}));
+    EXPECT_EQ(TEncoding::ANSI()->GetBytes(u"a\U0001F600b"), (Bytes{'a', '?', '?', 'b'}));
     EXPECT_EQ(TEncoding::ANSI()->GetBytes(u"a\xD800"), (Bytes{'a', '?'}));
 }
 

@@ -1,0 +1,10 @@
+#include "platform/win32/Win32Clock.h"
+
+#include <windows.h>
+
+LocalDate Win32Clock::Today()
+{
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    return LocalDate{now.wYear, now.wMonth, now.wDay};
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/Services.h"
+
+class Win32Clock : public ClockService {
+public:
+    LocalDate Today() override;
+};

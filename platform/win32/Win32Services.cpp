@@ -1,0 +1,6 @@
+#include "platform/win32/Win32Services.h"
+
+Services Win32Services::AsServices()
+{
+    return Services{&fs, &registry, &shell, &clock, &process, &dialogs, &input, &windows};
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Every Win32 service in one place; the program installs them with SetPlatform(AsServices()).
+#include "platform/win32/Win32Clock.h"
+#include "platform/win32/Win32Dialogs.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Input.h"
+#include "platform/win32/Win32Process.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32Shell.h"
+#include "platform/win32/Win32Windows.h"
+
+struct Win32Services {
+    Win32FileSystem fs;
+    Win32Registry registry;
+    Win32Shell shell;
+    Win32Clock clock;
+    Win32Process process;
+    Win32Dialogs dialogs;
+    Win32Input input;
+    Win32Windows windows;
+
+    Services AsServices();
+};

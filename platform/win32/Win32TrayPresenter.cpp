@@ -1,0 +1,143 @@
+#include "platform/win32/Win32TrayPresenter.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/Forms.h"
+#include "platform/win32/Win32Guard.h"
+#include "platform/win32/WideText.h"
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"QuenbrookTrayWindow";
+constexpr UINT kIconId = 1;
+
+void RegisterTrayClass(WNDPROC procedure)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW found{};
+    found.cbSize = sizeof(found);
+    if (GetClassInfoExW(instance, kWindowClass, &found))
+        return;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExW(&windowClass);
+}
+
+// The small version of the program's icon, or of the system's application icon without one.
+HICON LoadSmallMainIcon()
+{
+    const int width = GetSystemMetrics(SM_CXSMICON);
+    const int height = GetSystemMetrics(SM_CYSMICON);
+    if (auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, width, height, 0)))
+        return icon;
+    return CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
+}
+
+}  // namespace
+
+Win32TrayPresenter::Win32TrayPresenter(TTrayIcon& icon) : icon_(icon), image_(LoadSmallMainIcon())
+{
+    RegisterTrayClass(WindowProc);
+    taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+    // A top-level window, never shown: message-only windows miss the TaskbarCreated broadcast.
+    window_.Reset(CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), this));
+    // An elevated program gets the broadcast from the (unelevated) shell only when it lets it in.
+    if (window_ && taskbarCreated_)
+        ChangeWindowMessageFilterEx(window_.Get(), taskbarCreated_, MSGFLT_ALLOW, nullptr);
+}
+
+Win32TrayPresenter::~Win32TrayPresenter()
+{
+    Remove();
+    if (window_)
+        SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, 0);
+}
+
+void Win32TrayPresenter::VisibleChanged(TTrayIcon& icon)
+{
+    if (icon.Visible())
+        Add();
+    else
+        Remove();
+}
+
+NOTIFYICONDATAW Win32TrayPresenter::IconData() const
+{
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = window_.Get();
+    data.uID = kIconId;
+    return data;
+}
+
+void Win32TrayPresenter::Add()
+{
+    if (shown_ || !window_)
+        return;
+    NOTIFYICONDATAW data = IconData();
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = kCallbackMessage;
+    data.hIcon = image_.Get();
+    const std::wstring tip = W(Application.Title);
+    const std::size_t length = std::min(tip.size(), std::size(data.szTip) - 1);
+    std::copy_n(tip.begin(), length, data.szTip);
+    data.szTip[length] = L'\0';
+    shown_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+}
+
+void Win32TrayPresenter::Remove()
+{
+    if (!shown_)
+        return;
+    NOTIFYICONDATAW data = IconData();
+    Shell_NotifyIconW(NIM_DELETE, &data);
+    shown_ = false;
+}
+
+LRESULT CALLBACK Win32TrayPresenter::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<Win32TrayPresenter*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self && message != WM_NCCREATE && self->Message(message, lParam))
+        return 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool Win32TrayPresenter::Message(UINT message, LPARAM lParam)
+{
+    if (message == kCallbackMessage) {
+        switch (LOWORD(lParam)) {
+        case WM_LBUTTONUP:
+            RunHandler([this] { icon_.Click(); });
+            break;
+        case WM_RBUTTONUP: {
+            POINT at{};
+            GetCursorPos(&at);
+            SetForegroundWindow(window_.Get());
+            RunHandler([this, at] { icon_.RightClick(at.x, at.y); });
+            break;
+        }
+        default:
+            break;
+        }
+        return true;
+    }
+    if (message == taskbarCreated_ && taskbarCreated_ != 0) {
+        // A new shell (Explorer restarted) starts with an empty notification area.
+        if (shown_) {
+            shown_ = false;
+            Add();
+        }
+        return true;
+    }
+    return false;
+}

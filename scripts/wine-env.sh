@@ -1,0 +1,64 @@
+# Sourced by the scripts that run Windows programs under Wine (the windows test tier, the e2e
+# tier, run.sh). Sets up one Wine prefix inside the repository's build folder, creates it on the
+# first use, and exports:
+#   WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES, LC_ALL
+#   QB_WINDOWS_ARCH       i686 where this machine can run 32-bit code, else x86_64
+#   QB_WINDOWS_TOOLCHAIN  the CMake toolchain file for that architecture
+#   QB_WINDOWS_BUILD      the build folder of the Windows programs that can run here
+# and defines `wine` to run a program with the loader that works here.
+#
+# Some virtual machines cannot execute 32-bit code at all (every i386 ELF fails with "Exec
+# format error", and so does Wine's 32-bit loader). There only a 64-bit Wine runs, and the
+# Windows programs are built for x86_64 to be run; the shipped program stays the i686 build.
+
+qb_top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+export WINEDEBUG=-all
+# Code page 936, as on the users' machines.
+export LC_ALL=zh_CN.UTF-8
+# No Mono or Gecko installer dialogs while the prefix is made.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+if [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  export QB_WINDOWS_ARCH=i686
+  export WINEARCH=win32
+  export WINEPREFIX="$qb_top/build/wineprefix"
+  export QB_WINDOWS_BUILD="$qb_top/build/windows"
+  qb_wine_loader=/usr/lib/wine/wine
+else
+  export QB_WINDOWS_ARCH=x86_64
+  export WINEARCH=win64
+  export WINEPREFIX="$qb_top/build/wineprefix-win64"
+  export QB_WINDOWS_BUILD="$qb_top/build/windows-x64"
+  qb_wine_loader=/usr/lib/wine/wine64
+  export WINELOADER="$qb_wine_loader"
+fi
+export QB_WINDOWS_TOOLCHAIN="$qb_top/cmake/mingw-$QB_WINDOWS_ARCH.cmake"
+
+wine() { "$qb_wine_loader" "$@"; }
+
+# The prefix is made once; a lock keeps two scripts started together from making it twice.
+qb_make_prefix() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    local substitute font
+    flock 9
+    [ -f "$WINEPREFIX/.quenbrook-ready" ] && exit 0
+    wine wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+    [ -f "$WINEPREFIX/system.reg" ] || { echo "wine-env: could not create $WINEPREFIX" >&2; exit 1; }
+    # No window manager on Xvfb: Wine draws the title bars itself.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || exit 1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1 || exit 1
+    # The UI fonts map to an installed CJK font, or Chinese shows as boxes.
+    font="WenQuanYi Micro Hei"
+    for substitute in "Segoe UI" "Tahoma" "微软雅黑" "Microsoft YaHei" "MS Shell Dlg" "MS Shell Dlg 2"; do
+      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+        /v "$substitute" /t REG_SZ /d "$font" /f >/dev/null 2>&1 || exit 1
+    done
+    wineserver -w
+    touch "$WINEPREFIX/.quenbrook-ready"
+  ) 9>"$WINEPREFIX.lock"
+}
+
+qb_make_prefix || return 1

@@ -1,0 +1,70 @@
+// Arbitrary settings files through the INI store: read, written back, read again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/IniFiles.h"
+#include "platform/TextFile.h"
+#include "platform/memory/MemoryPlatform.h"
+#include "settings/uCODE_Convert.h"
+
+namespace {
+
+const char16_t* const kKeys[] = {u"Ver", u"curWxID", u"YearMonthOrd", u"ReadOnly", u"Archive",
+                                 u"Hide", u"System", u"AutoRun", u"", u"a"};
+
+// Everything a reader could see of the store.
+String Snapshot(const TMemIniFile& ini, const String& otherSection)
+{
+    String seen;
+    for (const String& section : {String(u"Main"), otherSection}) {
+        for (const char16_t* key : kKeys) {
+            seen += ini.ReadString(section, key, u"\x1") + u'\x2';
+            seen += IntToStr(ini.ReadInteger(section, key, -7)) + u'\x2';
+            seen += ini.ReadBool(section, key, true) ? u"t" : u"f";
+        }
+    }
+    return seen;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    MemoryPlatform platform;
+    const String file = u"C:\\Quenbrook\\Quenbrook.ini";
+    platform.fs.MakeFile(file, 0x20, Bytes(data, data + size));
+
+    // What start-up does: convert a file that is not UTF-8, then open the store.
+    TEncoding* const encoding = GetFileEncoding(file);
+    if (encoding != TEncoding::UTF8())
+        SaveTextFile(file, LoadTextFile(file, encoding), TEncoding::UTF8());
+
+    TMemIniFile ini(file, TEncoding::UTF8());
+    // A section name taken from the input, so foreign sections get read too.
+    const String other = TEncoding::UTF8()->GetString(Bytes(data, data + (size < 8 ? size : 8)));
+    const String before = Snapshot(ini, other);
+
+    ini.UpdateFile();
+    const Bytes firstWrite = platform.fs.Content(file);
+    const TMemIniFile reread(file, TEncoding::UTF8());
+    if (Snapshot(reread, other) != before)
+        std::abort();
+    // What was written once is written again byte for byte.
+    TMemIniFile rewritten(file, TEncoding::UTF8());
+    rewritten.UpdateFile();
+    if (platform.fs.Content(file) != firstWrite)
+        std::abort();
+
+    // The file the program writes reads back to itself and writes the same bytes again.
+    TMemIniFile again(file, TEncoding::UTF8());
+    again.WriteString(u"Main", u"Ver", u"1.0");
+    again.WriteInteger(u"Main", u"YearMonthOrd", 4);
+    again.WriteBool(u"Main", u"ReadOnly", false);
+    again.UpdateFile();
+    const TMemIniFile last(file, TEncoding::UTF8());
+    if (last.ReadString(u"Main", u"Ver", u"") != u"1.0" || last.ReadInteger(u"Main", u"YearMonthOrd", 0) != 4 ||
+        last.ReadBool(u"Main", u"ReadOnly", true))
+        std::abort();
+    return 0;
+}
