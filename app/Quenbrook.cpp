@@ -39,6 +39,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     SetPlatform(services.AsServices());
     Win32Backend backend;
     Application.SetBackend(&backend);
+    Screen.SetPresenter(backend.ScreenPresenter());
 
     Application.Initialize();
     Application.Title = TitleFromExePath(Platform().process->ExePath());

@@ -20,6 +20,24 @@ struct MatchData {
 };
 
 PCRE2_SPTR16 Units(const String& s) { return reinterpret_cast<PCRE2_SPTR16>(s.data()); }
+
+// Windows allows unpaired surrogates in file names, and such a unit is one character of the name
+// all the same: "wxid_" followed by one is an account. PCRE matches nothing at all against an
+// invalid unit, so each is searched as U+FFFD instead. The text keeps its length, so the groups
+// are cut from the subject itself.
+String Searchable(const String& s)
+{
+    String searched = s;
+    for (std::size_t i = 0; i < searched.size(); ++i) {
+        const char16_t c = searched[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < searched.size() && searched[i + 1] >= 0xDC00 &&
+            searched[i + 1] <= 0xDFFF)
+            ++i;
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            searched[i] = u'\uFFFD';
+    }
+    return searched;
+}
 }  // namespace
 
 TPerlRegEx::TPerlRegEx() = default;
@@ -30,8 +48,7 @@ bool TPerlRegEx::Match()
     if (!compiled_ || compiledFor_ != RegEx || compiledCaseLess_ != CaseLess) {
         int error = 0;
         PCRE2_SIZE offset = 0;
-        // Folder names may hold unpaired surrogates: such a subject is searched, never rejected.
-        const std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | (CaseLess ? PCRE2_CASELESS : 0);
+        const std::uint32_t options = PCRE2_UTF | (CaseLess ? PCRE2_CASELESS : 0);
         auto compiled = std::make_unique<Compiled>();
         compiled->code = pcre2_compile(Units(RegEx), RegEx.size(), options, &error, &offset, nullptr);
         if (!compiled->code) {
@@ -46,7 +63,8 @@ bool TPerlRegEx::Match()
     }
     groups_.clear();
     MatchData match(compiled_->code);
-    const int rc = pcre2_match(compiled_->code, Units(Subject), Subject.size(), 0, 0, match.data, nullptr);
+    const String searched = Searchable(Subject);
+    const int rc = pcre2_match(compiled_->code, Units(searched), searched.size(), 0, 0, match.data, nullptr);
     if (rc < 0)
         return false;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.data);

@@ -72,8 +72,21 @@ if [ -f "$here/fuzz.sh" ]; then
   step "fuzzing (${fuzz_seconds}s per target)" bash "$here/fuzz.sh" "$fuzz_seconds"
 fi
 
+# The committed icon is what its drawing script makes.
+icon_is_current() {
+  local fresh
+  fresh="$(mktemp)"
+  python3 "$top/resources/icon/make_icon.py" "$fresh" >/dev/null && cmp "$fresh" "$top/resources/Quenbrook.ico"
+  local rc=$?
+  rm -f "$fresh"
+  return $rc
+}
+
 # --- windows and e2e tiers -----------------------------------------------------------------
+step "icon matches resources/icon/make_icon.py" icon_is_current
 if step "windows build" build "$top/build/windows" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake"; then
+  step "resources of the shipped Quenbrook.exe" python3 "$top/tests/e2e/check_resources.py" \
+    "$top/build/windows/Quenbrook.exe"
   step "windows tests (Wine)" bash "$here/test-windows.sh"
   step "e2e tests (Wine + Xvfb)" bash "$top/tests/e2e/run.sh"
 else

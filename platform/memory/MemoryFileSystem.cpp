@@ -72,10 +72,17 @@ void MemoryFileSystem::Hook(const char* call, const String& path)
 
 MemoryFileSystem::Node* MemoryFileSystem::FindChild(const Node& dir, const String& name) const
 {
-    for (const auto& child : dir.children)
-        if (SameName(child->name, name))
-            return child.get();
-    return nullptr;
+    // The index holds the first child of each name, as a search in creation order finds it.
+    const auto found = dir.byName.find(AsciiLowerCase(name));
+    return found == dir.byName.end() ? nullptr : found->second;
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::Adopt(Node& dir, std::unique_ptr<Node> child)
+{
+    Node* adopted = child.get();
+    dir.byName.emplace(AsciiLowerCase(adopted->name), adopted);
+    dir.children.push_back(std::move(child));
+    return adopted;
 }
 
 MemoryFileSystem::Node* MemoryFileSystem::Find(const String& path, bool followLinks, int depth) const
@@ -123,8 +130,7 @@ MemoryFileSystem::Node* MemoryFileSystem::Parent(const String& path, bool create
             made->name = part;
             made->directory = true;
             made->attributes = FILE_ATTR_DIRECTORY;
-            next = made.get();
-            at->children.push_back(std::move(made));
+            next = Adopt(*at, std::move(made));
         }
         at = next;
     }
@@ -141,7 +147,7 @@ void MemoryFileSystem::MakeDir(const String& path)
     made->name = name;
     made->directory = true;
     made->attributes = FILE_ATTR_DIRECTORY;
-    parent->children.push_back(std::move(made));
+    Adopt(*parent, std::move(made));
 }
 
 void MemoryFileSystem::MakeFile(const String& path, std::uint32_t attributes, const Bytes& data)
@@ -152,8 +158,7 @@ void MemoryFileSystem::MakeFile(const String& path, std::uint32_t attributes, co
     if (!node) {
         auto made = std::make_unique<Node>();
         made->name = name;
-        node = made.get();
-        parent->children.push_back(std::move(made));
+        node = Adopt(*parent, std::move(made));
     }
     node->attributes = attributes;
     node->data = data;
@@ -166,7 +171,7 @@ void MemoryFileSystem::MakeLink(const String& path, const String& target, bool t
     made->name = LastPathComponent(path);
     made->linkTarget = target;
     made->attributes = 0x400 | (toDirectory ? FILE_ATTR_DIRECTORY : 0x20);
-    parent->children.push_back(std::move(made));
+    Adopt(*parent, std::move(made));
 }
 
 bool MemoryFileSystem::Remove(const String& path)
@@ -178,6 +183,14 @@ bool MemoryFileSystem::Remove(const String& path)
     for (auto it = parent->children.begin(); it != parent->children.end(); ++it)
         if (SameName((*it)->name, name)) {
             parent->children.erase(it);
+            // A link made under the same name may be next in line.
+            const String key = AsciiLowerCase(name);
+            parent->byName.erase(key);
+            for (const auto& child : parent->children)
+                if (SameName(child->name, name)) {
+                    parent->byName.emplace(key, child.get());
+                    break;
+                }
             return true;
         }
     return false;

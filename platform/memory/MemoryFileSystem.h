@@ -27,6 +27,8 @@ public:
     std::function<void(const char* call, const String& path)> BeforeCall;
     // Every attribute word written, in order.
     std::vector<std::pair<String, std::uint32_t>> writes;
+    // Paths of 260 characters or more are refused, as on Windows before 10.
+    bool pathLengthLimited = false;
 
     bool DirectoryExists(const String& path) override;
     bool FileExists(const String& path) override;
@@ -35,6 +37,7 @@ public:
     bool SetAttributes(const String& path, std::uint32_t word) override;
     Bytes ReadAllBytes(const String& path) override;
     void WriteAllBytes(const String& path, const Bytes& data) override;
+    bool PathLengthLimited() override { return pathLengthLimited; }
 
 private:
     struct Node {
@@ -45,10 +48,12 @@ private:
         bool locked = false;
         Bytes data;
         std::vector<std::unique_ptr<Node>> children;
+        std::map<String, Node*> byName;  // ASCII-folded name -> first child of that name
     };
 
     Node* Find(const String& path, bool followLinks, int depth = 0) const;
     Node* FindChild(const Node& dir, const String& name) const;
+    Node* Adopt(Node& dir, std::unique_ptr<Node> child);
     Node* Parent(const String& path, bool create);
     void Hook(const char* call, const String& path);
 

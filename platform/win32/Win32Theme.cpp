@@ -45,7 +45,7 @@ int ThemedState(TNodeCheckState state)
     switch (state) {
     case ncsChecked: return CBS_CHECKEDNORMAL;
     case ncsPartial: return CBS_MIXEDNORMAL;
-    case ncsDimmed: return CBS_IMPLICITNORMAL;
+    case ncsDimmed: return CBS_CHECKEDDISABLED;  // the greyed look
     case ncsExclusion: return CBS_EXCLUDEDNORMAL;
     default: return CBS_UNCHECKEDNORMAL;
     }

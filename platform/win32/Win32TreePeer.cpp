@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/win32/Win32Gdi.h"
 #include "platform/win32/Win32Guard.h"
 #include "platform/win32/Win32StateImages.h"
 #include "platform/win32/WideText.h"
@@ -228,13 +227,10 @@ LRESULT Win32TreePeer::CustomDraw(NMTVCUSTOMDRAW& draw) const
         if (index < 0 || index >= tree_.Count())
             return CDRF_DODEFAULT;
         // The selection shows in the system's colours also while the tree has no focus.
-        if (tree_.Selected(index)) {
-            draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-            draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
-        } else {
-            draw.clrText = ColorRef(tree_.Font().Color);
-            draw.clrTextBk = GetSysColor(COLOR_WINDOW);
-        }
+        if (!tree_.Selected(index))
+            return CDRF_DODEFAULT;
+        draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
         return CDRF_NEWFONT;
     }
     default:

@@ -148,7 +148,8 @@ expect_eq "no Run value without 开机自启动" "" "$(run_value)"
 # ================================================================================================
 echo "--- /AutoRun: start to the tray, monitoring"
 e2e_start_program "/AutoRun:$other"
-if probe_out exists "$monitor_title" 300 >/dev/null; then
+# Wine is warm by now: the window comes within seconds.
+if probe_out exists "$monitor_title" 120 >/dev/null; then
   pass "autorun start: caption \"$monitor_title\""
   hidden=0
   for _ in $(seq 1 60); do

@@ -60,12 +60,22 @@ TEST(Win32Process, ArgumentsAreSplitAsTheSystemSplitsThem)
     const String commandLine = u"qb_windows_tests --gtest_filter=Win32Process.ChildWritesItsArguments "
                                u"/AutoRun:wxid_abc \"two words\" 微信号";
 
-    ASSERT_TRUE(::SetEnvironmentVariableW(L"QB_TEST_ARGUMENTS_OUT", W(outPath).c_str()));
+    // The child's own test report would mix into this one's.
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const UniqueFileHandle nul(::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                             OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(nul);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul.Get();
+    startup.hStdOutput = nul.Get();
+    startup.hStdError = nul.Get();
+
+    ASSERT_TRUE(::SetEnvironmentVariableW(L"QB_TEST_ARGUMENTS_OUT", W(outPath).c_str()));
     PROCESS_INFORMATION child{};
     std::wstring mutableLine = W(commandLine);
-    const BOOL started = ::CreateProcessW(W(exe).c_str(), &mutableLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+    const BOOL started = ::CreateProcessW(W(exe).c_str(), &mutableLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                                           nullptr, &startup, &child);
     ::SetEnvironmentVariableW(L"QB_TEST_ARGUMENTS_OUT", nullptr);
     ASSERT_TRUE(started);

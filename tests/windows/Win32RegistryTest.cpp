@@ -122,12 +122,13 @@ TEST_F(Win32RegistryTest, CreateSetAndDelete)
     opened.push_back(created);
     EXPECT_TRUE(registry.SetString(created, u"Marlowen", u"\"C:\\Program Files\\Quenbrook.exe\" /AutoRun:wxid_a b"));
 
-    // Stored as REG_SZ with its terminating NUL counted.
+    // Stored as REG_SZ with its terminating NUL counted (RegGetValueW would hide a missing one).
     DWORD type = 0;
     wchar_t data[128] = {};
     DWORD size = sizeof data;
-    ASSERT_EQ(::RegGetValueW(HKEY_CURRENT_USER, W(path).c_str(), L"Marlowen", RRF_RT_ANY | RRF_NOEXPAND, &type, data,
-                             &size),
+    UniqueHKey direct;
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, W(path).c_str(), 0, KEY_READ, direct.Receive()), ERROR_SUCCESS);
+    ASSERT_EQ(::RegQueryValueExW(direct.Get(), L"Marlowen", nullptr, &type, reinterpret_cast<BYTE*>(data), &size),
               ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     const std::wstring expected = L"\"C:\\Program Files\\Quenbrook.exe\" /AutoRun:wxid_a b";

@@ -250,3 +250,28 @@ TEST_F(TreePeerTest, CollapsingTheRootHidesTheMonthsFromAShiftRange)
     ClickText(0, MK_SHIFT);
     EXPECT_EQ(SelectedInTree(), std::vector<int>{0}) << "hidden months are no part of the range";
 }
+
+TEST_F(TreePeerTest, SelectedNodesAreDrawnInTheSystemSelectionColoursAlsoWithoutFocus)
+{
+    ClickText(1);
+    SetFocus(H(form->btn_Go));
+    // The tree asks its parent, the group box, how to draw each item.
+    auto drawItem = [&](int index, NMTVCUSTOMDRAW& draw) {
+        draw = NMTVCUSTOMDRAW{};
+        draw.nmcd.hdr.hwndFrom = window;
+        draw.nmcd.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(window));
+        draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+        draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+        draw.nmcd.lItemlParam = index;
+        draw.clrText = RGB(1, 2, 3);
+        draw.clrTextBk = RGB(4, 5, 6);
+        return SendMessageW(GetParent(window), WM_NOTIFY, draw.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&draw));
+    };
+    NMTVCUSTOMDRAW draw{};
+    EXPECT_EQ(drawItem(1, draw), CDRF_NEWFONT);
+    EXPECT_EQ(draw.clrText, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    EXPECT_EQ(draw.clrTextBk, GetSysColor(COLOR_HIGHLIGHT));
+
+    EXPECT_EQ(drawItem(2, draw), CDRF_DODEFAULT) << "the others as the control draws them";
+    EXPECT_EQ(draw.clrTextBk, RGB(4, 5, 6));
+}
