@@ -11,7 +11,8 @@ packages=(
   cmake make g++ pkg-config ninja-build
   googletest libgtest-dev libpcre2-dev
   mingw-w64 g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-  wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine32:i386 wine64 xvfb xauth xdotool x11-utils imagemagick
   fonts-wqy-microhei fonts-wine locales
   clang libclang-rt-14-dev
   dpkg-dev

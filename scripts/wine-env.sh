@@ -5,7 +5,7 @@
 #   QB_WINDOWS_ARCH       i686 where this machine can run 32-bit code, else x86_64
 #   QB_WINDOWS_TOOLCHAIN  the CMake toolchain file for that architecture
 #   QB_WINDOWS_BUILD      the build folder of the Windows programs that can run here
-# and defines `wine` to run a program with the loader that works here.
+# and puts a `wine` first on PATH that runs a program with the loader that works here.
 #
 # Some virtual machines cannot execute 32-bit code at all (every i386 ELF fails with "Exec
 # format error", and so does Wine's 32-bit loader). There only a 64-bit Wine runs, and the
@@ -35,7 +35,16 @@ else
 fi
 export QB_WINDOWS_TOOLCHAIN="$qb_top/cmake/mingw-$QB_WINDOWS_ARCH.cmake"
 
-wine() { "$qb_wine_loader" "$@"; }
+# A command, not a shell function, so that `exec wine` and child scripts find it too.
+qb_wine_bin="$qb_top/build/wine-bin"
+mkdir -p "$qb_wine_bin"
+printf '#!/bin/sh\nexec %s "$@"\n' "$qb_wine_loader" >"$qb_wine_bin/wine.new.$$"
+chmod +x "$qb_wine_bin/wine.new.$$"
+mv -f "$qb_wine_bin/wine.new.$$" "$qb_wine_bin/wine"
+case ":$PATH:" in
+  *":$qb_wine_bin:"*) ;;
+  *) export PATH="$qb_wine_bin:$PATH" ;;
+esac
 
 # The prefix is made once; a lock keeps two scripts started together from making it twice.
 qb_make_prefix() {

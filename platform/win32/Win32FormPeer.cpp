@@ -66,6 +66,17 @@ BOOL CALLBACK MatchControlId(HWND window, LPARAM value)
     return FALSE;
 }
 
+// A form's size limits; 0 is no limit. They win over the client size: with another frame than
+// the layout was made for, the outer size stays and the client area gives.
+LONG Constrained(LONG size, int minimum, int maximum)
+{
+    if (maximum > 0 && size > maximum)
+        size = maximum;
+    if (minimum > 0 && size < minimum)
+        size = minimum;
+    return size;
+}
+
 // GetDlgItem looks at direct children only; the dialog keys may name a control in a group box.
 HWND FindControlById(HWND root, int id)
 {
@@ -137,7 +148,8 @@ SIZE Win32FormPeer::OuterSize() const
 {
     RECT rect{0, 0, form_.ClientWidth(), form_.ClientHeight()};
     AdjustWindowRectEx(&rect, Style(), FALSE, ExStyle());
-    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+    return SIZE{Constrained(rect.right - rect.left, form_.MinWidth, form_.MaxWidth),
+                Constrained(rect.bottom - rect.top, form_.MinHeight, form_.MaxHeight)};
 }
 
 void Win32FormPeer::Sync()
@@ -383,6 +395,23 @@ LRESULT Win32FormPeer::Message(UINT message, WPARAM wParam, LPARAM lParam)
         RunHandler([this, button, x, y] { form_.MouseDown(button, x, y); });
         if (!hwnd_)
             return 0;
+        break;
+    }
+    case WM_GETMINMAXINFO: {
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMinTrackSize.x = Constrained(limits->ptMinTrackSize.x, form_.MinWidth, 0);
+        limits->ptMinTrackSize.y = Constrained(limits->ptMinTrackSize.y, form_.MinHeight, 0);
+        limits->ptMaxTrackSize.x = Constrained(limits->ptMaxTrackSize.x, 0, form_.MaxWidth);
+        limits->ptMaxTrackSize.y = Constrained(limits->ptMaxTrackSize.y, 0, form_.MaxHeight);
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGING: {
+        // Every resize, the program's own and anyone else's; a minimised window has the system's size.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (!(pos->flags & SWP_NOSIZE) && !IsIconic(hwnd_)) {
+            pos->cx = Constrained(pos->cx, form_.MinWidth, form_.MaxWidth);
+            pos->cy = Constrained(pos->cy, form_.MinHeight, form_.MaxHeight);
+        }
         break;
     }
     case WM_SIZE:

@@ -96,7 +96,7 @@ bool Win32Registry::SetString(Key key, const String& name, const String& value)
     if (key == 0)
         return false;
     const std::wstring text = W(value);
-    const DWORD size = static_cast<DWORD>((text.size()) * sizeof(wchar_t));  // the NUL is stored too
+    const DWORD size = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));  // the NUL is stored too
     return ::RegSetValueExW(AsHKey(key), W(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                             size) == ERROR_SUCCESS;
 }

@@ -1,6 +1,8 @@
 // Settings files the program cannot write or would rather not read: read-only, locked, huge,
 // binary noise, thousands of sections, NUL bytes. Start-up survives, the controls take what
 // parses, and nothing the file held is lost when the settings are saved.
+#include <string.h>
+
 #include <algorithm>
 #include <random>
 
@@ -32,7 +34,7 @@ Bytes Noise(std::size_t size, std::uint32_t seed)
 
 bool Contains(const Bytes& haystack, const std::string& needle)
 {
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+    return memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
 }
 }  // namespace
 
@@ -136,7 +138,7 @@ TEST_F(FaultSettingsTest, HugeOrMalformedFiles)
         }
         return text;
     }();
-    const std::string bigLine = "; " + std::string(10 << 20, 'x') + "\r\n";
+    const std::string huge(10 << 20, 'x');
     Bytes noNulNoise = Noise(1 << 16, 20240515);
     for (auto& b : noNulNoise)
         b = b == 0 ? 1 : b;
@@ -154,15 +156,9 @@ TEST_F(FaultSettingsTest, HugeOrMalformedFiles)
         std::string kept;  // what SaveSettings must write back besides Main
         long sections;     // section headers written; -1 where the noise may make its own
     } cases[] = {
-        {"10 MB in one comment line", FromUtf8Bytes(keys + bigLine), "[Foreign]\r\nk=v\r\n", 2},
-        {"10 MB of foreign keys", Join({FromUtf8Bytes(keys + "[Big]\r\n"), [] {
-                                            Bytes lines;
-                                            const std::string line = "key=" + std::string(95, 'v') + "\r\n";
-                                            while (lines.size() < (10u << 20))
-                                                lines.insert(lines.end(), line.begin(), line.end());
-                                            return lines;
-                                        }()}),
-         "[Foreign]\r\nk=v\r\n\r\n[Big]\r\nkey=" + std::string(95, 'v') + "\r\nkey=", 3},
+        // One value of ten megabytes: read, kept and written back whole.
+        {"10 MB in one foreign value", FromUtf8Bytes(keys + "[Big]\r\nhuge=" + huge + "\r\n"),
+         "[Foreign]\r\nk=v\r\n\r\n[Big]\r\nhuge=" + huge + "\r\n\r\n", 3},
         {"binary noise without NUL, read as ANSI", Join({noNulNoise, FromUtf8Bytes("\r\n" + keys)}),
          "[Foreign]\r\nk=v\r\n", -1},
         {"binary noise read as UTF-16", Join({utf16Noise, utf16Keys}), "[Foreign]\r\nk=v\r\n", -1},

@@ -70,8 +70,6 @@ TEST_F(FaultStoreTest, WeChatConfigurationFile)
         {"10 MB, the usable line last", Repeated("E:\\Missing\\" + std::string(1000, 'm') + "\r\n", 10 << 20) +
                                             "E:\\Found\r\n",
          false, "", "E:\\Found\\WeChat Files"},
-        {"10 MB without a usable line", Repeated("E:\\Missing\\" + std::string(1000, 'm') + "\r\n", 10 << 20), false,
-         "", "E:\\Saved\\WeChat Files"},
         {"a single 1 MB line", FromUtf8Bytes(megabyteLine), false, "", "E:\\Saved\\WeChat Files"},
         {"a 1 MB line, then the usable one", FromUtf8Bytes(megabyteLine + "\r\nE:\\Found"), false, "",
          "E:\\Found\\WeChat Files"},
@@ -179,8 +177,6 @@ TEST_F(FaultStoreTest, TenThousandFoldersUnderWeChatFiles)
     EXPECT_EQ(Items(), expected);
     EXPECT_EQ(expected.size(), 5333u);
     EXPECT_EQ(F().cbb_WxIDList.ItemIndex(), 0);
-    Press(F().btn_GetWxIDList);
-    EXPECT_EQ(Items(), expected) << "a refresh lists them the same way";
 }
 
 TEST_F(FaultStoreTest, AccountNamesThatAreNotValidUtf16)

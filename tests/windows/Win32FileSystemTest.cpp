@@ -99,6 +99,30 @@ TEST_F(Win32FileSystemTest, ExistenceOfFilesAndFolders)
     }
 }
 
+// Reading and writing through a symbolic link reach its target.
+TEST_F(Win32FileSystemTest, AttributesFollowSymbolicLinks)
+{
+    const String target = dir.MakeFile(u"target.jpg", "x", FILE_ATTRIBUTE_READONLY);
+    const String link = dir / u"link.jpg";
+    // Wine 8's CreateSymbolicLinkW answers TRUE and makes nothing.
+    const bool made = ::CreateSymbolicLinkW(W(link).c_str(), L"target.jpg", 0) &&
+                      ::GetFileAttributesW(W(link).c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!made)
+        GTEST_SKIP() << "symbolic links cannot be made here (no privilege, or Wine)";
+    ASSERT_NE(::GetFileAttributesW(W(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+
+    EXPECT_TRUE(fs.FileExists(link));
+    EXPECT_EQ(fs.GetAttributes(link) & (kKeptBits | FILE_ATTRIBUTE_REPARSE_POINT),
+              static_cast<std::uint32_t>(FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(fs.SetAttributes(link, FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(fs.GetAttributes(target) & kKeptBits, static_cast<std::uint32_t>(FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_NE(::GetFileAttributesW(W(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);  // the link stays a link
+
+    ::DeleteFileW(W(target).c_str());
+    EXPECT_FALSE(fs.FileExists(link));  // a link whose target is gone names no file
+    EXPECT_EQ(fs.GetAttributes(link), INVALID_FILE_ATTRIBUTES_WORD);
+}
+
 TEST_F(Win32FileSystemTest, FindEntriesListsEveryEntryOfARealFolder)
 {
     dir.MakeFile(u"b.txt");

@@ -1,0 +1,275 @@
+// Folder names from the input through account discovery and month-folder selection.
+//
+// The input is read as UTF-16 code units (little-endian pairs). The first unit picks today's
+// date and which tree nodes get checked; the rest are folder names separated by the unit 0. A name
+// that begins with the unit 1 is made month-like: "2", then five units that become digits (or
+// stay as they are when large), with "-" after the third, then the name's remaining units.
+// Every name becomes a folder under a "WeChat Files" root (most with FileStorage\File), and, in
+// one account's file folder, a folder (even places) or a file (odd places).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "common/uCommon.h"
+#include "platform/memory/MemoryPlatform.h"
+#include "store/Accounts.h"
+#include "store/MonthFolders.h"
+#include "store/WeChatFilesRoot.h"
+#include "ui/YearMonthTree.h"
+#include "ui/fQuenbrook.h"
+
+namespace {
+
+const String kRoot = u"D:\\Data\\WeChat Files";
+const String kFirstAccount = u"wxid_fuzz";
+
+void Require(bool condition, const char* what)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+// The main window lives for the whole process: creating it per input would cost more than the
+// work under test.
+MemoryPlatform& World()
+{
+    static MemoryPlatform* platform = [] {
+        auto* made = new MemoryPlatform;
+        Application.Initialize();
+        Application.CreateForm(frmQuenbrook);
+        return made;
+    }();
+    return *platform;
+}
+
+String Folded(const String& s) { return AsciiLowerCase(s); }
+
+// Windows refuses these in a name; "|" would also break a FolderList apart.
+String Sanitized(String name)
+{
+    for (char16_t& c : name)
+        if (c < 32 || String(u"\\/:*?\"<>|").find(c) != String::npos)
+            c = u'_';
+    return name;
+}
+
+String MonthLike(const String& raw)
+{
+    auto unit = [&](std::size_t i) -> char16_t {
+        const char16_t u = i < raw.size() ? raw[i] : 0;
+        return u < 200 ? char16_t(u'0' + u % 10) : u;
+    };
+    String name = u"2";
+    name += unit(1);
+    name += unit(2);
+    name += unit(3);
+    name += u'-';
+    name += unit(4);
+    name += unit(5);
+    if (raw.size() > 6)
+        name += raw.substr(6);
+    return name;
+}
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+// Under the case-insensitive option PCRE also lets KELVIN SIGN stand for k and LONG S for s.
+bool MatchesLetter(char16_t c) { return IsAsciiLetter(c) || c == 0x212A || c == 0x017F; }
+bool MatchesNameUnit(char16_t c) { return MatchesLetter(c) || IsDigit(c) || c == u'_' || c == u'-'; }
+
+// The account pattern searched in root + "\" + name, for names without a backslash.
+bool IsAccountName(const String& name)
+{
+    if (name.size() >= 6 && Folded(name.substr(0, 5)) == u"wxid_")
+        return true;
+    if (name.size() < 6 || !MatchesLetter(name[0]))
+        return false;
+    for (std::size_t i = 1; i < 6; ++i)
+        if (!MatchesNameUnit(name[i]))
+            return false;
+    return true;
+}
+
+bool IsMonthName(const String& name, const String& year = String())
+{
+    if (name.size() != 7 || name[4] != u'-' || !IsDigit(name[6]) || (name[5] != u'0' && name[5] != u'1'))
+        return false;
+    if (!year.empty())
+        return name.substr(0, 4) == year;
+    return name[0] == u'2' && name[1] == u'0' && name[2] >= u'1' && name[2] <= u'3' && IsDigit(name[3]);
+}
+
+String JoinPaths(const String& dir, const std::vector<String>& names)
+{
+    String list;
+    for (const String& name : names)
+        list += (list.empty() ? u"" : u"|") + dir + u"\\" + name;
+    return list;
+}
+
+void RequireWellFormed(const String& list, const char* what)
+{
+    Require(list.empty() || (list.front() != u'|' && list.back() != u'|'), what);
+    Require(list.find(u"||") == String::npos, what);
+}
+
+String FourDigits(int n)
+{
+    String s = IntToStr(n);
+    while (s.size() < 4)
+        s.insert(s.begin(), u'0');
+    return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    MemoryPlatform& world = World();
+    world.fs = MemoryFileSystem();
+    TfrmQuenbrook& form = *frmQuenbrook;
+
+    // The input as code units: a control unit, then names.
+    std::vector<char16_t> units;
+    for (std::size_t i = 0; i + 1 < size; i += 2)
+        units.push_back(char16_t(data[i] | data[i + 1] << 8));
+    const char16_t control = units.empty() ? 0 : units[0];
+    world.clock.date = {2000 + control % 50, 1 + (control / 50) % 12, 15};
+    std::vector<String> names;
+    String current;
+    for (std::size_t i = 1; i <= units.size(); ++i) {
+        if (i == units.size() || units[i] == 0) {
+            if (!current.empty()) {
+                const String name = current[0] == 1 ? MonthLike(current) : current;
+                names.push_back(Sanitized(name));
+            }
+            current.clear();
+        } else {
+            current += units[i];
+        }
+    }
+
+    // The store. Accounts in creation order, one entry per name as the file system folds it.
+    struct Account {
+        String name;
+        bool hasFileFolder = false;
+    };
+    std::vector<Account> accounts;
+    std::map<String, std::size_t> accountAt;
+    auto addAccount = [&](const String& name, bool fileFolder) {
+        world.fs.MakeDir(kRoot + u"\\" + name + (fileFolder ? u"\\FileStorage\\File" : u""));
+        auto [at, added] = accountAt.emplace(Folded(name), accounts.size());
+        if (added)
+            accounts.push_back({name, false});
+        accounts[at->second].hasFileFolder |= fileFolder;
+    };
+    addAccount(kFirstAccount, true);
+    String holder = kFirstAccount;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const String& name = names[i];
+        if (name == u"." || name == u"..")
+            continue;
+        addAccount(name, (i + control) % 7 != 3);
+        if (holder == kFirstAccount && IsAccountName(name) && Folded(name) != Folded(kFirstAccount))
+            holder = accounts[accountAt[Folded(name)]].name;
+    }
+    addAccount(holder, true);
+    const String fileDir = kRoot + u"\\" + holder + u"\\FileStorage\\File";
+    std::vector<String> folders;       // every folder made there, in creation order
+    std::vector<String> monthFolders;  // those named like months
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const String path = fileDir + u"\\" + names[i];
+        if (names[i] == u"." || names[i] == u".." || world.fs.FileExists(path) || world.fs.DirectoryExists(path))
+            continue;
+        if (i % 2 == 0) {
+            world.fs.MakeDir(path);
+            folders.push_back(names[i]);
+            if (IsMonthName(names[i]))
+                monthFolders.push_back(names[i]);
+        } else {
+            world.fs.MakeFile(path, 0x21);
+        }
+    }
+
+    // Accounts: exactly the qualifying folders with FileStorage\File, in creation order.
+    std::vector<String> expectedAccounts;
+    for (const Account& account : accounts)
+        if (account.hasFileFolder && IsAccountName(account.name))
+            expectedAccounts.push_back(account.name);
+    const String list = GetWxIdList(kRoot);
+    Require(list.empty() || (list.front() != u'\r' && list.back() != u'\r'), "account list ends");
+    const std::vector<String> listed = list.empty() ? std::vector<String>{} : SplitAt(list, u'\r');
+    Require(listed == expectedAccounts, "accounts listed");
+    for (const String& name : listed) {
+        Require(accountAt.count(Folded(name)) == 1 && accounts[accountAt[Folded(name)]].name == name,
+                "a listed account is a created name");
+        Require(world.fs.DirectoryExists(kRoot + u"\\" + name + u"\\FileStorage\\File"), "FileStorage\\File");
+    }
+
+    gWeChatFilesDir = kRoot;
+    FillWxIdList(form.cbb_WxIDList);
+    Require(form.cbb_WxIDList.Items() == listed, "the combo box holds the list");
+    int holderIndex = -1;
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (listed[i] == holder)
+            holderIndex = static_cast<int>(i);
+    Require(holderIndex >= 0, "the account with the months is listed");
+    form.cbb_WxIDList.SetItemIndex(holderIndex);
+    Require(AccountFileDir() == fileDir, "AccountFileDir");
+
+    // The five modes.
+    const String year = FourDigits(world.clock.date.year);
+    const String thisMonth = year + u"-" + (world.clock.date.month < 10 ? u"0" : u"") + IntToStr(world.clock.date.month);
+    Require(GetYearMonthDirs(u"curMonth") == fileDir + u"\\" + thisMonth, "curMonth");
+    Require(GetYearMonthDirs(u"CURMONTH") == fileDir + u"\\" + thisMonth, "mode names ignore ASCII case");
+
+    const String all = GetYearMonthDirs(u"AllYearMonths");
+    RequireWellFormed(all, "AllYearMonths ends");
+    Require(all == JoinPaths(fileDir, monthFolders), "AllYearMonths");
+    for (const String& path : all.empty() ? std::vector<String>{} : SplitAt(all, u'|')) {
+        Require(world.fs.DirectoryExists(path), "an AllYearMonths path is a folder");
+        Require(IsMonthName(LastPathComponent(path)), "an AllYearMonths name is a month");
+    }
+
+    // The current year's pattern is its own: in 2000 it takes 2000-01, which no other mode does.
+    std::vector<String> ofThisYear;
+    for (const String& name : folders)
+        if (IsMonthName(name, year))
+            ofThisYear.push_back(name);
+    const String thisYear = GetYearMonthDirs(u"AllMonthsOfCurYear");
+    RequireWellFormed(thisYear, "AllMonthsOfCurYear ends");
+    Require(thisYear == JoinPaths(fileDir, ofThisYear), "AllMonthsOfCurYear");
+
+    String latest;
+    for (const String& name : monthFolders)
+        if (latest.empty() || CompareText(name, latest) > 0)
+            latest = name;
+    const String latestPath = latest.empty() ? String() : fileDir + u"\\" + latest;
+    Require(GetYearMonthDirs(u"LastYearMonth") == latestPath, "LastYearMonth");
+    Require(GetLatestYearMonthDir(fileDir) == latestPath, "GetLatestYearMonthDir");
+    Require(GetLatestYearMonthDir(u"  " + fileDir + u"\\\\ ") == latestPath, "GetLatestYearMonthDir trims");
+
+    // The tree and the months checked in it.
+    FillYearMonthTree();
+    const TTreeView& tree = form.tv_YearMonth;
+    Require(tree.Count() == static_cast<int>(monthFolders.size()) + 1, "one node per month");
+    std::vector<String> checked;
+    for (int i = 1; i < tree.Count(); ++i) {
+        Require(tree.Item(i).text == monthFolders[static_cast<std::size_t>(i - 1)], "node text");
+        if ((control >> (i % 16)) & 1) {
+            form.tv_YearMonth.SetChecked(i, true);
+            checked.push_back(tree.Item(i).text);
+        }
+    }
+    const String custom = GetYearMonthDirs(u"CustomYearMonths");
+    RequireWellFormed(custom, "CustomYearMonths ends");
+    Require(custom == JoinPaths(fileDir, checked), "CustomYearMonths");
+
+    Require(GetYearMonthDirs(u"NoSuchMode").empty(), "an unknown mode names nothing");
+    return 0;
+}

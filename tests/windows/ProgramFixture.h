@@ -1,0 +1,204 @@
+#pragma once
+// The whole program on the real system: both windows created by the Win32 backend as the entry
+// creates them, the Win32 services with message boxes recorded instead of shown, a WeChat store
+// in a scratch folder, and the registry values and the settings file the program reads or writes
+// taken aside before the test and put back after it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "common/uCommon.h"
+#include "platform/Forms.h"
+#include "platform/memory/MemoryServices.h"
+#include "platform/win32/Win32Backend.h"
+#include "platform/win32/Win32ControlPeer.h"
+#include "platform/win32/Win32Services.h"
+#include "settings/AutoRun.h"
+#include "settings/Settings.h"
+#include "store/WeChatFilesRoot.h"
+#include "tests/windows/SavedState.h"
+#include "tests/windows/ScratchFolder.h"
+#include "ui/fAbout.h"
+#include "ui/fQuenbrook.h"
+
+// The real process, except for the arguments after argument 0, which the test chooses.
+class ProcessWithArguments : public ProcessService {
+public:
+    std::vector<String> extra;
+    String ExePath() override { return real_.ExePath(); }
+    std::vector<String> Arguments() override
+    {
+        std::vector<String> all{real_.ExePath()};
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    }
+    std::optional<std::array<std::uint32_t, 2>> FileVersion(const String& path) override
+    {
+        return real_.FileVersion(path);
+    }
+
+private:
+    Win32Process real_;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    static constexpr const char16_t* kShellFolders = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    static constexpr const char16_t* kWeChatKey = u"Software\\Tencent\\WeChat";
+    static constexpr const char16_t* kRunKeyPath = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+    Win32Services real;
+    RecordingDialogs dialogs;
+    ProcessWithArguments process;
+    Win32Backend backend;
+    ScratchFolder scratch;
+
+    SavedRegistryValue appData{HKEY_CURRENT_USER, kShellFolders, u"AppData"};
+    SavedRegistryValue personal{HKEY_CURRENT_USER, kShellFolders, u"Personal"};
+    SavedRegistryValue fileSavePath{HKEY_CURRENT_USER, kWeChatKey, u"FileSavePath"};
+    SavedRegistryValue runValue{HKEY_LOCAL_MACHINE, kRunKeyPath, u"Marlowen"};
+    SavedFile iniFile{SettingsFileNameFor(real.process.ExePath())};
+
+    // The base folder that holds "WeChat Files", and that folder.
+    const String base = scratch.MakeDir(u"微信 Data");
+    const String root = scratch.MakeDir(u"微信 Data\\WeChat Files");
+
+    ProgramTest()
+    {
+        frmQuenbrook = nullptr;
+        Stop();
+
+        Services services = real.AsServices();
+        services.dialogs = &dialogs;
+        services.process = &process;
+        SetPlatform(services);
+        Application.Reset();
+        Application.Title = u"Quenbrook";
+        Application.SetBackend(&backend);
+        Screen.SetPresenter(backend.ScreenPresenter());
+        Screen.SetCursor(crDefault);
+
+        // Nothing of the prefix's own folders: no WeChat configuration, no Documents store.
+        appData.PutText(REG_SZ, scratch.MakeDir(u"AppData"));
+        personal.PutText(REG_SZ, scratch.MakeDir(u"Documents"));
+        fileSavePath.PutText(REG_SZ, base);
+    }
+
+    ~ProgramTest() override
+    {
+        Stop();
+        Application.SetBackend(nullptr);
+        Screen.SetPresenter(nullptr);
+        SetPlatform(Services{});
+    }
+
+    // The entry's steps: both windows, the start-up sequence inside the first one's creation.
+    void Start(std::vector<String> arguments = {})
+    {
+        Stop();
+        process.extra = std::move(arguments);
+        Application.Initialize();
+        Application.MainFormOnTaskBar = true;
+        Application.CreateForm(frmQuenbrook);
+        Application.CreateForm(frmAbout);
+    }
+
+    // The program gone, as if it had ended, so that the next Start is a fresh run.
+    void Stop()
+    {
+        // A registration outlives the window unless it is ended.
+        if (frmQuenbrook && frmQuenbrook->NotifyHandle())
+            real.shell.DeregisterChangeNotify(frmQuenbrook->NotifyHandle());
+        Screen.SetCursor(crDefault);
+        Application.Reset();
+        frmQuenbrook = nullptr;
+        frmAbout = nullptr;
+        gAppVer.clear();
+        gWeChatFilesDir.clear();
+        gIniFileName.clear();
+        gMemIni.reset();
+        dialogs.boxes.clear();
+    }
+
+    // The loop's first turn shows the main window; in front, so that it takes clicks.
+    void Show()
+    {
+        F().Show();
+        SetForegroundWindow(Hwnd(F()));
+        Pump();
+    }
+    void Pump() { Application.ProcessMessages(); }
+
+    TfrmQuenbrook& F() { return *frmQuenbrook; }
+
+    String AccountFileDir(const String& account) const { return root + u"\\" + account + u"\\FileStorage\\File"; }
+    String AddAccount(const String& account, std::initializer_list<const char16_t*> months = {})
+    {
+        String dir = root + u"\\" + account;
+        for (const char16_t* part : {u"", u"\\FileStorage", u"\\FileStorage\\File"})
+            ::CreateDirectoryW(W(dir + part).c_str(), nullptr);
+        for (const char16_t* month : months)
+            ::CreateDirectoryW(W(AccountFileDir(account) + u"\\" + month).c_str(), nullptr);
+        return AccountFileDir(account);
+    }
+
+    // Today's month folder name, as the system clock gives it.
+    static String CurrentMonth()
+    {
+        SYSTEMTIME now{};
+        ::GetLocalTime(&now);
+        const String month = UIntToStr(now.wMonth);
+        return UIntToStr(now.wYear) + u"-" + (month.size() < 2 ? u"0" : u"") + month;
+    }
+
+    static HWND Hwnd(const TControl& control)
+    {
+        if (auto* form = dynamic_cast<const TForm*>(&control))
+            return reinterpret_cast<HWND>(form->Handle());
+        auto* peer = Win32ControlPeer::Of(control);
+        return peer ? peer->Hwnd() : nullptr;
+    }
+    static String TextOf(HWND window)
+    {
+        const int length = ::GetWindowTextLengthW(window);
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(::GetWindowTextW(window, &text[0], length + 1)));
+        return S(text);
+    }
+    static bool WindowChecked(const TControl& control)
+    {
+        return ::SendMessageW(Hwnd(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+
+    // What the user does to the real windows.
+    static void ClickButton(const TControl& button) { ::SendMessageW(Hwnd(button), BM_CLICK, 0, 0); }
+    static void ClickSpeedButton(const TControl& button)
+    {
+        ::SendMessageW(Hwnd(button), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        ::SendMessageW(Hwnd(button), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    // The drop-down list's own report of a pick, as it sends it to its parent.
+    static void PickEntry(const TComboBox& combo, int index)
+    {
+        const HWND box = Hwnd(combo);
+        ::SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        ::SendMessageW(::GetParent(box), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(box), CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(box));
+    }
+
+    static DWORD AttributesOf(const String& path) { return ::GetFileAttributesW(W(path).c_str()); }
+    // The bits that survive on Wine's file system: read-only, hidden, system.
+    static DWORD KeptBits(const String& path)
+    {
+        return AttributesOf(path) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    }
+
+    static std::string U8(const String& s) { return ToUtf8(s); }
+    std::string Boxes() const
+    {
+        std::string all;
+        for (const auto& box : dialogs.boxes)
+            all += "[" + U8(box.caption) + "] " + U8(box.text) + "\n";
+        return all;
+    }
+};
