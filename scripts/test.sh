@@ -20,7 +20,7 @@ step() {
   local start rc
   start=$(date +%s)
   printf '\n==== %s\n' "$name"
-  "$@"
+  "$@" </dev/null
   rc=$?
   local took=$(( $(date +%s) - start ))
   if [ $rc -eq 0 ]; then

@@ -65,18 +65,15 @@ protected:
 
     ProgramTest()
     {
-        frmQuenbrook = nullptr;
-        Stop();
-
         Services services = real.AsServices();
         services.dialogs = &dialogs;
         services.process = &process;
         SetPlatform(services);
-        Application.Reset();
-        Application.Title = u"Quenbrook";
         Application.SetBackend(&backend);
+        Application.Title = u"Quenbrook";
         Screen.SetPresenter(backend.ScreenPresenter());
-        Screen.SetCursor(crDefault);
+        frmQuenbrook = nullptr;  // another suite's program may have left its pointer
+        Stop();
 
         // Nothing of the prefix's own folders: no WeChat configuration, no Documents store.
         appData.PutText(REG_SZ, scratch.MakeDir(u"AppData"));
