@@ -129,6 +129,46 @@ expect_eq "the other account untouched" "0 writable" \
   "$(count_writable "$(files_of "$other" "$month")")"
 
 # ================================================================================================
+echo "--- custom months with a dimmed root, and the About box"
+# Pointer clicks at points winprobe reads off the real controls, as a user's would be.
+click_at() { # click_at "x=.. y=.." lines
+  local x y
+  x="$(value_of x <<<"$1")"; y="$(value_of y <<<"$1")"
+  [ -n "$x" ] && [ -n "$y" ] && xdotool mousemove "$x" "$y" click 1
+}
+probe_out click "$title" "指定年月" >/dev/null
+sleep 2
+click_at "$(probe_out treerow "$title" 1)"
+sleep 2
+states="$(probe_out treestate "$title")"
+expect_eq "the tree lists the root and this account's months" "4" "$(value_of count <<<"$states")"
+expect_eq "the clicked month is checked" "2" "$(value_of node1 <<<"$states")"
+expect_eq "the root shows dimmed with one of three months checked" "4" "$(value_of node0 <<<"$states")"
+if [ -n "${wid:-}" ] && import -window "$wid" "$shots/custom-months.png" 2>>"$log"; then
+  pass "screenshot $shots/custom-months.png"
+else
+  fail "screenshot of the custom-month mode"
+fi
+click_at "$(probe_out point "$title" Static "关于")"
+if probe_out wait "关于" 30 >/dev/null; then
+  pass "the About box opens from \"关于\""
+  sleep 1
+  about="$(xdotool search --onlyvisible --name '^关于$' 2>/dev/null | head -1)"
+  if [ -n "$about" ] && import -window "$about" "$shots/about.png" 2>>"$log"; then
+    pass "screenshot $shots/about.png"
+  else
+    fail "screenshot of the About box"
+  fi
+  click_at "$(probe_out point "关于" Button "确定")"
+  sleep 1
+  expect_eq "the About box closes with 确定" "0" "$(probe_out info "关于" | value_of visible)"
+else
+  fail "the About box opens from \"关于\" (see $log)"
+fi
+probe_out click "$title" "本月" >/dev/null
+sleep 1
+
+# ================================================================================================
 echo "--- close: settings file and Run value"
 probe_out close "$title" >/dev/null
 if probe_out gone "$title" 120 >/dev/null; then pass "the program closes on WM_CLOSE"; else fail "the program closes on WM_CLOSE"; fi
@@ -157,8 +197,17 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
     sleep 1
   done
   expect_true "autorun start: the window hides to the notification area" "$hidden"
-  probe_out close "$monitor_title" >/dev/null
-  probe_out gone "$monitor_title" 120 >/dev/null || fail "autorun start: the program closes on WM_CLOSE"
+  # The exit item of the icon's menu: the shell's right-click, then a click on the third item.
+  if probe_out tray right >/dev/null && menu="$(probe_out menu 30)"; then
+    pass "autorun start: the notification-area icon opens its menu"
+    expect_eq "the tray menu has three items" "3" "$(value_of items <<<"$menu")"
+    IFS=, read -r ml mt mr mb <<<"$(value_of menu <<<"$menu")"
+    xdotool mousemove $(( (ml + mr) / 2 )) $(( mt + (mb - mt) * 5 / 6 )) click 1
+  else
+    fail "autorun start: the notification-area icon opens its menu"
+    probe_out close "$monitor_title" >/dev/null
+  fi
+  probe_out gone "$monitor_title" 120 >/dev/null || fail "autorun start: \"退出程序\" ends the program"
   e2e_wait_program 60
   expect_true "settings: curWxID=$other" "$(ini_has "$ini" "curWxID=$other")"
   expect_true "settings: AutoRun=1" "$(ini_has "$ini" 'AutoRun=1')"

@@ -9,9 +9,15 @@
  *   winprobe msgbox  SECONDS         wait for a message box, print its caption and text, press OK
  *   winprobe close   TITLE           post WM_CLOSE
  *   winprobe gone    TITLE SECONDS   wait until no window TITLE exists any more
+ *   winprobe point   TITLE CLASS TEXT  screen point at the middle of the child control CLASS/TEXT
+ *   winprobe treerow TITLE ROW       screen point on the text of the tree view's visible row ROW
+ *   winprobe treestate TITLE         check-box state of every node (1 unchecked, 2 checked, 4 dimmed)
+ *   winprobe tray    left|right      click the program's notification-area icon, as the shell reports it
+ *   winprobe menu    SECONDS         wait for a pop-up menu, print its rectangle and item count
  *
  * Exit status: 0 done, 1 window not found / timed out, 2 usage. */
 #include <windows.h>
+#include <commctrl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
@@ -189,6 +195,92 @@ static int click(const wchar_t *title, const wchar_t *caption)
     return 0;
 }
 
+static int point(const wchar_t *title, const wchar_t *cls, const wchar_t *text)
+{
+    HWND hwnd = need_top(title);
+    if (!hwnd) return 1;
+    HWND child = find_child(hwnd, cls, text);
+    if (!child) { out(L"error=no %ls \"%ls\"\n", cls, text); return 1; }
+    RECT rc;
+    GetWindowRect(child, &rc);
+    out(L"x=%ld\ny=%ld\n", (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    return 0;
+}
+
+/* The item rectangle cannot be asked for across processes (it needs a pointer into the
+ * program's memory), but the item height can: rows are stacked from the top, and the text of a
+ * row at level L starts after L + 1 indents and the check box. */
+static int treerow(const wchar_t *title, int row)
+{
+    HWND hwnd = need_top(title);
+    if (!hwnd) return 1;
+    HWND tree = find_child(hwnd, L"SysTreeView32", NULL);
+    if (!tree) { out(L"error=no tree view\n"); return 1; }
+    const int height = (int)SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0);
+    const int indent = (int)SendMessageW(tree, TVM_GETINDENT, 0, 0);
+    const int level = row == 0 ? 0 : 1;
+    POINT p = {(level + 1) * indent + 16 + 12, row * height + height / 2};
+    ClientToScreen(tree, &p);
+    out(L"x=%ld\ny=%ld\n", p.x, p.y);
+    return 0;
+}
+
+static int treestate(const wchar_t *title)
+{
+    HWND hwnd = need_top(title);
+    if (!hwnd) return 1;
+    HWND tree = find_child(hwnd, L"SysTreeView32", NULL);
+    if (!tree) { out(L"error=no tree view\n"); return 1; }
+    /* Item handles and states travel without pointers, so they can be asked for from outside. */
+    HTREEITEM root = (HTREEITEM)SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    int index = 0;
+    for (HTREEITEM item = root; item;) {
+        const UINT state = (UINT)SendMessageW(tree, TVM_GETITEMSTATE, (WPARAM)item, TVIS_STATEIMAGEMASK);
+        out(L"node%d=%u\n", index++, state >> 12);
+        HTREEITEM next = (HTREEITEM)SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)item);
+        if (!next) next = (HTREEITEM)SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)item);
+        if (!next) {
+            HTREEITEM parent = (HTREEITEM)SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, (LPARAM)item);
+            next = parent ? (HTREEITEM)SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)parent) : NULL;
+        }
+        item = next;
+    }
+    out(L"count=%d\n", index);
+    return 0;
+}
+
+/* The shell tells the icon's window about clicks with the message the program registered. */
+static int tray(const wchar_t *button)
+{
+    HWND window = FindWindowW(L"QuenbrookTrayWindow", NULL);
+    if (!window) { out(L"error=no notification-area icon window\n"); return 1; }
+    const UINT callback = WM_APP + 1;
+    const LPARAM what = wcscmp(button, L"right") == 0 ? WM_RBUTTONUP : WM_LBUTTONUP;
+    PostMessageW(window, callback, 1, what);
+    out(L"tray=0x%lx\n", (unsigned long)(ULONG_PTR)window);
+    return 0;
+}
+
+static int menu(int seconds)
+{
+    DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
+    for (;;) {
+        HWND popup = FindWindowW(L"#32768", NULL);
+        if (popup && IsWindowVisible(popup)) {
+            RECT rc;
+            GetWindowRect(popup, &rc);
+            HMENU handle = (HMENU)SendMessageW(popup, MN_GETHMENU, 0, 0);
+            out(L"menu=%ld,%ld,%ld,%ld\nitems=%d\n", rc.left, rc.top, rc.right, rc.bottom,
+                handle ? GetMenuItemCount(handle) : -1);
+            return 0;
+        }
+        if ((LONG)(GetTickCount() - deadline) >= 0) break;
+        Sleep(200);
+    }
+    out(L"error=no pop-up menu\n");
+    return 1;
+}
+
 static BOOL CALLBACK print_static(HWND child, LPARAM unused)
 {
     wchar_t cls[256] = L"", text[2048];
@@ -229,6 +321,11 @@ int wmain(int argc, wchar_t **argv)
     if (argc == 3 && wcscmp(argv[1], L"combo") == 0) return combo(argv[2]);
     if (argc == 4 && wcscmp(argv[1], L"click") == 0) return click(argv[2], argv[3]);
     if (argc == 3 && wcscmp(argv[1], L"msgbox") == 0) return msgbox(_wtoi(argv[2]));
+    if (argc == 5 && wcscmp(argv[1], L"point") == 0) return point(argv[2], argv[3], argv[4]);
+    if (argc == 4 && wcscmp(argv[1], L"treerow") == 0) return treerow(argv[2], _wtoi(argv[3]));
+    if (argc == 3 && wcscmp(argv[1], L"treestate") == 0) return treestate(argv[2]);
+    if (argc == 3 && wcscmp(argv[1], L"tray") == 0) return tray(argv[2]);
+    if (argc == 3 && wcscmp(argv[1], L"menu") == 0) return menu(_wtoi(argv[2]));
     if (argc == 3 && wcscmp(argv[1], L"close") == 0) {
         HWND hwnd = need_top(argv[2]);
         if (!hwnd) return 1;
@@ -237,6 +334,6 @@ int wmain(int argc, wchar_t **argv)
         return 0;
     }
     out(L"usage: winprobe wait|exists|gone TITLE SECONDS | info|combo|close TITLE | click TITLE TEXT"
-        L" | msgbox SECONDS\n");
+        L" | msgbox SECONDS | point TITLE CLASS TEXT | treerow TITLE ROW\n");
     return 2;
 }

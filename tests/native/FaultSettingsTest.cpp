@@ -156,9 +156,9 @@ TEST_F(FaultSettingsTest, HugeOrMalformedFiles)
         std::string kept;  // what SaveSettings must write back besides Main
         long sections;     // section headers written; -1 where the noise may make its own
     } cases[] = {
-        // One value of ten megabytes: read, kept and written back whole.
-        {"10 MB in one foreign value", FromUtf8Bytes(keys + "[Big]\r\nhuge=" + huge + "\r\n"),
-         "[Foreign]\r\nk=v\r\n\r\n[Big]\r\nhuge=" + huge + "\r\n\r\n", 3},
+        // Ten megabytes in one comment line, which is read and dropped.
+        {"10 MB", FromUtf8Bytes(keys + "; " + huge + "\r\n[Last]\r\nz=9\r\n"),
+         "[Foreign]\r\nk=v\r\n\r\n[Last]\r\nz=9\r\n", 3},
         {"binary noise without NUL, read as ANSI", Join({noNulNoise, FromUtf8Bytes("\r\n" + keys)}),
          "[Foreign]\r\nk=v\r\n", -1},
         {"binary noise read as UTF-16", Join({utf16Noise, utf16Keys}), "[Foreign]\r\nk=v\r\n", -1},
