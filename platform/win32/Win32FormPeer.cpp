@@ -66,8 +66,8 @@ BOOL CALLBACK MatchControlId(HWND window, LPARAM value)
     return FALSE;
 }
 
-// A form's size limits; 0 is no limit. They win over the client size: with another frame than
-// the layout was made for, the outer size stays and the client area gives.
+// A form's size limits; 0 is no limit. They win over the client size the form asks for: with
+// another frame than the layout was made for, the outer size stays and the client area gives.
 LONG Constrained(LONG size, int minimum, int maximum)
 {
     if (maximum > 0 && size > maximum)
@@ -148,8 +148,7 @@ SIZE Win32FormPeer::OuterSize() const
 {
     RECT rect{0, 0, form_.ClientWidth(), form_.ClientHeight()};
     AdjustWindowRectEx(&rect, Style(), FALSE, ExStyle());
-    return SIZE{Constrained(rect.right - rect.left, form_.MinWidth, form_.MaxWidth),
-                Constrained(rect.bottom - rect.top, form_.MinHeight, form_.MaxHeight)};
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
 void Win32FormPeer::Sync()

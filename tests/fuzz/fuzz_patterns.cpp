@@ -2,10 +2,11 @@
 //
 // The input is read as UTF-16 code units (little-endian pairs). The first unit picks today's
 // date and which tree nodes get checked; the rest are folder names separated by the unit 0. A name
-// that begins with the unit 1 is made month-like: "2", then five units that become digits (or
-// stay as they are when large), with "-" after the third, then the name's remaining units.
-// Every name becomes a folder under a "WeChat Files" root (most with FileStorage\File), and, in
-// one account's file folder, a folder (even places) or a file (odd places).
+// whose first unit has a low byte below 20 (hex) is made month-like: "20", a digit from 0 to 4,
+// a digit, "-", a digit from 0 to 2, a digit, each taken from the name's next units (a unit from
+// F000 up stays as it is), then the name's remaining units. Every name becomes a folder under a
+// "WeChat Files" root (most with FileStorage\File), and, in one account's file folder, a folder
+// (even places) or a file (odd places).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -58,21 +59,22 @@ String Sanitized(String name)
     return name;
 }
 
+bool IsMonthLikeRequest(const String& raw) { return (raw[0] & 0xFF) < 0x20; }
+
 String MonthLike(const String& raw)
 {
-    auto unit = [&](std::size_t i) -> char16_t {
+    auto digit = [&](std::size_t i, int range) -> char16_t {
         const char16_t u = i < raw.size() ? raw[i] : 0;
-        return u < 200 ? char16_t(u'0' + u % 10) : u;
+        return u >= 0xF000 ? u : char16_t(u'0' + (u & 0xFF) % range);
     };
-    String name = u"2";
-    name += unit(1);
-    name += unit(2);
-    name += unit(3);
+    String name = u"20";
+    name += digit(1, 5);
+    name += digit(2, 10);
     name += u'-';
-    name += unit(4);
-    name += unit(5);
-    if (raw.size() > 6)
-        name += raw.substr(6);
+    name += digit(3, 3);
+    name += digit(4, 10);
+    if (raw.size() > 5)
+        name += raw.substr(5);
     return name;
 }
 
@@ -145,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 1; i <= units.size(); ++i) {
         if (i == units.size() || units[i] == 0) {
             if (!current.empty()) {
-                const String name = current[0] == 1 ? MonthLike(current) : current;
+                const String name = IsMonthLikeRequest(current) ? MonthLike(current) : current;
                 names.push_back(Sanitized(name));
             }
             current.clear();

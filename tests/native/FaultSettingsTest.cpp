@@ -164,6 +164,8 @@ TEST_F(FaultSettingsTest, HugeOrMalformedFiles)
         {"binary noise read as UTF-16", Join({utf16Noise, utf16Keys}), "[Foreign]\r\nk=v\r\n", -1},
         {"10,000 sections", FromUtf8Bytes(sections),
          "[S4999]\r\nk=4999\r\n\r\n[Main]\r\nHide=1\r\nArchive=1\r\nYearMonthOrd=4\r\n", 10001},
+        // NUL is among the characters trimmed from line ends, so "Archive\0=1" sets Archive, while
+        // "Hi\0de" is a key of no interest.
         {"NUL bytes around and inside lines",
          FromUtf8Bytes("\0\0[Main]\0\r\nHi\0de=0\r\nHide=1\0\0\r\nArchive\0=1\r\n\0\r\nYearMonthOrd=4\r\n"
                        "[Foreign]\r\nk=v\0\r\n"s),

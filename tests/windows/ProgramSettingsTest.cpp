@@ -1,0 +1,166 @@
+// The settings file on disk beside the test executable: found by the executable's own path,
+// converted to UTF-8 at start-up from the encodings Windows users leave behind, read into the
+// real controls, and written when the real window is closed.
+#include "tests/windows/ProgramFixture.h"
+
+namespace {
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+
+std::string CodePage936(const String& text)
+{
+    const std::wstring wide = W(text);
+    const int size = ::WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                           nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], size, nullptr, nullptr);
+    return bytes;
+}
+
+std::string Utf16(const String& text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// A hand-edited file: keys of "Main" in an order of their own, a comment, another section.
+const String kHandEdited = u"[Main]\r\nVer=1.0\r\ncurWxID=wxid_账号\r\nYearMonthOrd=4\r\nReadOnly=0\r\nHide=1\r\n"
+                           u"; 注释：用记事本改过\r\n[其他]\r\n键=值\r\n";
+
+// What closing writes for it: the file's keys in the file's order, the missing ones after them,
+// the other section kept, the comment gone.
+const String kHandEditedSaved = u"[Main]\r\nVer=1.0\r\ncurWxID=wxid_账号\r\nYearMonthOrd=4\r\nReadOnly=0\r\nHide=1\r\n"
+                                u"Archive=0\r\nSystem=0\r\nAutoRun=0\r\n\r\n[其他]\r\n键=值\r\n\r\n";
+
+class ProgramSettingsTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        AddAccount(u"wxid_first");
+        AddAccount(u"wxid_账号");
+    }
+
+    // The hand-edited file's choices, in the windows.
+    void ExpectHandEditedChoicesShown()
+    {
+        EXPECT_EQ(U8(F().cbb_WxIDList.Text()), U8(u"wxid_账号"));
+        const HWND combo = Hwnd(F().cbb_WxIDList);
+        const LRESULT selected = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        ASSERT_GE(selected, 0);
+        wchar_t entry[64] = {};
+        ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(entry));
+        EXPECT_EQ(U8(S(entry)), U8(u"wxid_账号"));
+        EXPECT_TRUE(WindowChecked(F().rb_LastYearMonth));
+        EXPECT_FALSE(WindowChecked(F().rb_CurMonth));
+        EXPECT_FALSE(WindowChecked(F().chk_ReadOnly));
+        EXPECT_TRUE(WindowChecked(F().chk_Hide));
+    }
+
+    void CloseWindow() { ::SendMessageW(Hwnd(F()), WM_CLOSE, 0, 0); }
+};
+
+}  // namespace
+
+TEST_F(ProgramSettingsTest, TheFileIsTheExecutablesPathWithIni)
+{
+    Start();
+    const String exe = Win32Process().ExePath();
+    ASSERT_EQ(AsciiLowerCase(exe.substr(exe.size() - 4)), u".exe");
+    EXPECT_EQ(U8(gIniFileName), U8(exe.substr(0, exe.size() - 4) + u".ini"));
+    EXPECT_FALSE(iniFile.Content().has_value()) << "an absent file is not created at start-up";
+    ASSERT_NE(gMemIni, nullptr);
+}
+
+TEST_F(ProgramSettingsTest, OtherEncodingsAreRewrittenAsUtf8WithTheirTextKept)
+{
+    if (::GetACP() != 936)
+        GTEST_SKIP() << "the users' code page 936 is needed (run with LC_ALL=zh_CN.UTF-8 under Wine)";
+    // Code page 936 has no place for the emoji; UTF-16 carries it as a surrogate pair.
+    const String withEmoji = kHandEdited + u"[表情]\r\n笑=😀\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        String text;
+    } const cases[] = {
+        {"code page 936", CodePage936(kHandEdited), kHandEdited},
+        {"UTF-16 little-endian with its mark", Utf16(withEmoji, false), withEmoji},
+        {"UTF-16 big-endian with its mark", Utf16(withEmoji, true), withEmoji},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        iniFile.Write(c.bytes);
+        Start();
+        const std::string now = iniFile.Content().value_or("<no file>");
+        ASSERT_EQ(now.substr(0, 3), kUtf8Mark);
+        EXPECT_EQ(U8(FromUtf8(now.substr(3))), U8(c.text));
+        EXPECT_EQ(U8(F().mmo_tmp.Text()), "") << "the scratch buffer is emptied";
+        ExpectHandEditedChoicesShown();
+        EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+    }
+}
+
+TEST_F(ProgramSettingsTest, Utf8WithoutItsMarkIsLeftByteForByteUntilTheClose)
+{
+    const std::string bytes = ToUtf8(kHandEdited);
+    iniFile.Write(bytes);
+    Start();
+    EXPECT_EQ(iniFile.Content().value_or("<no file>"), bytes);
+    ExpectHandEditedChoicesShown();
+
+    CloseWindow();
+    EXPECT_TRUE(Application.Terminated());
+    EXPECT_EQ(iniFile.Content().value_or("<no file>"), kUtf8Mark + ToUtf8(kHandEditedSaved));
+    EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+}
+
+TEST_F(ProgramSettingsTest, ClosingTheWindowWritesWhatTheControlsShow)
+{
+    Start();
+    Show();
+    ASSERT_EQ(U8(F().cbb_WxIDList.Text()), "wxid_first");
+    PickEntry(F().cbb_WxIDList, 1);
+    ClickButton(F().rb_AllYearMonths);
+    ClickButton(F().chk_Archive);
+    ClickButton(F().chk_System);
+    ClickButton(F().chk_ReadOnly);
+
+    CloseWindow();
+    EXPECT_TRUE(Application.Terminated());
+    EXPECT_EQ(iniFile.Content().value_or("<no file>"),
+              kUtf8Mark + ToUtf8(u"[Main]\r\nVer=1.0\r\ncurWxID=wxid_账号\r\nYearMonthOrd=2\r\nReadOnly=0\r\n"
+                                 u"Archive=1\r\nHide=0\r\nSystem=1\r\nAutoRun=0\r\n\r\n"));
+    EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+
+    // The next start shows them again.
+    Start();
+    EXPECT_EQ(U8(F().cbb_WxIDList.Text()), U8(u"wxid_账号"));
+    EXPECT_TRUE(WindowChecked(F().rb_AllYearMonths));
+    EXPECT_TRUE(WindowChecked(F().chk_Archive));
+    EXPECT_TRUE(WindowChecked(F().chk_System));
+    EXPECT_FALSE(WindowChecked(F().chk_ReadOnly));
+}
+
+TEST_F(ProgramSettingsTest, AReadOnlySettingsFileKeepsItsContentAndTheWindowStaysOpen)
+{
+    const std::string bytes = kUtf8Mark + ToUtf8(kHandEdited);
+    iniFile.Write(bytes);
+    ::SetFileAttributesW(W(SettingsFileNameFor(Win32Process().ExePath())).c_str(), FILE_ATTRIBUTE_READONLY);
+    Start();
+    Show();
+    ClickButton(F().chk_System);
+
+    CloseWindow();
+    ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
+    const String expectedStart = u"Cannot create file \"" + gIniFileName + u"\". ";
+    EXPECT_EQ(U8(dialogs.boxes[0].text.substr(0, expectedStart.size())), U8(expectedStart));
+    EXPECT_EQ(dialogs.boxes[0].flags, 0x10u);
+    EXPECT_FALSE(Application.Terminated());
+    EXPECT_TRUE(::IsWindowVisible(Hwnd(F()))) << "the window stays open";
+    EXPECT_EQ(iniFile.Content().value_or("<no file>"), bytes);
+}
