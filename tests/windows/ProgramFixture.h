@@ -21,6 +21,17 @@
 #include "ui/fAbout.h"
 #include "ui/fQuenbrook.h"
 
+// Text as a Windows program of the users' code page writes it.
+inline std::string CodePage936(const String& text)
+{
+    const std::wstring wide = W(text);
+    const int size = ::WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                           nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], size, nullptr, nullptr);
+    return bytes;
+}
+
 // The real process, except for the arguments after argument 0, which the test chooses.
 class ProcessWithArguments : public ProcessService {
 public:
@@ -43,7 +54,8 @@ private:
 
 class ProgramTest : public ::testing::Test {
 protected:
-    static constexpr const char16_t* kShellFolders = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    static constexpr const char16_t* kShellFolders =
+        u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
     static constexpr const char16_t* kWeChatKey = u"Software\\Tencent\\WeChat";
     static constexpr const char16_t* kRunKeyPath = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 

@@ -50,7 +50,8 @@ protected:
 
     void ExpectMonitoring(bool on)
     {
-        EXPECT_EQ(U8(TextOf(Hwnd(F().btn_MonitorNewFiles))), U8(on ? u"停止监视新文件" : u"监视新接收的文件"));
+        const char16_t* const button = on ? u"停止监视新文件" : u"监视新接收的文件";
+        EXPECT_EQ(U8(TextOf(Hwnd(F().btn_MonitorNewFiles))), U8(button));
         EXPECT_EQ(U8(TextOf(Hwnd(F()))), on ? "Quenbrook 1.0    [监视模式]" : "Quenbrook 1.0");
         EXPECT_EQ(F().mni_StartStopMonitor.Enabled(), on);
     }

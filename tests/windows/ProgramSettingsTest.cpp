@@ -7,16 +7,6 @@ namespace {
 
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
 
-std::string CodePage936(const String& text)
-{
-    const std::wstring wide = W(text);
-    const int size = ::WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                           nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], size, nullptr, nullptr);
-    return bytes;
-}
-
 std::string Utf16(const String& text, bool bigEndian)
 {
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";

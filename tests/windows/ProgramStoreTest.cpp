@@ -5,16 +5,6 @@
 
 namespace {
 
-std::string CodePage936(const String& text)
-{
-    const std::wstring wide = W(text);
-    const int size = ::WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                           nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], size, nullptr, nullptr);
-    return bytes;
-}
-
 std::vector<String> ComboWindowEntries(HWND combo)
 {
     std::vector<String> entries;
