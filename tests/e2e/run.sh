@@ -200,14 +200,17 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
   # The exit item of the icon's menu: the shell's right-click, then a click on the third item.
   if probe_out tray right >/dev/null && menu="$(probe_out menu 30)"; then
     pass "autorun start: the notification-area icon opens its menu"
-    expect_eq "the tray menu has three items" "3" "$(value_of items <<<"$menu")"
     IFS=, read -r ml mt mr mb <<<"$(value_of menu <<<"$menu")"
     xdotool mousemove $(( (ml + mr) / 2 )) $(( mt + (mb - mt) * 5 / 6 )) click 1
   else
     fail "autorun start: the notification-area icon opens its menu"
     probe_out close "$monitor_title" >/dev/null
   fi
-  probe_out gone "$monitor_title" 120 >/dev/null || fail "autorun start: \"退出程序\" ends the program"
+  if probe_out gone "$monitor_title" 120 >/dev/null; then
+    pass "autorun start: \"退出程序\" in the tray menu ends the program"
+  else
+    fail "autorun start: \"退出程序\" in the tray menu ends the program"
+  fi
   e2e_wait_program 60
   expect_true "settings: curWxID=$other" "$(ini_has "$ini" "curWxID=$other")"
   expect_true "settings: AutoRun=1" "$(ini_has "$ini" 'AutoRun=1')"

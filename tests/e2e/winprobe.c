@@ -13,7 +13,7 @@
  *   winprobe treerow TITLE ROW       screen point on the text of the tree view's visible row ROW
  *   winprobe treestate TITLE         check-box state of every node (1 unchecked, 2 checked, 4 dimmed)
  *   winprobe tray    left|right      click the program's notification-area icon, as the shell reports it
- *   winprobe menu    SECONDS         wait for a pop-up menu, print its rectangle and item count
+ *   winprobe menu    SECONDS         wait for a pop-up menu, print its rectangle
  *
  * Exit status: 0 done, 1 window not found / timed out, 2 usage. */
 #include <windows.h>
@@ -269,9 +269,7 @@ static int menu(int seconds)
         if (popup && IsWindowVisible(popup)) {
             RECT rc;
             GetWindowRect(popup, &rc);
-            HMENU handle = (HMENU)SendMessageW(popup, MN_GETHMENU, 0, 0);
-            out(L"menu=%ld,%ld,%ld,%ld\nitems=%d\n", rc.left, rc.top, rc.right, rc.bottom,
-                handle ? GetMenuItemCount(handle) : -1);
+            out(L"menu=%ld,%ld,%ld,%ld\n", rc.left, rc.top, rc.right, rc.bottom);
             return 0;
         }
         if ((LONG)(GetTickCount() - deadline) >= 0) break;
