@@ -59,8 +59,7 @@ std::vector<String> FilesOrNone(const String& folder)
 bool ChangeFile(const TfrmQuenbrook& form, const String& file, bool clear)
 {
     FileSystemService& fs = *Platform().fs;
-    CheckFilePath(file);
-    std::uint32_t word = fs.GetAttributes(file);
+    std::uint32_t word = CheckFileAndGetAttributes(file);
     if (word == INVALID_FILE_ATTRIBUTES_WORD)
         return false;
     for (const AttributeBox& box : kBoxes)

@@ -52,8 +52,7 @@ void TfrmQuenbrook::WMShellNotify(TMessage& Message)
         return;
 
     if (event == SHCNE_CREATE_EVENT) {
-        CheckFilePath(path);
-        std::uint32_t word = fs.GetAttributes(path);
+        std::uint32_t word = CheckFileAndGetAttributes(path);
         if (word == INVALID_FILE_ATTRIBUTES_WORD)
             return;  // no word was read, so none may be written
         if (word & FILE_ATTRIBUTE_READONLY_BIT) {

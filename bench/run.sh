@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Windows tree and runs the attribute benchmark under Wine (files, folders optional).
+# The attribute benchmark: an optimised Windows build run under Wine on real files.
+#   bash bench/run.sh [files] [folders]       (default 20000 files in 12 month folders)
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$top/scripts/setup.sh"
-cmake -S "$top" -B "$top/build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$top/build/windows" -j2 --target AttrBench
 # shellcheck source=/dev/null
 source "$top/scripts/wine-env.sh"
-wine "$top/build/windows/AttrBench.exe" "$@"
+bash "$top/scripts/build-pcre2-mingw.sh" "$QB_WINDOWS_ARCH"
+build="$QB_WINDOWS_BUILD-release"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$QB_WINDOWS_TOOLCHAIN" \
+  -DPCRE2_PREFIX="$top/build/deps/pcre2-$QB_WINDOWS_ARCH" >/dev/null
+cmake --build "$build" -j2 --target AttrBench
+echo "AttrBench: $QB_WINDOWS_ARCH build, $(wine --version)"
+wine "$build/AttrBench.exe" "$@"
+wineserver -w

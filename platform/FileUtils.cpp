@@ -67,14 +67,35 @@ void CheckPathForm(const String& path)
         throw EArgumentException(WithPath(u"Invalid characters in path", path));
 }
 
-void CheckFilePath(const String& path)
+namespace {
+
+// A file that exists has a folder that exists: the folder is looked at only to name the error.
+[[noreturn]] void RaiseMissingFile(const String& path)
 {
-    CheckPathForm(path);
     const String folder = ExtractFileDir(path);
     if (!folder.empty() && !Platform().fs->DirectoryExists(folder))
         throw EDirectoryNotFoundException(WithPath(u"The specified path was not found", path));
+    throw EFileNotFoundException(WithPath(u"The specified file was not found", path));
+}
+
+}  // namespace
+
+void CheckFilePath(const String& path)
+{
+    CheckPathForm(path);
     if (!Platform().fs->FileExists(path))
-        throw EFileNotFoundException(WithPath(u"The specified file was not found", path));
+        RaiseMissingFile(path);
+}
+
+std::uint32_t CheckFileAndGetAttributes(const String& path)
+{
+    CheckPathForm(path);
+    const std::uint32_t word = Platform().fs->GetAttributes(path);
+    if (word != INVALID_FILE_ATTRIBUTES_WORD && !(word & FILE_ATTR_DIRECTORY))
+        return word;
+    if (!Platform().fs->FileExists(path))
+        RaiseMissingFile(path);
+    return INVALID_FILE_ATTRIBUTES_WORD;
 }
 
 std::vector<String> GetDirectories(const String& folder) { return Listing(folder, true); }

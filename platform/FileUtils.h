@@ -1,5 +1,6 @@
 #pragma once
 // Folder listings and the path checks that come with them, on top of the file-system service.
+#include <cstdint>
 #include <vector>
 
 #include "platform/Text.h"
@@ -9,6 +10,10 @@
 void CheckFilePath(const String& path);
 // Only the checks of the path's form (the first four).
 void CheckPathForm(const String& path);
+// CheckFilePath and the attribute read that follows it, in one look at the file: the word the
+// check saw. Raises as CheckFilePath does; a file that turns up only for the error check gives
+// the invalid word, as a failed read would.
+std::uint32_t CheckFileAndGetAttributes(const String& path);
 
 // Sub-folders of a folder, top level only, in enumeration order, each as folder + "\" + name.
 // A missing folder raises "The specified path was not found".

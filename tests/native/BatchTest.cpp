@@ -207,10 +207,15 @@ TEST_F(BatchTest, AWordThatCannotBeReadIsNeverWritten)
     StartWith({u"2024-05"});
     p.fs.MakeFile(File(u"2024-05", u"a.txt"), 0x21);
     p.fs.MakeFile(File(u"2024-05", u"b.txt"), 0x21);
-    // Removed between the path check and the read.
+    // The read fails (the file is briefly gone) while the existence check still finds it.
+    const String flaky = File(u"2024-05", u"a.txt");
     p.fs.BeforeCall = [&](const char* call, const String& path) {
-        if (std::string(call) == "GetAttributes" && path == File(u"2024-05", u"a.txt"))
+        if (path != flaky)
+            return;
+        if (std::string(call) == "GetAttributes")
             p.fs.Remove(path);
+        else if (std::string(call) == "FileExists")
+            p.fs.MakeFile(path, 0x21);
     };
     Press(F().btn_DelAttributes);
     for (const auto& write : p.fs.writes)
