@@ -84,60 +84,49 @@ std::vector<std::wstring> Prepare(const std::wstring& fileDir, int files, int fo
     return dirs;
 }
 
-// Marks every file read-only again and returns how many files there are (untimed).
-int MarkReadOnly(const std::vector<std::wstring>& dirs)
+// Calls visit(path, word) for every file directly in the folders, as FindNextFileW lists them.
+template <class Visit>
+void ForEachFile(const std::vector<std::wstring>& dirs, Visit visit)
 {
-    int count = 0;
-    for (const auto& dir : dirs) {
-        WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE)
-            continue;
-        do {
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                continue;
-            SetFileAttributesW((dir + L"\\" + data.cFileName).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
-            ++count;
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    return count;
-}
-
-int ReadOnlyLeft(const std::vector<std::wstring>& dirs)
-{
-    int left = 0;
     for (const auto& dir : dirs) {
         WIN32_FIND_DATAW data;
         HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
         if (find == INVALID_HANDLE_VALUE)
             continue;
         do
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
-                ++left;
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                visit(dir + L"\\" + data.cFileName, data.dwFileAttributes);
         while (FindNextFileW(find, &data));
         FindClose(find);
     }
+}
+
+// Marks every file read-only again and returns how many files there are (untimed).
+int MarkReadOnly(const std::vector<std::wstring>& dirs)
+{
+    int count = 0;
+    ForEachFile(dirs, [&](const std::wstring& file, DWORD) {
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+        ++count;
+    });
+    return count;
+}
+
+int ReadOnlyLeft(const std::vector<std::wstring>& dirs)
+{
+    int left = 0;
+    ForEachFile(dirs, [&](const std::wstring&, DWORD word) { left += (word & FILE_ATTRIBUTE_READONLY) ? 1 : 0; });
     return left;
 }
 
+// The floor: what any program must do at the least, one read and one write per listed file.
 double Floor(const std::vector<std::wstring>& dirs)
 {
     const auto start = Clock::now();
-    for (const auto& dir : dirs) {
-        WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE)
-            continue;
-        do {
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                continue;
-            const std::wstring file = dir + L"\\" + data.cFileName;
-            const DWORD word = GetFileAttributesW(file.c_str());
-            SetFileAttributesW(file.c_str(), (word & ~FILE_ATTRIBUTE_READONLY) & 0x7BF7);
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
+    ForEachFile(dirs, [](const std::wstring& file, DWORD) {
+        const DWORD word = GetFileAttributesW(file.c_str());
+        SetFileAttributesW(file.c_str(), (word & ~FILE_ATTRIBUTE_READONLY) & 0x7BF7);
+    });
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Menus.h"
+#include "platform/win32/Win32Geometry.h"
 #include "platform/win32/Win32Guard.h"
 #include "platform/win32/Win32ScreenPresenter.h"
 #include "platform/win32/Win32Tooltip.h"
@@ -126,14 +127,7 @@ void Win32ControlPeer::Changed(Prop what, int index)
 
 bool Win32ControlPeer::ClientOrigin(int& x, int& y) const
 {
-    if (!hwnd_)
-        return false;
-    POINT origin{0, 0};
-    if (!ClientToScreen(hwnd_, &origin))
-        return false;
-    x = origin.x;
-    y = origin.y;
-    return true;
+    return WindowClientOrigin(hwnd_, x, y);
 }
 
 void Win32ControlPeer::ApplyBounds()

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <string>
 
+#include "platform/win32/Win32Geometry.h"
 #include "platform/win32/Win32ControlPeer.h"
 #include "platform/win32/Win32Guard.h"
 #include "platform/win32/Win32MessageLoop.h"
@@ -188,14 +189,7 @@ void Win32FormPeer::Changed(Prop what, int index)
 
 bool Win32FormPeer::ClientOrigin(int& x, int& y) const
 {
-    if (!hwnd_)
-        return false;
-    POINT origin{0, 0};
-    if (!ClientToScreen(hwnd_, &origin))
-        return false;
-    x = origin.x;
-    y = origin.y;
-    return true;
+    return WindowClientOrigin(hwnd_, x, y);
 }
 
 void Win32FormPeer::ApplyClientSize()
