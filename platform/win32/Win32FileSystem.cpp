@@ -1,6 +1,7 @@
 #include "platform/win32/Win32FileSystem.h"
 
 #include <algorithm>
+#include <cwctype>
 
 #include "platform/Exception.h"
 #include "platform/win32/Handles.h"
@@ -79,13 +80,16 @@ String CreateError(const String& path, DWORD code)
 }
 
 // The new content goes into a file of its own beside the target first, so a failure at any
-// point leaves the old file as it was.
+// point leaves the old file as it was. Its name is the target's, this mark and eight hex digits.
+constexpr wchar_t kTempMark[] = L".~qb";
+constexpr std::size_t kTempDigits = 8;
+
 UniqueFileHandle CreateSiblingTemp(const std::wstring& target, std::wstring& tempPath)
 {
     const DWORD stamp = ::GetCurrentProcessId() ^ ::GetTickCount();
     for (DWORD attempt = 0; attempt < 100; ++attempt) {
         wchar_t suffix[32];
-        wsprintfW(suffix, L".~qb%08lx", static_cast<unsigned long>(stamp + attempt));
+        wsprintfW(suffix, L"%s%08lx", kTempMark, static_cast<unsigned long>(stamp + attempt));
         tempPath = target + suffix;
         UniqueFileHandle file(::CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                             FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -93,6 +97,35 @@ UniqueFileHandle CreateSiblingTemp(const std::wstring& target, std::wstring& tem
             return file;
     }
     return UniqueFileHandle();
+}
+
+bool IsTempNameOf(const std::wstring& name, const std::wstring& targetName)
+{
+    const std::wstring prefix = targetName + kTempMark;
+    if (name.size() != prefix.size() + kTempDigits ||
+        ::CompareStringOrdinal(name.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
+                               static_cast<int>(prefix.size()), TRUE) != CSTR_EQUAL)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](wchar_t c) { return iswxdigit(c) != 0; });
+}
+
+// A save that its process did not live to finish (killed, power lost) leaves its temporary file
+// behind; the next save takes such files away before it makes its own, so there is never more
+// than one. One that another writer still has open refuses the delete: it is opened unshared.
+void RemoveStaleTemps(const std::wstring& target)
+{
+    const std::size_t slash = target.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
+    const std::wstring targetName = target.substr(folder.size());
+    WIN32_FIND_DATAW found;
+    const UniqueFindHandle search(::FindFirstFileW((target + kTempMark + L"*").c_str(), &found));
+    if (!search)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsTempNameOf(found.cFileName, targetName))
+            ::DeleteFileW((folder + found.cFileName).c_str());
+    } while (::FindNextFileW(search.Get(), &found));
 }
 
 bool WriteWhole(HANDLE file, const Bytes& data)
@@ -179,6 +212,7 @@ void Win32FileSystem::WriteAllBytes(const String& path, const Bytes& data)
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         throw EFCreateError(CreateError(path, ERROR_ACCESS_DENIED));
 
+    RemoveStaleTemps(target);
     std::wstring tempPath;
     UniqueFileHandle temp = CreateSiblingTemp(target, tempPath);
     if (!temp)

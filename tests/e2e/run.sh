@@ -219,4 +219,8 @@ else
   fail "autorun start: caption \"$monitor_title\" (see $log)"
 fi
 
+# ================================================================================================
+# shellcheck source=dll_planting.sh
+source "$here/dll_planting.sh"
+
 summary_and_exit
