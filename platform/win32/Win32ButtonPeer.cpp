@@ -4,7 +4,7 @@
 
 Win32ButtonPeer::Win32ButtonPeer(TButton& button, HWND parent, int id, Win32Tooltip& tooltip)
     : Win32ControlPeer(button, parent, id, tooltip,
-                       WindowSpec{L"BUTTON", WS_TABSTOP | static_cast<DWORD>(button.Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0}),
+                       WindowKind{L"BUTTON", WS_TABSTOP | static_cast<DWORD>(button.Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0}),
       button_(button)
 {
 }

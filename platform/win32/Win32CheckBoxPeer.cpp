@@ -3,7 +3,7 @@
 #include "platform/win32/Win32Guard.h"
 
 Win32CheckBoxPeer::Win32CheckBoxPeer(TCheckBox& box, HWND parent, int id, Win32Tooltip& tooltip)
-    : Win32ControlPeer(box, parent, id, tooltip, WindowSpec{L"BUTTON", WS_TABSTOP | BS_CHECKBOX, 0}), box_(box)
+    : Win32ControlPeer(box, parent, id, tooltip, WindowKind{L"BUTTON", WS_TABSTOP | BS_CHECKBOX, 0}), box_(box)
 {
 }
 

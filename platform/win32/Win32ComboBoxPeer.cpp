@@ -11,7 +11,7 @@ constexpr int kDroppedListHeight = 200;
 }  // namespace
 
 Win32ComboBoxPeer::Win32ComboBoxPeer(TComboBox& combo, HWND parent, int id, Win32Tooltip& tooltip)
-    : Win32ControlPeer(combo, parent, id, tooltip, WindowSpec{L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0}),
+    : Win32ControlPeer(combo, parent, id, tooltip, WindowKind{L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0}),
       combo_(combo)
 {
 }

@@ -32,12 +32,12 @@ TMouseButton ButtonOf(UINT message)
 }  // namespace
 
 Win32ControlPeer::Win32ControlPeer(TControl& control, HWND parent, int id, Win32Tooltip& tooltip,
-                                   const WindowSpec& spec)
+                                   const WindowKind& kind)
     : control_(control), tooltip_(tooltip)
 {
     const std::wstring caption = W(control.Caption());
-    hwnd_ = CreateWindowExW(spec.exStyle | WS_EX_NOPARENTNOTIFY, spec.className, caption.c_str(),
-                            WS_CHILD | WS_CLIPSIBLINGS | spec.style, control.Left(), control.Top(), control.Width(),
+    hwnd_ = CreateWindowExW(kind.exStyle | WS_EX_NOPARENTNOTIFY, kind.className, caption.c_str(),
+                            WS_CHILD | WS_CLIPSIBLINGS | kind.style, control.Left(), control.Top(), control.Width(),
                             control.Height(), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_)

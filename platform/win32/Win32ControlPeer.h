@@ -11,14 +11,14 @@ class Win32Tooltip;
 
 class Win32ControlPeer : public ControlPeer {
 public:
-    struct WindowSpec {
+    struct WindowKind {
         const wchar_t* className;
         DWORD style;
         DWORD exStyle;
     };
 
     // Creates the window hidden, as a child of parent; Sync() then shows the control's state.
-    Win32ControlPeer(TControl& control, HWND parent, int id, Win32Tooltip& tooltip, const WindowSpec& spec);
+    Win32ControlPeer(TControl& control, HWND parent, int id, Win32Tooltip& tooltip, const WindowKind& kind);
     ~Win32ControlPeer() override;
     Win32ControlPeer(const Win32ControlPeer&) = delete;
     Win32ControlPeer& operator=(const Win32ControlPeer&) = delete;

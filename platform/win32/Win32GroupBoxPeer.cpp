@@ -2,7 +2,7 @@
 
 Win32GroupBoxPeer::Win32GroupBoxPeer(TGroupBox& group, HWND parent, int id, Win32Tooltip& tooltip)
     : Win32ControlPeer(group, parent, id, tooltip,
-                       WindowSpec{L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT})
+                       WindowKind{L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT})
 {
 }
 

@@ -3,7 +3,7 @@
 #include "platform/win32/Win32Guard.h"
 
 Win32LabelPeer::Win32LabelPeer(TLabel& label, HWND parent, int id, Win32Tooltip& tooltip)
-    : Win32ControlPeer(label, parent, id, tooltip, WindowSpec{L"STATIC", SS_LEFT | SS_NOTIFY | SS_NOPREFIX, 0})
+    : Win32ControlPeer(label, parent, id, tooltip, WindowKind{L"STATIC", SS_LEFT | SS_NOTIFY | SS_NOPREFIX, 0})
 {
 }
 

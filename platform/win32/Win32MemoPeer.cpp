@@ -6,7 +6,7 @@
 
 Win32MemoPeer::Win32MemoPeer(TMemo& memo, HWND parent, int id, Win32Tooltip& tooltip)
     : Win32ControlPeer(memo, parent, id, tooltip,
-                       WindowSpec{L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+                       WindowKind{L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
                                   WS_EX_CLIENTEDGE}),
       memo_(memo)
 {

@@ -3,7 +3,7 @@
 #include "platform/win32/Win32Guard.h"
 
 Win32RadioButtonPeer::Win32RadioButtonPeer(TRadioButton& radio, HWND parent, int id, Win32Tooltip& tooltip)
-    : Win32ControlPeer(radio, parent, id, tooltip, WindowSpec{L"BUTTON", BS_RADIOBUTTON, 0}), radio_(radio)
+    : Win32ControlPeer(radio, parent, id, tooltip, WindowKind{L"BUTTON", BS_RADIOBUTTON, 0}), radio_(radio)
 {
 }
 

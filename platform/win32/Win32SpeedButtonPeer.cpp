@@ -5,7 +5,7 @@
 #include "platform/win32/Win32Guard.h"
 
 Win32SpeedButtonPeer::Win32SpeedButtonPeer(TSpeedButton& button, HWND parent, int id, Win32Tooltip& tooltip)
-    : Win32ControlPeer(button, parent, id, tooltip, WindowSpec{L"BUTTON", BS_PUSHBUTTON, 0})
+    : Win32ControlPeer(button, parent, id, tooltip, WindowKind{L"BUTTON", BS_PUSHBUTTON, 0})
 {
 }
 

@@ -31,7 +31,7 @@ private:
 }  // namespace
 
 Win32TreePeer::Win32TreePeer(TTreeView& tree, HWND parent, int id, Win32Tooltip& tooltip)
-    : Win32ControlPeer(tree, parent, id, tooltip, WindowSpec{WC_TREEVIEWW, kTreeStyle, WS_EX_CLIENTEDGE}), tree_(tree)
+    : Win32ControlPeer(tree, parent, id, tooltip, WindowKind{WC_TREEVIEWW, kTreeStyle, WS_EX_CLIENTEDGE}), tree_(tree)
 {
     SendMessageW(Hwnd(), TVM_SETINDENT, TTreeView::kIndent, 0);
     // Version 6 only; older versions ignore the message.
