@@ -6,11 +6,8 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$top/scripts/setup.sh"
 # shellcheck source=/dev/null
 source "$top/scripts/wine-env.sh"
-bash "$top/scripts/build-pcre2-mingw.sh" "$QB_WINDOWS_ARCH"
 build="$QB_WINDOWS_BUILD-release"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$QB_WINDOWS_TOOLCHAIN" \
-  -DPCRE2_PREFIX="$top/build/deps/pcre2-$QB_WINDOWS_ARCH" >/dev/null
-cmake --build "$build" -j2 --target AttrBench
+QB_CMAKE_OPTIONS=-DCMAKE_BUILD_TYPE=Release qb_build_windows "$build" AttrBench
 echo "AttrBench: $QB_WINDOWS_ARCH build, $(wine --version)"
 wine "$build/AttrBench.exe" "$@"
 wineserver -w

@@ -5,14 +5,6 @@
 
 namespace {
 
-bool IsBlank(const String& s)
-{
-    for (char16_t c : s)
-        if (c > u' ')
-            return false;
-    return true;
-}
-
 bool HasInvalidCharacter(const String& path)
 {
     for (char16_t c : path)

@@ -7,26 +7,6 @@
 
 namespace {
 
-bool IsBlank(char16_t c) { return c <= 32; }
-
-String TrimLeft(const String& s)
-{
-    std::size_t start = 0;
-    while (start < s.size() && IsBlank(s[start]))
-        ++start;
-    return s.substr(start);
-}
-
-String TrimRight(const String& s)
-{
-    std::size_t end = s.size();
-    while (end > 0 && IsBlank(s[end - 1]))
-        --end;
-    return s.substr(0, end);
-}
-
-String Trim(const String& s) { return TrimLeft(TrimRight(s)); }
-
 String Folded(const String& name)
 {
     String folded = name;

@@ -92,6 +92,30 @@ String AsciiLowerCase(String s)
     return s;
 }
 
+namespace {
+bool IsTrimmed(char16_t c) { return c <= 32; }
+}  // namespace
+
+String TrimLeft(const String& s)
+{
+    std::size_t start = 0;
+    while (start < s.size() && IsTrimmed(s[start]))
+        ++start;
+    return s.substr(start);
+}
+
+String TrimRight(const String& s)
+{
+    std::size_t end = s.size();
+    while (end > 0 && IsTrimmed(s[end - 1]))
+        --end;
+    return s.substr(0, end);
+}
+
+String Trim(const String& s) { return TrimLeft(TrimRight(s)); }
+
+bool IsBlank(const String& s) { return TrimLeft(s).empty(); }
+
 std::vector<String> SplitAt(const String& s, char16_t delimiter)
 {
     std::vector<String> parts;

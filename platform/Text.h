@@ -18,6 +18,13 @@ constexpr char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? ch
 constexpr char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 String AsciiLowerCase(String s);
 
+// Without the characters of code 32 or less at the start, the end, or both.
+String TrimLeft(const String& s);
+String TrimRight(const String& s);
+String Trim(const String& s);
+// Nothing is left after trimming.
+bool IsBlank(const String& s);
+
 // Splits at every occurrence of the delimiter and nowhere else; nothing is trimmed.
 std::vector<String> SplitAt(const String& s, char16_t delimiter);
 String LastPathComponent(const String& path);  // text after the last '\'

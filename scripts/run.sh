@@ -18,10 +18,7 @@ source "$here/desktop-lib.sh"
 # On a machine that cannot run 32-bit code, Wine runs the x86_64 build of the same sources
 # (wine-env.sh tells which); elsewhere this is build/windows itself.
 if [ "$QB_WINDOWS_BUILD" != "$top/build/windows" ]; then
-  bash "$here/build-pcre2-mingw.sh" "$QB_WINDOWS_ARCH"
-  cmake -S "$top" -B "$QB_WINDOWS_BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$QB_WINDOWS_TOOLCHAIN" \
-    -DPCRE2_PREFIX="$top/build/deps/pcre2-$QB_WINDOWS_ARCH" >/dev/null
-  cmake --build "$QB_WINDOWS_BUILD" -j2 --target Quenbrook winprobe
+  qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook winprobe
   echo "This machine cannot run 32-bit code: showing the $QB_WINDOWS_ARCH build of Quenbrook."
 fi
 exe="$QB_WINDOWS_BUILD/Quenbrook.exe"

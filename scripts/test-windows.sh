@@ -20,10 +20,7 @@ if [ "${1:-}" = "--on-display" ]; then
   exit $rc
 fi
 
-bash "$here/build-pcre2-mingw.sh" "$QB_WINDOWS_ARCH" || exit 1
-cmake -S "$top" -B "$QB_WINDOWS_BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$QB_WINDOWS_TOOLCHAIN" \
-  -DPCRE2_PREFIX="$top/build/deps/pcre2-$QB_WINDOWS_ARCH" >/dev/null || exit 1
-cmake --build "$QB_WINDOWS_BUILD" -j2 --target qb_windows_tests NoVersion || exit 1
+qb_build_windows "$QB_WINDOWS_BUILD" qb_windows_tests NoVersion || exit 1
 
 echo "windows tests: $QB_WINDOWS_ARCH build, $(wine --version), prefix $WINEPREFIX"
 if [ -z "${DISPLAY:-}" ]; then

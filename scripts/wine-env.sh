@@ -70,4 +70,16 @@ qb_make_prefix() {
   ) 9>"$WINEPREFIX.lock"
 }
 
+# qb_build_windows DIR TARGET...: builds the Windows targets for the architecture this machine's
+# Wine runs, in DIR, with PCRE2 made for that architecture first. Extra CMake options may be given
+# in QB_CMAKE_OPTIONS (for example -DCMAKE_BUILD_TYPE=Release).
+qb_build_windows() {
+  local dir="$1"; shift
+  bash "$qb_top/scripts/build-pcre2-mingw.sh" "$QB_WINDOWS_ARCH" || return 1
+  # shellcheck disable=SC2086  # the options are separate words
+  cmake -S "$qb_top" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$QB_WINDOWS_TOOLCHAIN" \
+    -DPCRE2_PREFIX="$qb_top/build/deps/pcre2-$QB_WINDOWS_ARCH" ${QB_CMAKE_OPTIONS:-} >/dev/null || return 1
+  cmake --build "$dir" -j2 --target "$@"
+}
+
 qb_make_prefix || return 1

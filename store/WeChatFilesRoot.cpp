@@ -13,14 +13,6 @@ namespace {
 
 const String kShellFolders = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-bool IsBlankLine(const String& line)
-{
-    for (char16_t c : line)
-        if (c > u' ')
-            return false;
-    return true;
-}
-
 // The first line of WeChat's configuration file that names a folder holding "WeChat Files".
 String BaseFolderFromConfigFile(const String& appData)
 {
@@ -31,7 +23,7 @@ String BaseFolderFromConfigFile(const String& appData)
     String line;
     while (reader.ReadLine(line)) {
         // The line is tested and kept as read; trimming only decides whether it is blank.
-        if (!IsBlankLine(line) && Platform().fs->DirectoryExists(line + u"\\WeChat Files"))
+        if (!IsBlank(line) && Platform().fs->DirectoryExists(line + u"\\WeChat Files"))
             return line;
     }
     return String();

@@ -13,10 +13,7 @@ source "$top/scripts/desktop-lib.sh"
 source "$here/lib.sh"
 
 # The program and the probe for the architecture this machine's Wine runs (wine-env.sh).
-bash "$top/scripts/build-pcre2-mingw.sh" "$QB_WINDOWS_ARCH" || exit 1
-cmake -S "$top" -B "$QB_WINDOWS_BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$QB_WINDOWS_TOOLCHAIN" \
-  -DPCRE2_PREFIX="$top/build/deps/pcre2-$QB_WINDOWS_ARCH" >/dev/null || exit 1
-cmake --build "$QB_WINDOWS_BUILD" -j2 --target Quenbrook winprobe || exit 1
+qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook winprobe || exit 1
 exe="$QB_WINDOWS_BUILD/Quenbrook.exe"
 probe="$QB_WINDOWS_BUILD/winprobe.exe"
 shots="$top/build/screenshots"
