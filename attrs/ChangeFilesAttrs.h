@@ -1,6 +1,13 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/Text.h"
 
-// Sets ("Add", or any text but "Del") or clears ("Del", any case) the checked attribute bits of
-// every file directly in the month folders of the checked mode, then reports the counts.
-void ChangeFilesAttrs(const String& Operation);
+struct BatchCounts {
+    std::int32_t folders = 0;  // existing folders of the list
+    std::int32_t files = 0;    // files whose word was read and written back
+};
+
+// Sets (Clear false) or clears the bits of Mask in the word of every file directly in each
+// existing folder of FolderList; a folder whose files cannot be listed counts with none.
+BatchCounts ChangeFilesAttrs(const String& FolderList, std::uint32_t Mask, bool Clear);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "attrs/ChangeFilesAttrs.h"
+#include "ui/fQuenbrookAttrs.h"
 #include "platform/memory/MemoryServices.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Services.h"

@@ -1,50 +1,88 @@
 #include "store/Accounts.h"
 
+#include "common/uCommon.h"
 #include "platform/PerlRegEx.h"
 #include "platform/Services.h"
-#include "store/WeChatFilesRoot.h"
-#include "ui/fQuenbrook.h"
 
-String GetWxIdList(const String& Root)
+namespace {
+
+const String kWeChatFilesMonthParent = u"\\FileStorage\\File";
+const String kXWeChatFilesMonthParent = u"\\msg\\file";
+
+// Folders directly under Root, "." and ".." left out, in enumeration order.
+std::vector<String> SubFolderNames(const String& Root)
 {
-    String result;
+    std::vector<String> names;
+    for (const DirEntry& entry : Platform().fs->FindEntries(Root))
+        if (entry.IsDirectory() && entry.name != u"." && entry.name != u"..")
+            names.push_back(entry.name);
+    return names;
+}
+
+}  // namespace
+
+std::vector<Account> WeChatFilesAccounts(const String& Root)
+{
+    std::vector<Account> accounts;
     FileSystemService& fs = *Platform().fs;
     if (!fs.DirectoryExists(Root))
-        return result;
+        return accounts;
 
     TPerlRegEx accountPattern;
     accountPattern.RegEx = u"\\\\WeChat Files\\\\(wxid_[^\\\\]+|[a-z][a-z\\d_-]{5,19})";
     accountPattern.CaseLess = true;
 
-    for (const DirEntry& entry : fs.FindEntries(Root)) {
-        if (!entry.IsDirectory() || entry.name == u"." || entry.name == u"..")
-            continue;
-        const String path = Root + u"\\" + entry.name;
-        if (!fs.DirectoryExists(path + u"\\FileStorage\\File"))
+    for (const String& name : SubFolderNames(Root)) {
+        const String path = Root + u"\\" + name;
+        if (!fs.DirectoryExists(path + kWeChatFilesMonthParent))
             continue;
         accountPattern.Subject = path;
         if (accountPattern.Match())
-            result += u'\r' + entry.name;
+            accounts.push_back({name, path + kWeChatFilesMonthParent});
     }
+    return accounts;
+}
+
+String GetWxIdList(const String& Root)
+{
+    String result;
+    for (const Account& account : WeChatFilesAccounts(Root))
+        result += u'\r' + account.name;
     if (!result.empty())
         result.erase(0, 1);
     return result;
 }
 
-void FillWxIdList(TComboBox& Combo)
+std::vector<Account> XWeChatFilesAccounts(const String& Root)
 {
-    if (!Platform().fs->DirectoryExists(gWeChatFilesDir))
-        return;
-    const String list = GetWxIdList(gWeChatFilesDir);
-    if (list.empty())
-        return;
-    Combo.ClearItems();
-    for (const String& name : SplitAt(list, u'\r'))
-        Combo.AddItem(name);
+    std::vector<Account> accounts;
+    FileSystemService& fs = *Platform().fs;
+    if (!fs.DirectoryExists(Root))
+        return accounts;
+    // Beside the accounts stand "all_users", "Backup", "WMPF", "applet" and the like: only a
+    // folder that holds received files counts.
+    for (const String& name : SubFolderNames(Root)) {
+        const String monthParent = Root + u"\\" + name + kXWeChatFilesMonthParent;
+        if (fs.DirectoryExists(monthParent))
+            accounts.push_back({name, monthParent});
+    }
+    return accounts;
 }
 
-void TfrmQuenbrook::btn_GetWxIDListClick(TObject*)
+std::vector<Account> AccountsOfBothStores(const String& WeChatFilesRoot, const String& XWeChatFilesRoot)
 {
-    FillWxIdList(cbb_WxIDList);
-    cbb_WxIDList.SetItemIndex(0);
+    // Folder names are unique within one store, so a match can only be a "WeChat Files" account.
+    std::vector<Account> accounts = WeChatFilesAccounts(WeChatFilesRoot);
+    for (Account& account : XWeChatFilesAccounts(XWeChatFilesRoot))
+        if (!FindAccount(accounts, account.name))
+            accounts.push_back(std::move(account));
+    return accounts;
+}
+
+const Account* FindAccount(const std::vector<Account>& Accounts, const String& Name)
+{
+    for (const Account& account : Accounts)
+        if (SameText(account.name, Name))
+            return &account;
+    return nullptr;
 }

@@ -1,7 +1,23 @@
 #pragma once
-#include "platform/StdCtrls.h"
+#include <vector>
 
-// The qualifying account folder names of Root, joined by CR, in enumeration order.
+#include "platform/Text.h"
+
+// A WeChat account as the rest of the program sees it: its folder's name and the folder that
+// holds its month folders, whichever kind of store it lies in.
+struct Account {
+    String name;
+    String monthFolderParent;
+};
+
+// The qualifying account folder names of a "WeChat Files" root, joined by CR, in enumeration order.
 String GetWxIdList(const String& Root);
-// Refills the combo box from gWeChatFilesDir; leaves it untouched when nothing is found.
-void FillWxIdList(TComboBox& Combo);
+// The accounts of a "WeChat Files" root: month folders in "FileStorage\File".
+std::vector<Account> WeChatFilesAccounts(const String& Root);
+// The accounts of an "xwechat_files" root: every folder holding "msg\file", in enumeration order.
+std::vector<Account> XWeChatFilesAccounts(const String& Root);
+// The accounts of both stores, "WeChat Files" ones first; a name found in both (compared without
+// regard to ASCII case) is listed once, as the "WeChat Files" account.
+std::vector<Account> AccountsOfBothStores(const String& WeChatFilesRoot, const String& XWeChatFilesRoot);
+// The account of that name (compared without regard to ASCII case), or none.
+const Account* FindAccount(const std::vector<Account>& Accounts, const String& Name);

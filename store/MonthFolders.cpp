@@ -4,8 +4,6 @@
 #include "platform/FileUtils.h"
 #include "platform/PerlRegEx.h"
 #include "platform/Services.h"
-#include "store/WeChatFilesRoot.h"
-#include "ui/fQuenbrook.h"
 
 namespace {
 
@@ -21,11 +19,7 @@ String FourDigits(int n)
     return s;
 }
 
-String CurrentMonthName()
-{
-    const LocalDate today = Platform().clock->Today();
-    return FourDigits(today.year) + u"-" + TwoDigits(today.month);
-}
+String MonthName(const LocalDate& date) { return FourDigits(date.year) + u"-" + TwoDigits(date.month); }
 
 // "|" + path for every sub-folder of Dir whose name matches, in enumeration order.
 String MatchingSubFolders(const String& dir, const String& pattern)
@@ -41,37 +35,30 @@ String MatchingSubFolders(const String& dir, const String& pattern)
     return result;
 }
 
-String CheckedTreeMonths(const String& fileDir)
+String CheckedMonthFolders(const String& fileDir, const std::vector<String>& months)
 {
-    const TTreeView& tree = frmQuenbrook->tv_YearMonth;
     String result;
-    for (int i = 1; i < tree.Count(); ++i)
-        if (tree.Checked(i))
-            result += u"|" + fileDir + u"\\" + tree.Item(i).text;
+    for (const String& month : months)
+        result += u"|" + fileDir + u"\\" + month;
     return result;
 }
 
 }  // namespace
 
-String AccountFileDir()
-{
-    return gWeChatFilesDir + u"\\" + frmQuenbrook->cbb_WxIDList.Text() + u"\\FileStorage\\File";
-}
-
-String GetYearMonthDirs(const String& Mode)
+String GetYearMonthDirs(const String& FileDir, const String& Mode, const LocalDate& Today,
+                        const std::vector<String>& CheckedMonths)
 {
     String result;
-    const String fileDir = AccountFileDir();
     if (SameText(Mode, u"curMonth"))
-        result = fileDir + u"\\" + CurrentMonthName();
+        result = FileDir + u"\\" + MonthName(Today);
     else if (SameText(Mode, u"AllMonthsOfCurYear"))
-        result = MatchingSubFolders(fileDir, u"^" + FourDigits(Platform().clock->Today().year) + u"-[01]\\d$");
+        result = MatchingSubFolders(FileDir, u"^" + FourDigits(Today.year) + u"-[01]\\d$");
     else if (SameText(Mode, u"AllYearMonths"))
-        result = MatchingSubFolders(fileDir, kAnyMonthPattern);
+        result = MatchingSubFolders(FileDir, kAnyMonthPattern);
     else if (SameText(Mode, u"LastYearMonth"))
-        result = GetLatestYearMonthDir(fileDir);
+        result = GetLatestYearMonthDir(FileDir);
     else if (SameText(Mode, u"CustomYearMonths"))
-        result = CheckedTreeMonths(fileDir);
+        result = CheckedMonthFolders(FileDir, CheckedMonths);
     if (!result.empty())
         result = TrimChars(result, u"|\\", false);
     return result;
@@ -97,16 +84,4 @@ String GetLatestYearMonthDir(const String& FileDir)
         }
     }
     return bestPath;
-}
-
-void TfrmQuenbrook::mni_OpenFolderClick(TObject*)
-{
-    if (cbb_WxIDList.Text().empty())
-        return;
-    const String fileDir = AccountFileDir();
-    if (!Platform().fs->DirectoryExists(fileDir))
-        return;
-    const String latest = GetLatestYearMonthDir(fileDir);
-    if (Platform().fs->DirectoryExists(latest))
-        Platform().shell->Execute(Handle(), u"explore", latest);
 }

@@ -1,9 +1,12 @@
 #pragma once
+#include <vector>
+
+#include "platform/Services.h"
 #include "platform/Text.h"
 
-// gWeChatFilesDir + "\" + the account shown in the account box + "\FileStorage\File".
-String AccountFileDir();
 // The FolderList of a month mode ("curMonth", "AllMonthsOfCurYear", "AllYearMonths",
-// "LastYearMonth", "CustomYearMonths", compared without regard to ASCII case).
-String GetYearMonthDirs(const String& Mode);
+// "LastYearMonth", "CustomYearMonths", compared without regard to ASCII case) below an account's
+// month-folder parent; CheckedMonths are the month names picked by hand.
+String GetYearMonthDirs(const String& FileDir, const String& Mode, const LocalDate& Today,
+                        const std::vector<String>& CheckedMonths);
 String GetLatestYearMonthDir(const String& FileDir);

@@ -4,8 +4,6 @@
 #include "platform/ClassicTextReader.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
-#include "store/Accounts.h"
-#include "ui/fQuenbrook.h"
 
 String gWeChatFilesDir;
 
@@ -63,24 +61,4 @@ void FindWeChatFilesDir()
     registry.CloseKey();
     if (!base.empty())
         gWeChatFilesDir = TrimChars(base, u"\\", false) + u"\\WeChat Files";
-}
-
-void TfrmQuenbrook::mni_SelecteWeChatFilesClick(TObject*)
-{
-    for (;;) {
-        FileOpenDialog.Title = u"选择 WeChat Files 文件夹";
-        FileOpenDialog.Options = {TFileDialogOption::fdoPickFolders};
-        if (!FileOpenDialog.Execute(Handle()))
-            return;
-        const String chosen = FileOpenDialog.FileName();
-        const std::size_t cut = chosen.find_last_of(u"\\:");
-        const String last = cut == String::npos ? chosen : chosen.substr(cut + 1);
-        if (SameText(last, u"WeChat Files")) {
-            gWeChatFilesDir = chosen;
-            FillWxIdList(cbb_WxIDList);
-            cbb_WxIDList.SetItemIndex(0);
-            return;
-        }
-        Application.MessageBox(u"当前没有捕获到 WeChat Files 文件夹，请重新选择", u"文件夹选择有误", 0x10);
-    }
 }

@@ -1,8 +1,8 @@
 #include "ui/YearMonthTree.h"
 
 #include "platform/Services.h"
-#include "store/MonthFolders.h"
 #include "ui/fQuenbrook.h"
+#include "ui/fQuenbrookStore.h"
 
 void FillYearMonthTree()
 {

@@ -1,13 +1,14 @@
 #include "ui/fQuenbrook.h"
 
-#include "attrs/ChangeFilesAttrs.h"
 #include "common/uCommon.h"
 #include "settings/AutoRun.h"
 #include "settings/Settings.h"
-#include "store/Accounts.h"
 #include "store/WeChatFilesRoot.h"
+#include "store/XWeChatFilesRoot.h"
 #include "ui/YearMonthTree.h"
 #include "ui/fAbout.h"
+#include "ui/fQuenbrookAttrs.h"
+#include "ui/fQuenbrookStore.h"
 
 TfrmQuenbrook* frmQuenbrook = nullptr;
 
@@ -167,7 +168,8 @@ void TfrmQuenbrook::FormCreate(TObject*)
 {
     gAppVer = GetAppShortVersion();                 // 1
     SetCaption(AppName + u" " + gAppVer);           // 2
-    FindWeChatFilesDir();                           // 3
+    gXWeChatFilesDir = FindXWeChatFilesDir();       // 3: never raises, so it goes first
+    FindWeChatFilesDir();
     FillWxIdList(cbb_WxIDList);                     // 4
     cbb_WxIDList.SetItemIndex(0);
     OpenSettingsStore();                            // 5, 6, 7

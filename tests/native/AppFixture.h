@@ -7,8 +7,10 @@
 #include "platform/memory/MemoryPlatform.h"
 #include "settings/Settings.h"
 #include "store/WeChatFilesRoot.h"
+#include "store/XWeChatFilesRoot.h"
 #include "ui/fAbout.h"
 #include "ui/fQuenbrook.h"
+#include "ui/fQuenbrookStore.h"
 
 inline std::string U8(const String& s) { return ToUtf8(s); }
 inline Bytes FromUtf8Bytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
@@ -24,6 +26,8 @@ protected:
     {
         gAppVer.clear();
         gWeChatFilesDir.clear();
+        gXWeChatFilesDir.clear();
+        gAccounts.clear();
         gIniFileName.clear();
         gMemIni.reset();
         frmQuenbrook = nullptr;

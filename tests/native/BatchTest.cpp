@@ -1,4 +1,4 @@
-#include "attrs/ChangeFilesAttrs.h"
+#include "ui/fQuenbrookAttrs.h"
 #include "tests/native/AppFixture.h"
 
 class BatchTest : public AppTest {

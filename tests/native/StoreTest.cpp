@@ -1,6 +1,7 @@
 #include "platform/Encoding.h"
 #include "store/Accounts.h"
 #include "store/MonthFolders.h"
+#include "ui/fQuenbrookStore.h"
 #include "tests/native/AppFixture.h"
 
 namespace {

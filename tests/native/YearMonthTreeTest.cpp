@@ -1,4 +1,4 @@
-#include "store/MonthFolders.h"
+#include "ui/fQuenbrookStore.h"
 #include "tests/native/AppFixture.h"
 
 class YearMonthTreeTest : public AppTest {

@@ -16,6 +16,8 @@
 #include "settings/AutoRun.h"
 #include "settings/Settings.h"
 #include "store/WeChatFilesRoot.h"
+#include "store/XWeChatFilesRoot.h"
+#include "ui/fQuenbrookStore.h"
 #include "tests/windows/SavedState.h"
 #include "tests/windows/ScratchFolder.h"
 #include "ui/fAbout.h"
@@ -124,6 +126,8 @@ protected:
         frmAbout = nullptr;
         gAppVer.clear();
         gWeChatFilesDir.clear();
+        gXWeChatFilesDir.clear();
+        gAccounts.clear();
         gIniFileName.clear();
         gMemIni.reset();
         dialogs.boxes.clear();

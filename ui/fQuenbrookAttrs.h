@@ -1,0 +1,8 @@
+#pragma once
+// The main window's side of the attribute work: the attribute boxes and the month mode read at
+// the moment they are needed, handed to attrs/ as plain values.
+#include "platform/Text.h"
+
+// Sets ("Add", or any text but "Del") or clears ("Del", any case) the checked attribute bits of
+// every file directly in the month folders of the checked mode, then reports the counts.
+void ChangeFilesAttrs(const String& Operation);
