@@ -36,8 +36,9 @@ qb_stop_xvfb() {
 }
 
 # qb_point_wechat_at 'C:\Base': makes the prefix's WeChat configuration name the base folder that
-# holds "WeChat Files": the registry value "FileSavePath" and the first line of WeChat's own
-# configuration file, so that whichever of the two the program reads first, it finds the store.
+# holds "WeChat Files" and "xwechat_files": the registry value "FileSavePath" and the first line of
+# WeChat's own configuration file, so that whichever of the two the program reads first, it finds
+# the store; and WeChat 4's configuration file, which holds the folder alone, in UTF-16LE with a mark.
 qb_point_wechat_at() {
   local base_win="$1"
   wine reg add 'HKCU\Software\Tencent\WeChat' /v FileSavePath /t REG_SZ /d "$base_win" /f \
@@ -45,6 +46,10 @@ qb_point_wechat_at() {
   local config="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Tencent/WeChat/All Users/config"
   mkdir -p "$config"
   printf '%s\r\n' "$base_win" >"$config/3ebffe94.ini"
+  local xconfig="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Tencent/xwechat/config"
+  mkdir -p "$xconfig"
+  { printf '\xff\xfe'; printf '%s' "$base_win" | iconv -f UTF-8 -t UTF-16LE; } \
+    >"$xconfig/51a1fffea11325a1e4104c6b3de47af7.ini"
 }
 
 # qb_caption_font: Wine draws the title-bar buttons with Marlett; Debian's Wine does not pick the

@@ -52,7 +52,7 @@ qb_caption_font
 demo="$WINEPREFIX/drive_c/QuenbrookDemo"
 bash "$here/make-demo-store.sh" "$demo" >/dev/null
 qb_point_wechat_at 'C:\QuenbrookDemo'
-echo "Demo WeChat store: $demo/WeChat Files (C:\\QuenbrookDemo\\WeChat Files in Wine)"
+echo "Demo WeChat stores: $demo/WeChat Files and $demo/xwechat_files (C:\\QuenbrookDemo in Wine)"
 
 wine "$exe" >"$top/build/run.log" 2>&1 &
 program_pid=$!

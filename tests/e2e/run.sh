@@ -53,6 +53,26 @@ wine reg delete 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' /v Marlowen
 
 month="$(date +%Y-%m)"
 files_of() { echo "$work/store/WeChat Files/$1/FileStorage/File/$2"; }
+xfiles_of() { echo "$work/store/xwechat_files/$1/msg/file/$2"; }
+x_account="wxid_demo4x8fz0wc11_2b47"
+x_other="lisi_blog_ba4b"
+
+# expect_this_month_cleared FILES_OF ACCOUNT OTHER: after "删除指定属性" in "本月" on ACCOUNT of a
+# store (FILES_OF names its month folders), the summary, this month's three files writable, the
+# older month 2024-12 and OTHER's files as read-only as before.
+expect_this_month_cleared() {
+  local files_of="$1" account="$2" other="$3" box
+  box="$(probe_out msgbox 120)"
+  expect_eq "summary box caption" "处理完毕" "$(value_of caption <<<"$box")"
+  expect_eq "summary box text" '已处理 \r\r文件夹：1 个\r文件：3 个文件' "$(value_of text <<<"$box")"
+  sleep 2
+  expect_eq "this month's files of $account lost read-only" "3 writable" \
+    "$(count_writable "$("$files_of" "$account" "$month")")"
+  expect_eq "older months of $account untouched" "0 writable" \
+    "$(count_writable "$("$files_of" "$account" 2024-12)")"
+  expect_eq "the other account ($other) untouched" "0 writable" \
+    "$(count_writable "$("$files_of" "$other" "$month")")"
+}
 
 # ================================================================================================
 echo "--- start, window, accounts"
@@ -104,9 +124,13 @@ else
 fi
 
 combo="$(probe_out combo "$title")"
-expect_eq "accounts listed" "2" "$(value_of count <<<"$combo")"
-accounts="$(grep '^item' <<<"$combo" | cut -d= -f2- | sort | tr '\n' ' ')"
-expect_eq "the two qualifying accounts, not \"All Users\"" "wxid_demo123 zhangsan_88 " "$accounts"
+expect_eq "accounts listed" "4" "$(value_of count <<<"$combo")"
+# Each store in the order the file system lists it: "WeChat Files" first, then "xwechat_files".
+accounts="$(grep '^item[01]=' <<<"$combo" | cut -d= -f2- | sort | tr '\n' ' ')"
+expect_eq "first the two WeChat 3 accounts, not \"All Users\"" "wxid_demo123 zhangsan_88 " "$accounts"
+accounts="$(grep '^item[23]=' <<<"$combo" | cut -d= -f2- | sort | tr '\n' ' ')"
+expect_eq "then the two WeChat 4 accounts, none of all_users, Backup, WMPF, applet" \
+  "$x_other $x_account " "$accounts"
 expect_eq "the first entry is selected" "0" "$(value_of cursel <<<"$combo")"
 first="$(value_of item0 <<<"$combo")"
 other="wxid_demo123"; [ "$first" = "wxid_demo123" ] && other="zhangsan_88"
@@ -114,16 +138,7 @@ other="wxid_demo123"; [ "$first" = "wxid_demo123" ] && other="zhangsan_88"
 # ================================================================================================
 echo "--- batch: remove read-only from this month's files of the selected account"
 probe_out click "$title" "删除指定属性" >/dev/null
-box="$(probe_out msgbox 120)"
-expect_eq "summary box caption" "处理完毕" "$(value_of caption <<<"$box")"
-expect_eq "summary box text" '已处理 \r\r文件夹：1 个\r文件：3 个文件' "$(value_of text <<<"$box")"
-sleep 2
-expect_eq "this month's files of $first lost read-only" "3 writable" \
-  "$(count_writable "$(files_of "$first" "$month")")"
-expect_eq "older months of $first untouched" "0 writable" \
-  "$(count_writable "$(files_of "$first" 2024-12)")"
-expect_eq "the other account untouched" "0 writable" \
-  "$(count_writable "$(files_of "$other" "$month")")"
+expect_this_month_cleared files_of "$first" "$other"
 
 # ================================================================================================
 echo "--- custom months with a dimmed root, and the About box"
@@ -214,6 +229,31 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
   expect_eq "Run value for the chosen account" "\"$work_win\\Quenbrook.exe\" /AutoRun:$other" "$(run_value)"
 else
   fail "autorun start: caption \"$monitor_title\" (see $log)"
+fi
+
+# ================================================================================================
+echo "--- a WeChat 4 account, saved as the chosen one: batch on its msg\\file"
+printf '\xef\xbb\xbf[Main]\r\nVer=1.0\r\ncurWxID=%s\r\nYearMonthOrd=0\r\nReadOnly=1\r\nAutoRun=0\r\n' "$x_account" >"$ini"
+e2e_start_program
+if probe_out wait "$title" 120 >/dev/null; then
+  combo="$(probe_out combo "$title")"
+  selected="$(value_of "item$(value_of cursel <<<"$combo")" <<<"$combo")"
+  expect_eq "the saved WeChat 4 account is selected" "$x_account" "$selected"
+  wid="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1)"
+  sleep 1
+  if [ -n "$wid" ] && import -window "$wid" "$shots/wechat4-account.png" 2>>"$log"; then
+    pass "screenshot $shots/wechat4-account.png"
+  else
+    fail "screenshot with a WeChat 4 account selected"
+  fi
+  probe_out click "$title" "删除指定属性" >/dev/null
+  expect_this_month_cleared xfiles_of "$x_account" "$x_other"
+  probe_out close "$title" >/dev/null
+  probe_out gone "$title" 120 >/dev/null
+  e2e_wait_program 60
+  expect_true "settings: curWxID=$x_account kept" "$(ini_has "$ini" "curWxID=$x_account")"
+else
+  fail "the window \"$title\" appears with a WeChat 4 account saved (see $log)"
 fi
 
 # ================================================================================================
