@@ -168,7 +168,9 @@ void TfrmQuenbrook::FormCreate(TObject*)
 {
     gAppVer = GetAppShortVersion();                 // 1
     SetCaption(AppName + u" " + gAppVer);           // 2
-    gXWeChatFilesDir = FindXWeChatFilesDir();       // 3: never raises, so it goes first
+    // 3. WeChat 4's store first: its discovery never raises, so a "WeChat Files" discovery that
+    // does still leaves its accounts to "重新获取".
+    gXWeChatFilesDir = FindXWeChatFilesDir();
     FindWeChatFilesDir();
     FillWxIdList(cbb_WxIDList);                     // 4
     cbb_WxIDList.SetItemIndex(0);
