@@ -1,11 +1,11 @@
-// Program entry: the platform first, then the two windows, then the message loop.
+// Program entry: the platform first, then the program's run.
 #include <windows.h>
 
 #include "platform/Forms.h"
+#include "platform/win32/ComApartment.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Services.h"
-#include "ui/fAbout.h"
-#include "ui/fQuenbrook.h"
+#include "ui/Program.h"
 
 namespace {
 
@@ -34,6 +34,8 @@ String TitleFromExePath(const String& exePath)
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     RestrictDllSearch();
+    // Once for the whole run: the folder dialog, the desktop shell and the task service need it.
+    const ComApartment apartment;
 
     Win32Services services;
     SetPlatform(services.AsServices());
@@ -41,11 +43,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     Application.SetBackend(&backend);
     Screen.SetPresenter(backend.ScreenPresenter());
 
-    Application.Initialize();
-    Application.Title = TitleFromExePath(Platform().process->ExePath());
-    Application.MainFormOnTaskBar = true;
-    Application.CreateForm(frmQuenbrook);
-    Application.CreateForm(frmAbout);
-    Application.Run();
-    return 0;
+    const int exitCode = RunProgram(TitleFromExePath(Platform().process->ExePath()));
+
+    Application.SetBackend(nullptr);
+    SetPlatform(Services{});
+    return exitCode;
 }

@@ -45,6 +45,14 @@ int TTreeView::AddChild(int parent, const String& text)
     while (at < nodes_.size() && nodes_[at].level > node.level - 1)
         ++at;
     nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(at), node);
+    // Every node from the insertion point on moved down by one, and so did its parent if it
+    // lies there too.
+    const int inserted = static_cast<int>(at);
+    for (std::size_t later = at + 1; later < nodes_.size(); ++later)
+        if (nodes_[later].parent >= inserted)
+            ++nodes_[later].parent;
+    if (anchor_ >= inserted)
+        ++anchor_;
     NotifyNodes();
     return static_cast<int>(at);
 }

@@ -103,7 +103,8 @@ class DialogService {
 public:
     virtual ~DialogService() = default;
     virtual int ShowMessageBox(WindowHandle owner, const String& text, const String& caption, std::uint32_t flags) = 0;
-    // The common item dialog, folders only; empty when cancelled.
+    // The common item dialog, folders only; nothing when cancelled, an empty path when the
+    // answer is no folder of the file system.
     virtual std::optional<String> PickFolder(WindowHandle owner, const String& title) = 0;
 };
 

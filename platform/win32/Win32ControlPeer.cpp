@@ -29,6 +29,12 @@ TMouseButton ButtonOf(UINT message)
     }
 }
 
+// As this thread's messages have told it so far.
+bool LeftButtonDown()
+{
+    return (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+}
+
 }  // namespace
 
 Win32ControlPeer::Win32ControlPeer(TControl& control, HWND parent, int id, Win32Tooltip& tooltip,
@@ -240,8 +246,13 @@ LRESULT Win32ControlPeer::Message(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MBUTTONDOWN: {
         const int x = GET_X_LPARAM(lParam);
         const int y = GET_Y_LPARAM(lParam);
+        const bool wasDown = LeftButtonDown();
         RunHandler([this, message, x, y] { control_.MouseDown(ButtonOf(message), x, y); });
         if (!hwnd_)
+            return 0;
+        // The handler ran a loop of its own that took the release (the move loop of a drag):
+        // the control must not start a press, and take the capture, for a release that is gone.
+        if (wasDown && !LeftButtonDown())
             return 0;
         break;
     }
@@ -283,6 +294,16 @@ void ArrangeTabOrder(const TWinControl& parent)
             return aHas;
         return aHas && a->TabOrder() < b->TabOrder();
     });
+    // The radio buttons of one parent are one arrow-key group, so no other control may sit
+    // between them: one whose tab order falls among theirs follows the last of them.
+    const auto isRadio = [](const TControl* control) {
+        const Win32ControlPeer* peer = Win32ControlPeer::Of(*control);
+        return peer && peer->IsRadioButton();
+    };
+    const auto firstRadio = std::find_if(ordered.begin(), ordered.end(), isRadio);
+    const auto afterLastRadio = std::find_if(ordered.rbegin(), ordered.rend(), isRadio).base();
+    if (firstRadio < afterLastRadio)
+        std::stable_partition(firstRadio, afterLastRadio, isRadio);
     HWND after = HWND_TOP;
     bool previousRadio = false;
     for (const TControl* control : ordered) {

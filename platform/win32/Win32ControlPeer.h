@@ -46,7 +46,7 @@ public:
     }
     // A push button that Enter presses.
     virtual bool IsDefaultButton() const { return false; }
-    // Radio buttons of a row form one arrow-key group.
+    // The radio buttons of one parent form one arrow-key group.
     virtual bool IsRadioButton() const { return false; }
 
     static Win32ControlPeer* FromHwnd(HWND window);
@@ -80,5 +80,6 @@ private:
 };
 
 // Puts the windows of a parent's controls in tab order: Z-order follows TabOrder, controls
-// without one come last in the order they were added; a row of radio buttons is one group.
+// without one come last in the order they were added; the radio buttons of the parent are one
+// group, together in the order, with any other control of their span after them.
 void ArrangeTabOrder(const TWinControl& parent);

@@ -9,23 +9,6 @@
 
 namespace {
 
-// The common item dialog needs COM on this thread. A thread that already chose another
-// apartment keeps it; the dialog works there too.
-class ComApartment {
-public:
-    ComApartment() : initialized_(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
-    ~ComApartment()
-    {
-        if (initialized_)
-            ::CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    bool initialized_;
-};
-
 void Check(HRESULT hr)
 {
     if (FAILED(hr))
@@ -41,7 +24,6 @@ int Win32Dialogs::ShowMessageBox(WindowHandle owner, const String& text, const S
 
 std::optional<String> Win32Dialogs::PickFolder(WindowHandle owner, const String& title)
 {
-    const ComApartment apartment;
     ComPtr<IFileOpenDialog> dialog;
     Check(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
                              dialog.ReceiveVoid()));
@@ -54,7 +36,13 @@ std::optional<String> Win32Dialogs::PickFolder(WindowHandle owner, const String&
     Check(shown);
     ComPtr<IShellItem> item;
     Check(dialog->GetResult(item.Receive()));
+    return FileSystemPathOf(*item.Get());
+}
+
+String FileSystemPathOf(IShellItem& item)
+{
     UniqueCoTaskString path;
-    Check(item->GetDisplayName(SIGDN_FILESYSPATH, path.Receive()));
+    if (FAILED(item.GetDisplayName(SIGDN_FILESYSPATH, path.Receive())) || !path.Get())
+        return String();
     return S(path.Get());
 }

@@ -95,13 +95,26 @@ Win32FormPeer::Win32FormPeer(TForm& form, HWND owner) : form_(form)
     const std::wstring caption = W(form.Caption());
     const HWND created = CreateWindowExW(ExStyle(), className.c_str(), caption.c_str(), Style(), CW_USEDEFAULT,
                                          CW_USEDEFAULT, size.cx, size.cy, owner, nullptr, GetModuleHandleW(nullptr), this);
-    if (!created)
+    if (!created) {
+        hwnd_ = nullptr;
         throw Exception(u"Cannot create the window of " + form.Name());
-    tooltip_ = std::make_unique<Win32Tooltip>(hwnd_);
+    }
+    // A peer that fails half-made has no destructor to run: the window must not outlive it.
+    try {
+        tooltip_ = std::make_unique<Win32Tooltip>(hwnd_);
+    } catch (...) {
+        DestroyOwnWindow();
+        throw;
+    }
     ready_ = true;
 }
 
 Win32FormPeer::~Win32FormPeer()
+{
+    DestroyOwnWindow();
+}
+
+void Win32FormPeer::DestroyOwnWindow()
 {
     // The tooltip belongs to the window: it goes first, while both exist.
     tooltip_.reset();

@@ -34,6 +34,7 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
+    void DestroyOwnWindow();
     DWORD Style() const;
     DWORD ExStyle() const;
     SIZE OuterSize() const;

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "platform/win32/DesktopShell.h"
 #include "platform/win32/SystemLibrary.h"
 #include "platform/win32/WideText.h"
 
@@ -34,6 +35,9 @@ std::optional<String> Win32Shell::DocumentsFolder()
 void Win32Shell::Execute(WindowHandle owner, const String& verb, const String& file)
 {
     const std::wstring verbText = W(verb);
+    if (ShellExecuteAsDesktopUser(W(file), verbText))
+        return;
+    // No desktop shell to ask (none running, or no COM on this thread): open it ourselves.
     ::ShellExecuteW(reinterpret_cast<HWND>(owner), verbText.empty() ? nullptr : verbText.c_str(), W(file).c_str(),
                     nullptr, nullptr, SW_SHOWNORMAL);
 }

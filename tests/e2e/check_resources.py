@@ -164,8 +164,9 @@ def check_manifest(c, res):
     for needle in needles:
         c.expect("manifest: " + needle, needle in text)
     ids = set(re.findall(r'<supportedOS Id="(\{[0-9a-f-]+\})"/>', text))
-    c.expect("manifest: the five supportedOS Ids", ids == {
-        "{e2011457-1546-43c5-a5fe-008deee3d3f0}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+    # Windows 7 to 11; no Vista, which lacks functions the program imports (ChangeWindowMessageFilterEx).
+    c.expect("manifest: the four supportedOS Ids, Windows 7 to 11", ids == {
+        "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
         "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
         "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}, repr(sorted(ids)))
 

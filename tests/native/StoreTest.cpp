@@ -134,15 +134,16 @@ TEST_F(RootDiscoveryTest, ChoosingTheFolderByHand)
     AddAccount(u"wxid_old");
     p.fs.MakeDir(u"F:\\Other\\wechat files\\wxid_new\\FileStorage\\File");
     Start();
-    p.dialogs.folderAnswers = {String(u"F:\\Other"), String(u"F:\\"), String(u"F:\\Other\\wechat files")};
+    // The empty answer: a place that is no file-system folder ("This PC", a library).
+    p.dialogs.folderAnswers = {String(u"F:\\Other"), String(u"F:\\"), String(), String(u"F:\\Other\\wechat files")};
     Choose(F().mni_SelecteWeChatFiles);
-    ASSERT_EQ(Boxes().size(), 2u) << "two refusals, then the right folder";
+    ASSERT_EQ(Boxes().size(), 3u) << "three refusals, then the right folder";
     for (const auto& box : Boxes()) {
         EXPECT_EQ(U8(box.text), "当前没有捕获到 WeChat Files 文件夹，请重新选择");
         EXPECT_EQ(U8(box.caption), "文件夹选择有误");
         EXPECT_EQ(box.flags, 0x10u);
     }
-    EXPECT_EQ(p.dialogs.folderTitles.size(), 3u);
+    EXPECT_EQ(p.dialogs.folderTitles.size(), 4u);
     EXPECT_EQ(U8(p.dialogs.folderTitles[0]), "选择 WeChat Files 文件夹");
     EXPECT_EQ(U8(gWeChatFilesDir), "F:\\Other\\wechat files");
     EXPECT_EQ(U8(F().cbb_WxIDList.Text()), "wxid_new");

@@ -160,3 +160,36 @@ TEST_F(YearMonthTreeTest, NoAccountShowsTheErrorAndKeepsTheTree)
     ASSERT_EQ(Tree().Count(), 2);
     EXPECT_TRUE(Tree().Checked(1));
 }
+
+// Children added to an earlier node go in the middle of the list; every later node keeps its
+// own parent, whichever way the indices moved.
+TEST(TreeViewNodes, ChildAddedMidListKeepsLaterParents)
+{
+    TTreeView tree(nullptr, u"tv");
+    const int first = tree.AddTop(u"A");
+    const int second = tree.AddTop(u"B");
+    const int b1 = tree.AddChild(second, u"B1");
+    tree.AddChild(b1, u"B1x");
+    tree.AddChild(second, u"B2");
+    const int a1 = tree.AddChild(first, u"A1");  // lands before B and all of B's subtree
+    tree.AddChild(a1, u"A1x");                   // and once more, one level deeper
+
+    const std::vector<std::pair<const char16_t*, const char16_t*>> expected = {
+        {u"A", nullptr}, {u"A1", u"A"}, {u"A1x", u"A1"}, {u"B", nullptr},
+        {u"B1", u"B"},   {u"B1x", u"B1"}, {u"B2", u"B"},
+    };
+    ASSERT_EQ(tree.Count(), static_cast<int>(expected.size()));
+    for (int i = 0; i < tree.Count(); ++i) {
+        SCOPED_TRACE(ToUtf8(tree.Item(i).text));
+        EXPECT_EQ(ToUtf8(tree.Item(i).text), ToUtf8(expected[static_cast<std::size_t>(i)].first));
+        const int parent = tree.Item(i).parent;
+        const char16_t* parentText = expected[static_cast<std::size_t>(i)].second;
+        if (!parentText) {
+            EXPECT_EQ(parent, -1);
+            continue;
+        }
+        ASSERT_GE(parent, 0);
+        EXPECT_EQ(ToUtf8(tree.Item(parent).text), ToUtf8(parentText));
+        EXPECT_EQ(tree.Item(i).level, tree.Item(parent).level + 1);
+    }
+}
