@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/fQuenbrookAttrs.h"
 #include "platform/memory/MemoryServices.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Services.h"
 #include "store/WeChatFilesRoot.h"
 #include "ui/fAbout.h"
 #include "ui/fQuenbrook.h"
+#include "ui/fQuenbrookAttrs.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "store/WeChatFilesRoot.h"
 #include "ui/YearMonthTree.h"
 #include "ui/fQuenbrook.h"
+#include "ui/fQuenbrookStore.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "settings/Settings.h"
 #include "store/WeChatFilesRoot.h"
 #include "store/XWeChatFilesRoot.h"
-#include "ui/fQuenbrookStore.h"
 #include "tests/windows/SavedState.h"
 #include "tests/windows/ScratchFolder.h"
 #include "ui/fAbout.h"
 #include "ui/fQuenbrook.h"
+#include "ui/fQuenbrookStore.h"
 
 // Text as a Windows program of the users' code page writes it.
 inline std::string CodePage936(const String& text)
