@@ -34,7 +34,7 @@ String TitleFromExePath(const String& exePath)
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     RestrictDllSearch();
-    // Once for the whole run: the folder dialog, the desktop shell and the task service need it.
+    // Once for the whole run, for every COM object of the program (the folder dialog, the desktop shell).
     const ComApartment apartment;
 
     Win32Services services;
