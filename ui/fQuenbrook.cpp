@@ -165,14 +165,21 @@ TfrmQuenbrook::TfrmQuenbrook() : TForm(u"frmQuenbrook")
 // default error report shows it and the remaining steps are skipped.
 void TfrmQuenbrook::FormCreate(TObject*)
 {
-    gAppVer = GetAppShortVersion();                 // 1
-    SetCaption(AppName + u" " + gAppVer);           // 2
-    FindWeChatFilesDir();                           // 3
-    FillWxIdList(cbb_WxIDList);                     // 4
-    cbb_WxIDList.SetItemIndex(0);
-    OpenSettingsStore();                            // 5, 6, 7
-    LoadSettings();                                 // 8
-    HandleAutoRunArgument();                        // 9
+    try {
+        gAppVer = GetAppShortVersion();             // 1
+        SetCaption(AppName + u" " + gAppVer);       // 2
+        FindWeChatFilesDir();                       // 3
+        FillWxIdList(cbb_WxIDList);                 // 4
+        cbb_WxIDList.SetItemIndex(0);
+        OpenSettingsStore(mmo_tmp);                 // 5, 6, 7
+        LoadSettings();                             // 8
+        HandleAutoRunArgument();                    // 9
+    } catch (...) {
+        // What the window shows now is no choice of the user's: the close must not save it.
+        NoteStartupEnd(ShownChoices(), false);
+        throw;
+    }
+    NoteStartupEnd(ShownChoices(), true);
 }
 
 void TfrmQuenbrook::WndProc(TMessage& Message)
