@@ -173,6 +173,21 @@ bool WriteWhole(HANDLE file, const Bytes& data)
     return true;
 }
 
+// A file that another handle holds open cannot be replaced. Another instance looking for a link's
+// target, or a virus scanner, holds it for a moment only: the rename is tried again for a short
+// while before it counts as failed.
+bool MoveOver(const std::wstring& from, const std::wstring& to, DWORD& failure)
+{
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        failure = ::GetLastError();
+        if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) || attempt == 20)
+            return false;
+        ::Sleep(10);
+    }
+}
+
 }  // namespace
 
 bool Win32FileSystem::DirectoryExists(const String& path)
@@ -267,11 +282,8 @@ void Win32FileSystem::WriteAllBytes(const String& path, const Bytes& data)
     // another instance may have made the file since it was looked at above.
     if (failure == ERROR_SUCCESS && existing != INVALID_FILE_ATTRIBUTES)
         ::SetFileAttributesW(tempPath.c_str(), existing & kCarriedOver);
-    if (failure == ERROR_SUCCESS) {
-        if (::MoveFileExW(tempPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return;
-        failure = ::GetLastError();
-    }
+    if (failure == ERROR_SUCCESS && MoveOver(tempPath, target, failure))
+        return;
     ::DeleteFileW(tempPath.c_str());
     throw EFCreateError(CreateError(path, failure));
 }
