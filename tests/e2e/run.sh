@@ -217,6 +217,10 @@ else
 fi
 
 # ================================================================================================
+# shellcheck source=settings_faults.sh
+source "$here/settings_faults.sh"
+
+# ================================================================================================
 # shellcheck source=dll_planting.sh
 source "$here/dll_planting.sh"
 
