@@ -167,7 +167,11 @@ void TApplication::ShowException(const String& text)
 {
     String shown = text;
     // A full stop goes after a text that does not end in one (or in a character before it).
-    if (!shown.empty() && shown.back() > u'.')
+    // System texts in Chinese end in their own full stop, exclamation or question mark.
+    const auto endsSentence = [](char16_t last) {
+        return last <= u'.' || last == u'\u3002' || last == u'\uFF01' || last == u'\uFF1F';
+    };
+    if (!shown.empty() && !endsSentence(shown.back()))
         shown += u'.';
     constexpr std::uint32_t MB_OK_ICONERROR = 0x10;
     MessageBox(shown, Title, MB_OK_ICONERROR);

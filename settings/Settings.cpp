@@ -5,7 +5,6 @@
 #include "platform/Services.h"
 #include "platform/TextFile.h"
 #include "settings/uCODE_Convert.h"
-#include "ui/fQuenbrook.h"
 
 String gIniFileName;
 std::unique_ptr<TMemIniFile> gMemIni;
@@ -14,15 +13,61 @@ namespace {
 
 const String kMain = u"Main";
 
-// The month-mode radio buttons numbered as the settings file stores them: by their place among
-// the group box's children, counting radio buttons only.
-std::vector<TRadioButton*> MonthModeButtons(const TfrmQuenbrook& form)
+// The choices, one bit each.
+enum ChoiceKey : unsigned {
+    kAccountKey = 1u << 0,
+    kMonthModeKey = 1u << 1,
+    kReadOnlyKey = 1u << 2,
+    kArchiveKey = 1u << 3,
+    kHideKey = 1u << 4,
+    kSystemKey = 1u << 5,
+    kAutoRunKey = 1u << 6,
+    kEveryKey = (1u << 7) - 1,
+};
+
+// The four attribute boxes and the autorun box, in the order they are read and written.
+struct BoxChoice {
+    bool SettingsChoices::*member;
+    const char16_t* key;
+    bool byDefault;
+    unsigned bit;
+};
+const BoxChoice kBoxChoices[] = {
+    {&SettingsChoices::ReadOnly, u"ReadOnly", true, kReadOnlyKey},
+    {&SettingsChoices::Archive, u"Archive", false, kArchiveKey},
+    {&SettingsChoices::Hide, u"Hide", false, kHideKey},
+    {&SettingsChoices::System, u"System", false, kSystemKey},
+    {&SettingsChoices::AutoRun, u"AutoRun", false, kAutoRunKey},
+};
+
+unsigned Differing(const SettingsChoices& a, const SettingsChoices& b)
 {
-    std::vector<TRadioButton*> buttons;
-    for (TControl* child : form.grp_SelecteYearMonth.Controls())
-        if (auto* radio = dynamic_cast<TRadioButton*>(child))
-            buttons.push_back(radio);
-    return buttons;
+    unsigned keys = 0;
+    if (!SameText(a.curWxID, b.curWxID))
+        keys |= kAccountKey;
+    if (a.YearMonthOrd != b.YearMonthOrd)
+        keys |= kMonthModeKey;
+    for (const BoxChoice& box : kBoxChoices)
+        if (a.*box.member != b.*box.member)
+            keys |= box.bit;
+    return keys;
+}
+
+struct StartupEnd {
+    bool completed = true;
+    SettingsChoices shown;
+    unsigned asStored = 0;  // the choices the window showed just as the store held them
+};
+StartupEnd gStartupEnd;
+unsigned gSavedKeys = 0;  // written by a save of this run
+
+// The choices that are the user's: every one after a start-up that ran to its end; after one
+// cut short, those changed since and those a save of this run already wrote.
+unsigned UsersKeys(const SettingsChoices& shown)
+{
+    if (gStartupEnd.completed)
+        return kEveryKey;
+    return Differing(shown, gStartupEnd.shown) | gSavedKeys;
 }
 
 }  // namespace
@@ -36,14 +81,13 @@ String SettingsFileNameFor(const String& exePath)
     return exePath.substr(0, dot) + u".ini";
 }
 
-void OpenSettingsStore()
+void OpenSettingsStore(TMemo& scratch)
 {
     gIniFileName = SettingsFileNameFor(Platform().process->ExePath());
 
     if (Platform().fs->FileExists(gIniFileName)) {
         TEncoding* encoding = GetFileEncoding(gIniFileName);
         if (encoding != TEncoding::UTF8()) {
-            TMemo& scratch = frmQuenbrook->mmo_tmp;
             scratch.SetText(LoadTextFile(gIniFileName, encoding));
             SaveTextFile(gIniFileName, scratch.Text(), TEncoding::UTF8());
             scratch.Clear();
@@ -53,52 +97,50 @@ void OpenSettingsStore()
     gMemIni = std::make_unique<TMemIniFile>(gIniFileName, TEncoding::UTF8());
 }
 
-void TfrmQuenbrook::LoadSettings()
+SettingsChoices ReadSettingsChoices()
 {
-    // 1. The account, before the month mode, so that a restored custom mode builds its tree for it.
-    const String account = gMemIni->ReadString(kMain, u"curWxID", u"");
-    if (!account.empty()) {
-        const auto& items = cbb_WxIDList.Items();
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (SameText(items[i], account)) {
-                cbb_WxIDList.SetItemIndex(static_cast<int>(i));
-                break;
-            }
-    }
-
-    // 2. The month mode; checking a button fires its click handler.
-    const int mode = gMemIni->ReadInteger(kMain, u"YearMonthOrd", 0);
-    const auto buttons = MonthModeButtons(*this);
-    if (mode >= 0 && mode < static_cast<int>(buttons.size()))
-        buttons[static_cast<std::size_t>(mode)]->SetChecked(true);
-
-    // 3. The check boxes.
-    chk_ReadOnly.SetChecked(gMemIni->ReadBool(kMain, u"ReadOnly", true));
-    chk_Archive.SetChecked(gMemIni->ReadBool(kMain, u"Archive", false));
-    chk_Hide.SetChecked(gMemIni->ReadBool(kMain, u"Hide", false));
-    chk_System.SetChecked(gMemIni->ReadBool(kMain, u"System", false));
-    chk_AutoRun.SetChecked(gMemIni->ReadBool(kMain, u"AutoRun", false));
+    SettingsChoices stored;
+    stored.curWxID = gMemIni->ReadString(kMain, u"curWxID", u"");
+    stored.YearMonthOrd = gMemIni->ReadInteger(kMain, u"YearMonthOrd", 0);
+    for (const BoxChoice& box : kBoxChoices)
+        stored.*box.member = gMemIni->ReadBool(kMain, box.key, box.byDefault);
+    return stored;
 }
 
-void TfrmQuenbrook::SaveSettings()
+void NoteStartupEnd(const SettingsChoices& shown, bool completed)
 {
+    gStartupEnd.completed = completed;
+    gStartupEnd.shown = shown;
+    gStartupEnd.asStored = gMemIni ? kEveryKey & ~Differing(shown, ReadSettingsChoices()) : 0;
+    gSavedKeys = 0;
+}
+
+void SaveSettingsChoices(const SettingsChoices& shown, TMemo& scratch)
+{
+    const unsigned keys = UsersKeys(shown);
+    if (keys == 0)
+        return;  // a start-up cut short, and nothing chosen since: the file stays as it is
     // A start-up error may have come before the store was opened; open it now, so that the
     // file's other sections and keys are kept and a non-UTF-8 file is converted first.
     if (!gMemIni)
-        OpenSettingsStore();
+        OpenSettingsStore(scratch);
 
     gMemIni->WriteString(kMain, u"Ver", gAppVer);
-    gMemIni->WriteString(kMain, u"curWxID", cbb_WxIDList.Text());
-    const auto buttons = MonthModeButtons(*this);
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->Checked()) {
-            gMemIni->WriteInteger(kMain, u"YearMonthOrd", static_cast<int>(i));
-            break;
-        }
-    gMemIni->WriteBool(kMain, u"ReadOnly", chk_ReadOnly.Checked());
-    gMemIni->WriteBool(kMain, u"Archive", chk_Archive.Checked());
-    gMemIni->WriteBool(kMain, u"Hide", chk_Hide.Checked());
-    gMemIni->WriteBool(kMain, u"System", chk_System.Checked());
-    gMemIni->WriteBool(kMain, u"AutoRun", chk_AutoRun.Checked());
+    if (keys & kAccountKey)
+        gMemIni->WriteString(kMain, u"curWxID", shown.curWxID);
+    if ((keys & kMonthModeKey) && shown.YearMonthOrd >= 0)
+        gMemIni->WriteInteger(kMain, u"YearMonthOrd", shown.YearMonthOrd);
+    for (const BoxChoice& box : kBoxChoices)
+        if (keys & box.bit)
+            gMemIni->WriteBool(kMain, box.key, shown.*box.member);
     gMemIni->UpdateFile();
+    gSavedKeys |= keys;
+}
+
+bool CloseMayApplyAutoRun(const SettingsChoices& shown)
+{
+    const unsigned known = UsersKeys(shown) | gStartupEnd.asStored;
+    if (!(known & kAutoRunKey))
+        return false;
+    return !shown.AutoRun || (known & kAccountKey);
 }

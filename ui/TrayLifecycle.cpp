@@ -1,6 +1,7 @@
 // Minimising to the notification area, coming back, and the ways the program ends.
 #include "platform/Services.h"
 #include "settings/AutoRun.h"
+#include "settings/Settings.h"
 #include "ui/fQuenbrook.h"
 
 void TfrmQuenbrook::WMSysCommand(TMessage& Message)
@@ -41,14 +42,18 @@ void TfrmQuenbrook::mni_ExitAppClick(TObject*)
     Close();
 }
 
+// The close's writes: the autorun entry, then the settings file. A write that fails is reported
+// once, in the default error box, and stops neither the next write nor the end the user asked for.
 void TfrmQuenbrook::FormClose(TObject*, TCloseAction&)
 {
-    ApplyAutoRunOnClose();
-    SaveSettings();
+    if (CloseMayApplyAutoRun(ShownChoices()))
+        Application.Guard([] { ApplyAutoRunOnClose(); });
+    Application.Guard([this] { SaveSettings(); });
 }
 
 void TfrmQuenbrook::WMQueryEndSession(TMessage& Message)
 {
-    SaveSettings();
+    // An unwritable settings file is reported; the session still ends.
+    Application.Guard([this] { SaveSettings(); });
     Message.Result = 1;
 }

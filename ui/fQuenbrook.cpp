@@ -166,17 +166,24 @@ TfrmQuenbrook::TfrmQuenbrook() : TForm(u"frmQuenbrook")
 // default error report shows it and the remaining steps are skipped.
 void TfrmQuenbrook::FormCreate(TObject*)
 {
-    gAppVer = GetAppShortVersion();                 // 1
-    SetCaption(AppName + u" " + gAppVer);           // 2
-    // 3. WeChat 4's store first: its discovery never raises, so a "WeChat Files" discovery that
-    // does still leaves its accounts to "重新获取".
-    gXWeChatFilesDir = FindXWeChatFilesDir();
-    FindWeChatFilesDir();
-    FillWxIdList(cbb_WxIDList);                     // 4
-    cbb_WxIDList.SetItemIndex(0);
-    OpenSettingsStore();                            // 5, 6, 7
-    LoadSettings();                                 // 8
-    HandleAutoRunArgument();                        // 9
+    try {
+        gAppVer = GetAppShortVersion();             // 1
+        SetCaption(AppName + u" " + gAppVer);       // 2
+        // 3. WeChat 4's store first: its discovery never raises, so a "WeChat Files" discovery
+        // that does still leaves its accounts to "重新获取".
+        gXWeChatFilesDir = FindXWeChatFilesDir();
+        FindWeChatFilesDir();
+        FillWxIdList(cbb_WxIDList);                 // 4
+        cbb_WxIDList.SetItemIndex(0);
+        OpenSettingsStore(mmo_tmp);                 // 5, 6, 7
+        LoadSettings();                             // 8
+        HandleAutoRunArgument();                    // 9
+    } catch (...) {
+        // What the window shows now is no choice of the user's: the close must not save it.
+        NoteStartupEnd(ShownChoices(), false);
+        throw;
+    }
+    NoteStartupEnd(ShownChoices(), true);
 }
 
 void TfrmQuenbrook::WndProc(TMessage& Message)

@@ -9,6 +9,8 @@
 
 constexpr std::uint32_t WM_SHELLNOTIFY = WM_USER_ + 10;
 
+struct SettingsChoices;
+
 class TfrmQuenbrook : public TForm {
 public:
     TfrmQuenbrook();
@@ -77,6 +79,7 @@ public:
     // Settings file.
     void SaveSettings();
     void LoadSettings();
+    SettingsChoices ShownChoices() const;
 
     void WndProc(TMessage& Message) override;
     std::uintptr_t NotifyHandle() const { return FNotifyHandle; }

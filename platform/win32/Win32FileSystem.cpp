@@ -65,6 +65,38 @@ std::wstring FinalPath(const std::wstring& path)
     }
 }
 
+// The path that reaches exactly the entry a folder listing named. Plain paths go through the
+// system's name rules, which drop a trailing dot or blank ("twin." becomes "twin") and take
+// "con" or "nul.txt" for devices; the "\\?\" form is taken as it stands. The folder part is
+// made whole the way the listing's own search made it, the name is kept as listed.
+std::wstring ListedEntryPath(const String& path)
+{
+    const std::wstring plain = W(path);
+    const std::size_t slash = plain.find_last_of(L"\\/");
+    if (slash == std::wstring::npos || plain.compare(0, 4, L"\\\\?\\") == 0 || plain.compare(0, 4, L"\\\\.\\") == 0)
+        return plain;
+    const std::wstring name = plain.substr(slash + 1);
+    if (name.empty() || name == L"." || name == L"..")
+        return plain;
+    const std::wstring folder = plain.substr(0, slash + 1);
+    std::wstring whole(MAX_PATH, L'\0');
+    DWORD length = ::GetFullPathNameW(folder.c_str(), static_cast<DWORD>(whole.size()), &whole[0], nullptr);
+    if (length >= whole.size()) {
+        whole.resize(length);
+        length = ::GetFullPathNameW(folder.c_str(), static_cast<DWORD>(whole.size()), &whole[0], nullptr);
+    }
+    if (length == 0 || length >= whole.size())
+        return plain;
+    whole.resize(length);
+    if (whole.back() != L'\\')
+        whole += L'\\';
+    if (whole.compare(0, 2, L"\\\\") == 0)
+        return L"\\\\?\\UNC\\" + whole.substr(2) + name;
+    if (whole.size() >= 3 && whole[1] == L':' && whole[2] == L'\\')
+        return L"\\\\?\\" + whole + name;
+    return plain;
+}
+
 // What a replaced file keeps of its old attribute word (read-only files are never replaced).
 constexpr DWORD kCarriedOver = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -141,6 +173,21 @@ bool WriteWhole(HANDLE file, const Bytes& data)
     return true;
 }
 
+// A file that another handle holds open cannot be replaced. Another instance looking for a link's
+// target, or a virus scanner, holds it for a moment only: the rename is tried again for a short
+// while before it counts as failed.
+bool MoveOver(const std::wstring& from, const std::wstring& to, DWORD& failure)
+{
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        failure = ::GetLastError();
+        if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) || attempt == 20)
+            return false;
+        ::Sleep(10);
+    }
+}
+
 }  // namespace
 
 bool Win32FileSystem::DirectoryExists(const String& path)
@@ -151,7 +198,7 @@ bool Win32FileSystem::DirectoryExists(const String& path)
 
 bool Win32FileSystem::FileExists(const String& path)
 {
-    const DWORD word = LinkFollowingAttributes(W(path));
+    const DWORD word = LinkFollowingAttributes(ListedEntryPath(path));
     return word != INVALID_FILE_ATTRIBUTES && !(word & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -171,12 +218,12 @@ std::vector<DirEntry> Win32FileSystem::FindEntries(const String& path)
 
 std::uint32_t Win32FileSystem::GetAttributes(const String& path)
 {
-    return LinkFollowingAttributes(W(path));
+    return LinkFollowingAttributes(ListedEntryPath(path));
 }
 
 bool Win32FileSystem::SetAttributes(const String& path, std::uint32_t word)
 {
-    std::wstring target = W(path);
+    std::wstring target = ListedEntryPath(path);
     const DWORD own = OwnAttributes(target);
     if (own != INVALID_FILE_ATTRIBUTES && (own & FILE_ATTRIBUTE_REPARSE_POINT)) {
         target = FinalPath(target);
@@ -207,7 +254,10 @@ Bytes Win32FileSystem::ReadAllBytes(const String& path)
 
 void Win32FileSystem::WriteAllBytes(const String& path, const Bytes& data)
 {
-    const std::wstring target = W(path);
+    // A settings file that is a link stays one: the new content replaces the file it leads to.
+    std::wstring target = FinalPath(W(path));
+    if (target.empty())
+        target = W(path);
     const DWORD existing = ::GetFileAttributesW(target.c_str());
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         throw EFCreateError(CreateError(path, ERROR_ACCESS_DENIED));
@@ -228,15 +278,12 @@ void Win32FileSystem::WriteAllBytes(const String& path, const Bytes& data)
 
     // The new file takes the old one's place in one rename. ReplaceFileW would keep more of the
     // old file, but Wine's leaves a stray file behind when it fails; the attributes a user may
-    // have given the old file are carried over by hand instead.
+    // have given the old file are carried over by hand instead. The rename always replaces:
+    // another instance may have made the file since it was looked at above.
     if (failure == ERROR_SUCCESS && existing != INVALID_FILE_ATTRIBUTES)
         ::SetFileAttributesW(tempPath.c_str(), existing & kCarriedOver);
-    if (failure == ERROR_SUCCESS) {
-        const DWORD flags = MOVEFILE_WRITE_THROUGH | (existing != INVALID_FILE_ATTRIBUTES ? MOVEFILE_REPLACE_EXISTING : 0);
-        if (::MoveFileExW(tempPath.c_str(), target.c_str(), flags))
-            return;
-        failure = ::GetLastError();
-    }
+    if (failure == ERROR_SUCCESS && MoveOver(tempPath, target, failure))
+        return;
     ::DeleteFileW(tempPath.c_str());
     throw EFCreateError(CreateError(path, failure));
 }

@@ -256,6 +256,9 @@ else
   fail "the window \"$title\" appears with a WeChat 4 account saved (see $log)"
 fi
 
+# shellcheck source=settings_faults.sh
+source "$here/settings_faults.sh"
+
 # ================================================================================================
 # shellcheck source=dll_planting.sh
 source "$here/dll_planting.sh"

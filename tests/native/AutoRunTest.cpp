@@ -80,11 +80,9 @@ TEST_F(AutoRunTest, CloseDecision)
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(AutoRunTest, RegistryFailuresKeepTheWindowOpen)
+TEST_F(AutoRunTest, RegistryFailuresAreReportedOnceAndTheProgramStillEnds)
 {
     Accounts();
-    Start();
-    F().chk_AutoRun.SetChecked(true);
     struct Case {
         bool denyCreate, denySet;
         const char* text;
@@ -93,13 +91,24 @@ TEST_F(AutoRunTest, RegistryFailuresKeepTheWindowOpen)
         {false, true, "Failed to set data for 'Marlowen'"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Application.Reset();
+        gMemIni.reset();
+        p.fs.Remove(u"C:\\Program Files\\Quenbrook\\Quenbrook.ini");
         p.registry.denyCreate = c.denyCreate;
         p.registry.denySet = c.denySet;
+        Start();
+        F().chk_AutoRun.SetChecked(true);
         Boxes().clear();
         Application.Guard([&] { F().Close(); });
+        ASSERT_EQ(Boxes().size(), 1u) << "shown once";
         EXPECT_EQ(LastBoxText(), c.text);
-        EXPECT_FALSE(F().Closed());
-        EXPECT_FALSE(p.fs.FileExists(u"C:\\Program Files\\Quenbrook\\Quenbrook.ini")) << "settings not saved";
+        EXPECT_TRUE(F().Closed());
+        EXPECT_TRUE(Application.Terminated()) << "the program ends as asked";
+        EXPECT_FALSE(RunValue());
+        EXPECT_NE(BytesText(p.fs.Content(u"C:\\Program Files\\Quenbrook\\Quenbrook.ini")).find("AutoRun=1"),
+                  std::string::npos)
+            << "the settings are still saved";
     }
 }
 

@@ -101,28 +101,17 @@ TEST_F(FaultSettingsTest, ReadOnlyOrLockedFile)
         if (c.when == AtClose)
             spoil();
 
-        // The user's changes, then a close that cannot save them.
+        // The user's change, then a close that cannot save it: reported once, and the end.
         F().chk_System.SetChecked(true);
         Boxes().clear();
         Application.Guard([&] { F().Close(); });
-        EXPECT_EQ(Boxes().empty() ? "" : LastBoxText(), c.closeBox);
-        EXPECT_FALSE(F().Closed()) << "the window stays open";
+        ASSERT_EQ(Boxes().size(), 1u) << "shown once";
+        EXPECT_EQ(LastBoxText(), c.closeBox);
+        EXPECT_TRUE(F().Closed());
+        EXPECT_TRUE(Application.Terminated()) << "the program ends as asked";
         EXPECT_EQ(Ini(), c.content) << "the file is as it was";
         EXPECT_EQ(p.registry.Get(RegistryRoot::LocalMachine, kRun, u"Marlowen").has_value(), startedFully)
-            << "the Run value is written before the settings";
-
-        // Once the file can be written again, the next close keeps everything.
-        p.fs.SetLocked(kIni, false);
-        p.fs.MakeFile(kIni, 0x20, c.content);
-        Boxes().clear();
-        Application.Guard([&] { F().Close(); });
-        EXPECT_TRUE(Boxes().empty()) << LastBoxText();
-        EXPECT_TRUE(F().Closed());
-        const Bytes saved = Ini();
-        EXPECT_TRUE(Contains(saved, "[Other]\r\nk=")) << BytesText(saved);
-        EXPECT_TRUE(Contains(saved, "System=1\r\n")) << BytesText(saved);
-        EXPECT_TRUE(Contains(saved, startedFully ? "Hide=1\r\n" : "Hide=0\r\n"))
-            << "a start that could not load the settings saves the window as it is";
+            << "the Run value is written only for a wish the settings held";
     }
 }
 

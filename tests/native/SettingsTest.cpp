@@ -173,20 +173,62 @@ TEST_F(SettingsTest, HandEditedFileKeepsForeignKeysButLosesComments)
               "YearMonthOrd=0\r\nArchive=0\r\nHide=0\r\nSystem=0\r\nAutoRun=0\r\n\r\n[Last]\r\nz=9\r\n\r\n");
 }
 
-TEST_F(SettingsTest, UnwritableFileFailsTheCloseAndKeepsTheWindow)
+TEST_F(SettingsTest, AnUnwritableFileIsReportedOnceAndTheProgramStillEnds)
 {
-    WriteIni("[Main]\r\nReadOnly=1\r\n");
-    Start();
-    p.fs.MakeFile(ini, 0x21, p.fs.Content(ini));  // now read-only
-    F().chk_ReadOnly.SetChecked(false);
-    Application.Guard([&] { F().Close(); });
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_NE(LastBoxText().find(U8(ini)), std::string::npos) << LastBoxText();
-    EXPECT_EQ(LastBoxText().rfind("Cannot create file", 0), 0u) << LastBoxText();
-    EXPECT_FALSE(F().Closed());
-    EXPECT_FALSE(Application.Terminated());
-    EXPECT_EQ(IniBytes(), "[Main]\r\nReadOnly=1\r\n") << "the old file is intact";
-    EXPECT_FALSE(gMemIni->ReadBool(u"Main", u"ReadOnly", true)) << "the store keeps the new value";
+    const std::string content = "[Main]\r\nReadOnly=1\r\n";
+    const std::string denied = "Cannot create file \"" + U8(ini) + "\". " + U8(kReasonAccessDenied) + ".";
+    const std::string shared = "Cannot create file \"" + U8(ini) + "\". " + U8(kReasonSharingViolation) + ".";
+    enum Spoil { ReadOnly, FolderInItsPlace, Locked };
+    struct Case {
+        const char* name;
+        Spoil spoil;
+        bool fromTheTray;  // "退出程序", else the window's close box
+        std::string box;
+    } const cases[] = {
+        {"read-only file", ReadOnly, false, denied},
+        {"read-only file, 退出程序", ReadOnly, true, denied},
+        {"a folder named like the file", FolderInItsPlace, false, denied},
+        {"a folder named like the file, 退出程序", FolderInItsPlace, true, denied},
+        {"locked file", Locked, false, shared},
+        {"locked file, 退出程序", Locked, true, shared},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application.Reset();
+        gMemIni.reset();
+        p.fs.Remove(ini);
+        WriteIni(content);
+        Start();
+        switch (c.spoil) {
+        case ReadOnly:
+            p.fs.MakeFile(ini, 0x21, p.fs.Content(ini));
+            break;
+        case FolderInItsPlace:
+            p.fs.Remove(ini);
+            p.fs.MakeDir(ini);
+            break;
+        case Locked:
+            p.fs.SetLocked(ini, true);
+            break;
+        }
+        F().chk_ReadOnly.SetChecked(false);
+        Boxes().clear();
+        if (c.fromTheTray)
+            Choose(F().mni_ExitApp);
+        else
+            Application.Guard([&] { F().Close(); });
+
+        ASSERT_EQ(Boxes().size(), 1u) << "shown once";
+        EXPECT_EQ(LastBoxText(), c.box);
+        EXPECT_TRUE(F().Closed());
+        EXPECT_TRUE(Application.Terminated()) << "the program ends as asked";
+        EXPECT_FALSE(gMemIni->ReadBool(u"Main", u"ReadOnly", true)) << "the store keeps the new value";
+        p.fs.SetLocked(ini, false);
+        if (c.spoil == FolderInItsPlace)
+            EXPECT_TRUE(p.fs.DirectoryExists(ini)) << "the folder is as it was";
+        else
+            EXPECT_EQ(IniBytes(), content) << "the old file is intact";
+    }
 }
 
 TEST_F(SettingsTest, LockedFileAtStartUpIsReportedAndSavingLaterRetries)

@@ -8,7 +8,6 @@
 
 #include "platform/win32/SystemError.h"
 #include "tests/windows/ProgramFixture.h"
-#include "tests/windows/Wine.h"
 
 namespace {
 
@@ -105,6 +104,9 @@ DWORD KeptBitsOf(const String& path)
     const DWORD word = ::GetFileAttributesW(Unlimited(path).c_str());
     return word == INVALID_FILE_ATTRIBUTES ? word : word & (RO | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
 }
+
+// The text as the error box shows it: the system's reasons in Chinese end in their own full stop.
+String Boxed(const String& text) { return text.back() == u'\u3002' ? text : text + u"."; }
 
 std::string Summary(int folders, int files)
 {
@@ -219,7 +221,7 @@ TEST_F(ProgramFaultTest, SettingsFileHeldOpenWithoutSharing)
     } const cases[] = {
         // Reading the file for its encoding fails: the rest of the start-up is skipped, the
         // window comes up with its designed choices.
-        {"held from the start", true, cannotOpen + shared + u"."},
+        {"held from the start", true, Boxed(cannotOpen + shared)},
         {"held at close only", false, u""},
     };
     for (const Case& c : cases) {
@@ -240,7 +242,7 @@ TEST_F(ProgramFaultTest, SettingsFileHeldOpenWithoutSharing)
         if (!c.heldAtStart)
             hold();
 
-        // The user's change, then a close that cannot save it.
+        // The user's change, then a close that cannot save it: reported once, and the end.
         ClickButton(F().chk_System);
         dialogs.boxes.clear();
         ::SendMessageW(Hwnd(F()), WM_CLOSE, 0, 0);
@@ -250,26 +252,15 @@ TEST_F(ProgramFaultTest, SettingsFileHeldOpenWithoutSharing)
         // nothing a sharing violation or a denied access is its business.
         const String expectedStart = c.heldAtStart ? cannotOpen : cannotCreate;
         EXPECT_EQ(U8(closeBox.substr(0, expectedStart.size())), U8(expectedStart)) << U8(closeBox);
-        EXPECT_TRUE(closeBox == expectedStart + shared + u"." ||
-                    closeBox == expectedStart + SystemErrorMessage(ERROR_ACCESS_DENIED) + u".")
+        EXPECT_TRUE(closeBox == Boxed(expectedStart + shared) ||
+                    closeBox == Boxed(expectedStart + SystemErrorMessage(ERROR_ACCESS_DENIED)))
             << U8(closeBox);
         EXPECT_EQ(dialogs.boxes[0].flags, 0x10u);
-        EXPECT_FALSE(Application.Terminated());
-        EXPECT_TRUE(::IsWindowVisible(Hwnd(F()))) << "the window stays open";
+        EXPECT_TRUE(Application.Terminated()) << "the program ends as asked";
+        EXPECT_FALSE(::IsWindowVisible(Hwnd(F())));
         holder.Reset();
         EXPECT_EQ(iniFile.Content().value_or("<no file>"), content) << "the file is as it was";
-
-        // Once nobody holds it, the next close keeps everything and adds the change.
-        dialogs.boxes.clear();
-        ::SendMessageW(Hwnd(F()), WM_CLOSE, 0, 0);
-        EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
-        EXPECT_TRUE(Application.Terminated());
-        const std::string saved = iniFile.Content().value_or("<no file>");
-        EXPECT_NE(saved.find(ToUtf8(u"[其他]\r\n键=值\r\n")), std::string::npos) << saved;
-        EXPECT_NE(saved.find("System=1\r\n"), std::string::npos) << saved;
-        EXPECT_NE(saved.find(c.heldAtStart ? "Hide=0\r\n" : "Hide=1\r\n"), std::string::npos)
-            << "a start that could not read the settings saves the window as it is\n"
-            << saved;
+        Stop();
     }
 }
 
@@ -297,13 +288,18 @@ TEST_F(ProgramFaultTest, PathsAroundTheLengthLimit)
     const std::vector<String> shortFiles = {fileOfLength(259), fileOfLength(260), fileOfLength(261)};
     const String inLongMonth = longMonth + u"\\a.txt";
 
+    // Before Windows 10 the path checks refuse 260 characters or more: the first such file ends
+    // the run and is named, and a folder that long is listed as holding no file.
     struct Case {
         const char* name;
         String account;
         std::vector<String> files;  // in listing order
+        std::size_t doneWhenLimited;
+        std::string boxWhenLimited;
     } const cases[] = {
-        {"files of 259, 260 and 261 characters", shortAccount, shortFiles},
-        {"a month folder of 260 characters", longAccount, {inLongMonth}},
+        {"files of 259, 260 and 261 characters", shortAccount, shortFiles, 1,
+         "The specified path is too long\r\n[" + U8(shortFiles[1]) + "]."},
+        {"a month folder of 260 characters", longAccount, {inLongMonth}, 0, Summary(1, 0)},
     };
     Start();
     Show();
@@ -320,26 +316,12 @@ TEST_F(ProgramFaultTest, PathsAroundTheLengthLimit)
         ClickButton(F().btn_DelAttributes);
 
         ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
-        if (RunningOnWine()) {
-            // Wine knows no 260-character limit: every file is done.
-            EXPECT_EQ(LastBox(), Summary(1, static_cast<int>(c.files.size())));
-            for (const String& file : c.files)
-                EXPECT_EQ(KeptBitsOf(file), 0u) << U8(file);
-            continue;
-        }
-        // Windows without long paths: the first path over the limit ends the run and is named;
-        // the files before it are done, the ones after it untouched. With long paths, all done.
-        std::size_t done = 0;
-        while (done < c.files.size() && KeptBitsOf(c.files[done]) == 0)
-            ++done;
-        for (std::size_t i = done; i < c.files.size(); ++i)
-            EXPECT_EQ(KeptBitsOf(c.files[i]), RO) << U8(c.files[i]);
-        if (done == c.files.size()) {
-            EXPECT_EQ(LastBox(), Summary(1, static_cast<int>(c.files.size())));
-        } else {
-            EXPECT_GE(c.files[done].size(), 260u);
-            EXPECT_NE(LastBox().find("[" + U8(c.files[done]) + "]."), std::string::npos) << LastBox();
-        }
+        // Windows 10 and later take every length: every file is done.
+        const bool limited = real.fs.PathLengthLimited();
+        const std::size_t done = limited ? c.doneWhenLimited : c.files.size();
+        EXPECT_EQ(LastBox(), limited ? c.boxWhenLimited : Summary(1, static_cast<int>(c.files.size())));
+        for (std::size_t i = 0; i < c.files.size(); ++i)
+            EXPECT_EQ(KeptBitsOf(c.files[i]), i < done ? 0u : RO) << U8(c.files[i]);
     }
     Stop();
     // The scratch folder's own clean-up knows no "\\?\" prefix.

@@ -136,21 +136,94 @@ TEST_F(ProgramSettingsTest, ClosingTheWindowWritesWhatTheControlsShow)
     EXPECT_FALSE(WindowChecked(F().chk_ReadOnly));
 }
 
-TEST_F(ProgramSettingsTest, AReadOnlySettingsFileKeepsItsContentAndTheWindowStaysOpen)
+TEST_F(ProgramSettingsTest, AnUnwritableSettingsFileIsReportedOnceAndTheProgramStillEnds)
 {
+    const String ini = SettingsFileNameFor(Win32Process().ExePath());
     const std::string bytes = kUtf8Mark + ToUtf8(kHandEdited);
-    iniFile.Write(bytes);
-    ::SetFileAttributesW(W(SettingsFileNameFor(Win32Process().ExePath())).c_str(), FILE_ATTRIBUTE_READONLY);
-    Start();
-    Show();
-    ClickButton(F().chk_System);
+    enum Spoil { ReadOnlyFile, FolderInItsPlace };
+    struct Case {
+        const char* name;
+        Spoil spoil;
+        bool fromTheTray;  // "退出程序", else the window's close box
+    } const cases[] = {
+        {"read-only file", ReadOnlyFile, false},
+        {"read-only file, 退出程序", ReadOnlyFile, true},
+        {"a folder named like the file", FolderInItsPlace, false},
+        {"a folder named like the file, 退出程序", FolderInItsPlace, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        iniFile.Write(bytes);
+        Start();
+        Show();
+        if (c.spoil == ReadOnlyFile) {
+            ::SetFileAttributesW(W(ini).c_str(), FILE_ATTRIBUTE_READONLY);
+        } else {
+            ::DeleteFileW(W(ini).c_str());
+            ASSERT_TRUE(::CreateDirectoryW(W(ini).c_str(), nullptr));
+        }
+        ClickButton(F().chk_System);
 
-    CloseWindow();
-    ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
-    const String expectedStart = u"Cannot create file \"" + gIniFileName + u"\". ";
-    EXPECT_EQ(U8(dialogs.boxes[0].text.substr(0, expectedStart.size())), U8(expectedStart));
-    EXPECT_EQ(dialogs.boxes[0].flags, 0x10u);
-    EXPECT_FALSE(Application.Terminated());
-    EXPECT_TRUE(::IsWindowVisible(Hwnd(F()))) << "the window stays open";
-    EXPECT_EQ(iniFile.Content().value_or("<no file>"), bytes);
+        if (c.fromTheTray)
+            Application.Guard([&] { F().mni_ExitApp.Click(); });
+        else
+            CloseWindow();
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
+        const String expectedStart = u"Cannot create file \"" + ini + u"\". ";
+        EXPECT_EQ(U8(dialogs.boxes[0].text.substr(0, expectedStart.size())), U8(expectedStart));
+        EXPECT_EQ(dialogs.boxes[0].flags, 0x10u);
+        EXPECT_TRUE(Application.Terminated()) << "the program ends as asked";
+        EXPECT_FALSE(::IsWindowVisible(Hwnd(F())));
+        if (c.spoil == ReadOnlyFile) {
+            EXPECT_EQ(iniFile.Content().value_or("<no file>"), bytes);
+            ::SetFileAttributesW(W(ini).c_str(), FILE_ATTRIBUTE_NORMAL);
+        } else {
+            EXPECT_NE(::GetFileAttributesW(W(ini).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << "the folder is as it was";
+            ::RemoveDirectoryW(W(ini).c_str());
+        }
+        Stop();
+    }
+}
+
+// The start-up ends at its third step (WeChat's FileSavePath is a number); the close that follows
+// keeps the file and the Run value the user's earlier run left, and adds only what was changed.
+TEST_F(ProgramSettingsTest, ACloseAfterAStartUpCutShortKeepsWhatTheUserDidNotChoose)
+{
+    const String command = u"\"" + Win32Process().ExePath() + u"\" /AutoRun:wxid_账号";
+    const std::string before = ToUtf8(u"[Main]\r\ncurWxID=wxid_账号\r\nArchive=1\r\nAutoRun=1\r\n; 注释\r\n");
+    struct Case {
+        const char* name;
+        bool checkHide;
+        std::string after;
+    } const cases[] = {
+        {"nothing changed", false, before},
+        {"隐藏 checked", true,
+         kUtf8Mark + ToUtf8(u"[Main]\r\ncurWxID=wxid_账号\r\nArchive=1\r\nAutoRun=1\r\nVer=1.0\r\nHide=1\r\n\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        iniFile.Write(before);
+        runValue.PutText(REG_SZ, command);
+        const DWORD number = 1;
+        fileSavePath.Put(REG_DWORD, &number, sizeof number);
+        Start();
+        Show();
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
+        EXPECT_EQ(U8(dialogs.boxes[0].text), "Invalid data type for 'FileSavePath'");
+        dialogs.boxes.clear();
+        if (c.checkHide)
+            ClickButton(F().chk_Hide);
+
+        CloseWindow();
+        EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+        EXPECT_TRUE(Application.Terminated());
+        EXPECT_EQ(iniFile.Content().value_or("<no file>"), c.after);
+        const auto run = runValue.Now();
+        ASSERT_TRUE(run) << "the autorun entry was removed";
+        String text = run->Text();
+        if (!text.empty() && text.back() == u'\0')
+            text.pop_back();  // the stored terminator
+        EXPECT_EQ(U8(text), U8(command)) << "the autorun entry is as it was";
+        Stop();
+    }
 }

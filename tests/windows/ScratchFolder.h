@@ -23,7 +23,8 @@ public:
                 UIntToStr(::GetTickCount());
         ::CreateDirectoryW(W(path_).c_str(), nullptr);
     }
-    ~ScratchFolder() { RemoveTree(W(path_)); }
+    // Through the "\\?\" form, which also reaches names ending in a dot or a blank.
+    ~ScratchFolder() { RemoveTree(L"\\\\?\\" + W(path_)); }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 

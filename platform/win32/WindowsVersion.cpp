@@ -1,0 +1,16 @@
+#include "platform/win32/WindowsVersion.h"
+
+#include <windows.h>
+
+unsigned long RunningWindowsMajorVersion()
+{
+    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+    const auto rtlGetVersion = reinterpret_cast<RtlGetVersionFn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (rtlGetVersion && rtlGetVersion(&info) == 0)
+        return info.dwMajorVersion;
+    // ntdll has had RtlGetVersion since Windows 2000; this is never reached in practice.
+    return 6;
+}
