@@ -74,6 +74,12 @@ bool ChangeFile(const TfrmQuenbrook& form, const String& file, bool clear)
 
 void ChangeFilesAttrs(const String& Operation)
 {
+    NoBatchProgress unwatched;
+    ChangeFilesAttrs(Operation, unwatched);
+}
+
+void ChangeFilesAttrs(const String& Operation, BatchProgress& progress)
+{
     TfrmQuenbrook& form = *frmQuenbrook;
 
     // 1. Guard.
@@ -90,15 +96,22 @@ void ChangeFilesAttrs(const String& Operation)
     std::int32_t fileCount = 0;
     const bool clear = SameText(Operation, u"Del");
     if (!folderList.empty()) {
-        for (const String& piece : SplitAt(folderList, u'|')) {
-            const String folder = TrimChars(piece, u" \\", false);
+        const std::vector<String> pieces = SplitAt(folderList, u'|');
+        progress.Begin(pieces.size());
+        for (std::size_t index = 0; index < pieces.size(); ++index) {
+            const String folder = TrimChars(pieces[index], u" \\", false);
             if (!Platform().fs->DirectoryExists(folder))
                 continue;
             ++folderCount;
-            for (const String& file : FilesOrNone(folder))
+            const std::vector<String> files = FilesOrNone(folder);
+            progress.Folder(index, files.size());
+            for (const String& file : files) {
                 if (ChangeFile(form, file, clear))
                     ++fileCount;
+                progress.File();
+            }
         }
+        progress.End();
     }
 
     // 6. Summary.
