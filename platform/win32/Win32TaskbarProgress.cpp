@@ -18,7 +18,7 @@ bool Win32TaskbarProgress::Ready()
     // Before Windows 7 the object exists without this interface; HrInit failing means no taskbar.
     if (FAILED(::CoCreateInstance(kClsidTaskbarList, nullptr, CLSCTX_INPROC_SERVER, kIidTaskbarList3,
                                   list_.ReceiveVoid())) ||
-        !list_ || FAILED(list_->HrInit())) {
+        FAILED(list_->HrInit())) {
         list_.Reset();
         apartment_.reset();
         unavailable_ = true;
