@@ -35,17 +35,30 @@ bool ChangeFile(const String& file, std::uint32_t mask, bool clear)
 
 BatchCounts ChangeFilesAttrs(const String& FolderList, std::uint32_t Mask, bool Clear)
 {
+    NoBatchProgress unwatched;
+    return ChangeFilesAttrs(FolderList, Mask, Clear, unwatched);
+}
+
+BatchCounts ChangeFilesAttrs(const String& FolderList, std::uint32_t Mask, bool Clear, BatchProgress& Progress)
+{
     BatchCounts counts;
     if (FolderList.empty())
         return counts;
-    for (const String& piece : SplitAt(FolderList, u'|')) {
-        const String folder = TrimChars(piece, u" \\", false);
+    const std::vector<String> pieces = SplitAt(FolderList, u'|');
+    Progress.Begin(pieces.size());
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+        const String folder = TrimChars(pieces[index], u" \\", false);
         if (!Platform().fs->DirectoryExists(folder))
             continue;
         ++counts.folders;
-        for (const String& file : FilesOrNone(folder))
+        const std::vector<String> files = FilesOrNone(folder);
+        Progress.Folder(index, files.size());
+        for (const String& file : files) {
             if (ChangeFile(file, Mask, Clear))
                 ++counts.files;
+            Progress.File();
+        }
     }
+    Progress.End();
     return counts;
 }

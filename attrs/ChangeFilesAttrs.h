@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "attrs/BatchProgress.h"
 #include "platform/Text.h"
 
 struct BatchCounts {
@@ -10,4 +11,6 @@ struct BatchCounts {
 
 // Sets (Clear false) or clears the bits of Mask in the word of every file directly in each
 // existing folder of FolderList; a folder whose files cannot be listed counts with none.
+// Progress goes to the given watcher, folder by folder and file by file.
+BatchCounts ChangeFilesAttrs(const String& FolderList, std::uint32_t Mask, bool Clear, BatchProgress& Progress);
 BatchCounts ChangeFilesAttrs(const String& FolderList, std::uint32_t Mask, bool Clear);

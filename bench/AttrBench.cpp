@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Services.h"
 #include "store/WeChatFilesRoot.h"
+#include "ui/BatchProgressView.h"
 #include "ui/fAbout.h"
 #include "ui/fQuenbrook.h"
 #include "ui/fQuenbrookAttrs.h"
@@ -155,6 +157,25 @@ SIZE_T PeakWorkingSet()
     return counters.PeakWorkingSetSize;
 }
 
+// The batch as the main window's buttons run it, showing its progress, or as (a) runs it.
+double TimedBatch(bool watched)
+{
+    const auto start = Clock::now();
+    if (watched) {
+        BatchProgressView progress(*frmQuenbrook);
+        ChangeFilesAttrs(u"Del", progress);
+    } else {
+        ChangeFilesAttrs(u"Del");
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -209,6 +230,21 @@ int main(int argc, char** argv)
     std::printf("a/c throughput ratio: %.3f\n", attrib > 0 ? attrib / batch : 0.0);
     std::printf("peak working set: %.1f MiB before the batch, %.1f MiB after\n", peakBefore / 1048576.0,
                 peakAfter / 1048576.0);
+
+    // (d) What showing the progress costs: the batch with and without it, in interleaved rounds.
+    constexpr int kRounds = 5;
+    std::vector<double> plain, watched;
+    for (int round = 0; round < kRounds; ++round) {
+        MarkReadOnly(dirs);
+        plain.push_back(TimedBatch(false));
+        MarkReadOnly(dirs);
+        watched.push_back(TimedBatch(true));
+    }
+    std::printf("(d) batch with its progress shown: median %.3f s, without: %.3f s (%d interleaved rounds)\n",
+                Median(watched), Median(plain), kRounds);
+    for (int round = 0; round < kRounds; ++round)
+        std::printf("    round %d: %.3f s shown, %.3f s without\n", round + 1, watched[static_cast<std::size_t>(round)],
+                    plain[static_cast<std::size_t>(round)]);
 
     RemoveTree(base);
     return 0;

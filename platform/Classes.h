@@ -31,6 +31,7 @@ constexpr TColor clInfoText = 0xFF000017;
 
 using TCursor = int;
 constexpr TCursor crDefault = 0;
+constexpr TCursor crHourGlass = -11;
 constexpr TCursor crHandPoint = -21;
 
 struct TFontStyles {
@@ -58,6 +59,7 @@ struct TMessage {
     std::intptr_t Result = 0;
 };
 
+constexpr std::uint32_t WM_CLOSE_ = 0x0010;
 constexpr std::uint32_t WM_QUERYENDSESSION_ = 0x0011;
 constexpr std::uint32_t WM_NCLBUTTONDOWN_ = 0x00A1;
 constexpr std::uint32_t WM_SYSCOMMAND_ = 0x0112;

@@ -56,6 +56,8 @@ void TForm::SetModalResult(int result)
 
 void TForm::Close()
 {
+    if (busy_)
+        return;
     if (inModal_) {
         SetModalResult(mrOk);
         return;
@@ -87,6 +89,8 @@ void TForm::DefaultHandler(TMessage& message)
     // The window system's own answers, as far as the program can see them.
     if (message.Msg == WM_SYSCOMMAND_ && (message.WParam & 0xFFF0) == SC_MINIMIZE_)
         SetWindowState(TWindowState::wsMinimized);
+    if (message.Msg == WM_CLOSE_)
+        Close();
 }
 
 void TForm::DoCreate()

@@ -67,6 +67,10 @@ public:
     // Runs OnClose; a main form that closes ends the application.
     void Close();
     bool Closed() const { return closed_; }
+    // While a long piece of work runs inside one of its handlers, the form refuses to close:
+    // the handler would go on with a window that is gone.
+    bool Busy() const { return busy_; }
+    void SetBusy(bool busy) { busy_ = busy; }
 
     // Every message of the window passes here; a form's own handlers override it.
     virtual void WndProc(TMessage& message);
@@ -85,6 +89,7 @@ private:
     int modalResult_ = mrNone;
     bool inModal_ = false;
     bool closed_ = false;
+    bool busy_ = false;
 };
 
 // The window system behind the forms: real windows, or none at all in the native tests.

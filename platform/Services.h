@@ -83,6 +83,7 @@ class ClockService {
 public:
     virtual ~ClockService() = default;
     virtual LocalDate Today() = 0;
+    virtual std::uint64_t Milliseconds() = 0;  // a steady count, for measuring how long something takes
 };
 
 class ProcessService {
@@ -124,6 +125,19 @@ public:
     virtual void SwitchToThisWindow(WindowHandle window, bool altTab) = 0;
 };
 
+// The window system's side of a long piece of work on the GUI thread: the window keeps painting
+// and answering other programs, and its taskbar button shows how far the work has come.
+class BusyService {
+public:
+    virtual ~BusyService() = default;
+    // The taskbar button's progress; a total of 0 takes it away. Without a taskbar that can show
+    // progress, nothing happens.
+    virtual void ShowProgress(WindowHandle window, std::uint64_t done, std::uint64_t total) = 0;
+    // Handles what must not wait (painting, messages other programs send and wait for); the user's
+    // input that has come in meanwhile is dropped, and posted messages stay queued for later.
+    virtual void KeepAlive() = 0;
+};
+
 // The set of services in force: the Win32 ones in the program, in-memory ones in native tests.
 struct Services {
     FileSystemService* fs = nullptr;
@@ -134,6 +148,7 @@ struct Services {
     DialogService* dialogs = nullptr;
     InputService* input = nullptr;
     WindowService* windows = nullptr;
+    BusyService* busy = nullptr;
 };
 
 Services& Platform();

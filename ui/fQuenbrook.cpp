@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 #include "store/WeChatFilesRoot.h"
 #include "store/XWeChatFilesRoot.h"
+#include "ui/BatchProgressView.h"
 #include "ui/YearMonthTree.h"
 #include "ui/fAbout.h"
 #include "ui/fQuenbrookAttrs.h"
@@ -265,10 +266,12 @@ void TfrmQuenbrook::cbb_WxIDListChange(TObject*)
 
 void TfrmQuenbrook::btn_AddAttributesClick(TObject*)
 {
-    ChangeFilesAttrs(u"Add");
+    BatchProgressView progress(*this);
+    ChangeFilesAttrs(u"Add", progress);
 }
 
 void TfrmQuenbrook::btn_DelAttributesClick(TObject*)
 {
-    ChangeFilesAttrs(u"Del");
+    BatchProgressView progress(*this);
+    ChangeFilesAttrs(u"Del", progress);
 }

@@ -44,6 +44,12 @@ String FolderListOfCheckedMode(const TfrmQuenbrook& form)
 
 void ChangeFilesAttrs(const String& Operation)
 {
+    NoBatchProgress unwatched;
+    ChangeFilesAttrs(Operation, unwatched);
+}
+
+void ChangeFilesAttrs(const String& Operation, BatchProgress& Progress)
+{
     const TfrmQuenbrook& form = *frmQuenbrook;
 
     // 1. Guard.
@@ -57,7 +63,7 @@ void ChangeFilesAttrs(const String& Operation)
     const String folderList = FolderListOfCheckedMode(form);
 
     // 3, 4, 5. Folders, their files, each file's word.
-    const BatchCounts counts = ChangeFilesAttrs(folderList, mask, SameText(Operation, u"Del"));
+    const BatchCounts counts = ChangeFilesAttrs(folderList, mask, SameText(Operation, u"Del"), Progress);
 
     // 6. Summary.
     Application.MessageBox(u"已处理 \r\r文件夹：" + IntToStr(counts.folders) + u" 个" + u"\r" + u"文件：" +

@@ -13,6 +13,7 @@ struct MemoryPlatform {
     RecordingDialogs dialogs;
     MemoryInput input;
     MemoryWindows windows;
+    MemoryBusy busy{windows};
     MemoryBackend backend{windows};
 
     MemoryPlatform();

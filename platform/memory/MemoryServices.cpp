@@ -52,6 +52,8 @@ std::optional<std::array<std::uint32_t, 2>> MemoryProcess::FileVersion(const Str
 int RecordingDialogs::ShowMessageBox(WindowHandle, const String& text, const String& caption, std::uint32_t flags)
 {
     boxes.push_back({text, caption, flags});
+    if (Showing)
+        Showing(boxes.back());
     return 1;
 }
 
@@ -79,6 +81,13 @@ void MemoryWindows::PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr
     queue.push_back({window, msg, w, l});
 }
 
+void MemoryBusy::KeepAlive()
+{
+    if (Meanwhile)
+        Meanwhile();
+    windows_.input.clear();
+}
+
 void MemoryBackend::ProcessMessages()
 {
     while (!windows_.queue.empty() && !Application.Terminated()) {
@@ -86,5 +95,10 @@ void MemoryBackend::ProcessMessages()
         windows_.queue.pop_front();
         TMessage message{next.msg, next.w, next.l, 0};
         Application.Deliver(next.window, message);
+    }
+    while (!windows_.input.empty() && !Application.Terminated()) {
+        const auto action = std::move(windows_.input.front());
+        windows_.input.pop_front();
+        Application.Guard(action);
     }
 }

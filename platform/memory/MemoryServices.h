@@ -1,6 +1,7 @@
 #pragma once
 // The small in-memory services: shell, clock, process, dialogs, input, window messages.
 #include <deque>
+#include <functional>
 #include <map>
 
 #include "platform/Forms.h"
@@ -44,7 +45,10 @@ private:
 class FixedClock : public ClockService {
 public:
     LocalDate date{2024, 5, 15};
+    std::uint64_t milliseconds = 0;
+    std::uint64_t step = 0;  // how far every look at the clock moves it on
     LocalDate Today() override { return date; }
+    std::uint64_t Milliseconds() override { return milliseconds += step; }
 };
 
 class MemoryProcess : public ProcessService {
@@ -66,6 +70,8 @@ public:
         std::uint32_t flags = 0;
     };
     std::vector<Box> boxes;
+    // Called as each box comes up: a test's look at the program while the box is on screen.
+    std::function<void(const Box&)> Showing;
     std::deque<std::optional<String>> folderAnswers;  // what the user picks, one per dialog
     std::vector<String> folderTitles;
 
@@ -92,12 +98,40 @@ public:
     int captureReleases = 0;
     std::vector<Sent> sent;
     std::deque<Sent> queue;
+    // What the user does, waiting in the queue as clicks and keys wait in the window system's.
+    std::deque<std::function<void()>> input;
     std::vector<WindowHandle> switchedTo;
 
     void ReleaseCapture() override { ++captureReleases; }
     std::intptr_t SendMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) override;
     void PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) override;
     void SwitchToThisWindow(WindowHandle window, bool) override { switchedTo.push_back(window); }
+};
+
+// A long piece of work without a window system: what the taskbar button was told, and a turn
+// of the queue that drops the user's waiting input and leaves posted messages where they are.
+class MemoryBusy : public BusyService {
+public:
+    struct Report {
+        WindowHandle window = 0;
+        std::uint64_t done = 0;
+        std::uint64_t total = 0;
+    };
+    explicit MemoryBusy(MemoryWindows& windows) : windows_(windows) {}
+
+    std::vector<Report> reports;
+    // What happens in the world while the work runs, once per turn, before the turn looks at the
+    // queue: a test posts messages, queues input or sends messages here.
+    std::function<void()> Meanwhile;
+
+    void ShowProgress(WindowHandle window, std::uint64_t done, std::uint64_t total) override
+    {
+        reports.push_back({window, done, total});
+    }
+    void KeepAlive() override;
+
+private:
+    MemoryWindows& windows_;
 };
 
 // No windows at all: forms get made-up handles and posted messages wait in a queue.

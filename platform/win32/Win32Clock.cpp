@@ -8,3 +8,8 @@ LocalDate Win32Clock::Today()
     ::GetLocalTime(&now);
     return LocalDate{now.wYear, now.wMonth, now.wDay};
 }
+
+std::uint64_t Win32Clock::Milliseconds()
+{
+    return ::GetTickCount64();
+}

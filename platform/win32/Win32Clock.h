@@ -4,4 +4,5 @@
 class Win32Clock : public ClockService {
 public:
     LocalDate Today() override;
+    std::uint64_t Milliseconds() override;
 };

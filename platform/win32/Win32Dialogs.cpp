@@ -3,6 +3,7 @@
 #include <shobjidl.h>
 
 #include "platform/Exception.h"
+#include "platform/win32/ComApartment.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"

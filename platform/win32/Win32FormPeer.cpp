@@ -190,7 +190,7 @@ void Win32FormPeer::Changed(Prop what, int index)
         ApplyVisible();
         break;
     case Prop::Enabled:
-        EnableWindow(hwnd_, form_.Enabled());
+        ApplyEnabled();
         break;
     case Prop::Color:
         InvalidateRect(hwnd_, nullptr, TRUE);
@@ -222,6 +222,22 @@ void Win32FormPeer::CenterOnScreen()
     const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Disabling a window takes the focus from its controls; enabling it again gives the focus back to
+// the control that had it, as the end of a modal box does.
+void Win32FormPeer::ApplyEnabled()
+{
+    if (!form_.Enabled()) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus))
+            lastFocus_ = focus;
+        EnableWindow(hwnd_, FALSE);
+        return;
+    }
+    EnableWindow(hwnd_, TRUE);
+    if (GetActiveWindow() == hwnd_ && !GetFocus() && lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_))
+        SetFocus(lastFocus_);
 }
 
 void Win32FormPeer::ApplyVisible()

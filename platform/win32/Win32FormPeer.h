@@ -40,6 +40,7 @@ private:
     SIZE OuterSize() const;
     void ApplyClientSize();
     void CenterOnScreen();
+    void ApplyEnabled();
     void ApplyVisible();
     void MinimiseHidden();
     void Activated(WPARAM wParam);

@@ -6,7 +6,14 @@ namespace {
 
 HCURSOR CursorFor(TCursor cursor)
 {
-    return LoadCursorW(nullptr, cursor == crHandPoint ? IDC_HAND : IDC_ARROW);
+    switch (cursor) {
+    case crHandPoint:
+        return LoadCursorW(nullptr, IDC_HAND);
+    case crHourGlass:
+        return LoadCursorW(nullptr, IDC_WAIT);
+    default:
+        return LoadCursorW(nullptr, IDC_ARROW);
+    }
 }
 
 bool OverOwnWindow()

@@ -1,5 +1,6 @@
 #pragma once
 // Every Win32 service in one place; the program installs them with SetPlatform(AsServices()).
+#include "platform/win32/Win32Busy.h"
 #include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32FileSystem.h"
@@ -18,6 +19,7 @@ struct Win32Services {
     Win32Dialogs dialogs;
     Win32Input input;
     Win32Windows windows;
+    Win32Busy busy;
 
     Services AsServices();
 };

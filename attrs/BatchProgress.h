@@ -1,0 +1,26 @@
+#pragma once
+// What a batch tells whoever shows its progress. The batch works the same whether anyone
+// watches or not: the calls carry counts and return nothing.
+#include <cstddef>
+
+class BatchProgress {
+public:
+    virtual ~BatchProgress() = default;
+    // The folder list has this many pieces; pieces that name no folder are passed over.
+    virtual void Begin(std::size_t folders) = 0;
+    // The piece at this index (from 0) names a folder, whose listing holds this many files.
+    virtual void Folder(std::size_t index, std::size_t files) = 0;
+    // One more file of the current folder has been handled, counted or not.
+    virtual void File() = 0;
+    // Every piece is done; the summary follows. A batch that ends with an error never gets here.
+    virtual void End() = 0;
+};
+
+// For a batch that nobody watches.
+class NoBatchProgress : public BatchProgress {
+public:
+    void Begin(std::size_t) override {}
+    void Folder(std::size_t, std::size_t) override {}
+    void File() override {}
+    void End() override {}
+};

@@ -1,0 +1,52 @@
+#include "platform/win32/Win32Busy.h"
+
+namespace {
+
+// A window whose painting never validates would keep WM_PAINT coming; one round is enough.
+constexpr int kMostPaintsPerTurn = 64;
+
+// The user's clicks and keys, whether they come from the input queue or were posted.
+struct MessageRange {
+    UINT first;
+    UINT last;
+};
+constexpr MessageRange kInput[] = {
+    {WM_KEYFIRST, WM_KEYLAST},
+    {WM_MOUSEFIRST, WM_MOUSELAST},
+    {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
+};
+
+// WM_QUIT found on the way belongs to the message loop: it goes back for the loop to see.
+bool PutBackQuit(const MSG& msg)
+{
+    if (msg.message != WM_QUIT)
+        return false;
+    ::PostQuitMessage(static_cast<int>(msg.wParam));
+    return true;
+}
+
+}  // namespace
+
+void Win32Busy::ShowProgress(WindowHandle window, std::uint64_t done, std::uint64_t total)
+{
+    const HWND hwnd = reinterpret_cast<HWND>(window);
+    if (total == 0)
+        taskbar_.Clear(hwnd);
+    else
+        taskbar_.Show(hwnd, done, total);
+}
+
+// Every PeekMessageW call also delivers the messages other threads send (WM_NULL from the
+// system's hang check among them). Clicks and keys are taken out and dropped: acted on later,
+// they would start a second operation behind the user's back. Other posted messages are not
+// touched, so the message loop handles them, in order, once the work is over.
+void Win32Busy::KeepAlive()
+{
+    MSG msg{};
+    for (const MessageRange& range : kInput)
+        while (::PeekMessageW(&msg, nullptr, range.first, range.last, PM_REMOVE))
+            if (PutBackQuit(msg))
+                return;
+    for (int i = 0; i < kMostPaintsPerTurn && ::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+        ::DispatchMessageW(&msg);
+}

@@ -1,0 +1,183 @@
+// A batch over a few thousand real files, watched from another thread as the system and other
+// programs see the window: it answers WM_NULL within a short time, its caption shows the
+// progress, clicks posted to it meanwhile are dropped, a close sent to it is refused; after the
+// summary box it is the window it was.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/windows/ProgramFixture.h"
+
+namespace {
+
+constexpr int kFilesPerMonth = 3000;
+const char16_t* const kMonths[] = {u"2023-04", u"2023-05"};
+// Far above the window's own turn (50 ms), far below the system's hang verdict (5 s).
+constexpr DWORD kShortTimeMs = 1500;
+
+// What another thread sees of the main window while the batch runs on the GUI thread.
+class Watcher {
+public:
+    Watcher(HWND main, HWND button) : main_(main), button_(button), thread_([this] { Run(); }) {}
+    ~Watcher() { Stop(); }
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
+
+    // Called on the window's thread, which answers what the watcher sends until it has ended.
+    void Stop()
+    {
+        stop_ = true;
+        MSG msg{};
+        while (!ended_)
+            ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    // Filled by the watching thread; read after Stop.
+    std::vector<String> progressCaptions;
+    int answeredDuringProgress = 0;
+    DWORD slowestAnswerMs = 0;
+    bool unanswered = false;
+    bool clicksPosted = false;
+    LRESULT closeAnswer = -1;
+
+private:
+    void Run()
+    {
+        while (!stop_) {
+            const String caption = Caption();
+            const bool inProgress = caption.find(u"正在处理") != String::npos;
+            if (inProgress) {
+                progressCaptions.push_back(caption);
+                if (!clicksPosted)
+                    Interfere();
+            }
+            const DWORD start = ::GetTickCount();
+            DWORD_PTR result = 0;
+            if (!::SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result))
+                unanswered = true;
+            const DWORD took = ::GetTickCount() - start;
+            if (inProgress) {
+                ++answeredDuringProgress;
+                slowestAnswerMs = took > slowestAnswerMs ? took : slowestAnswerMs;
+            }
+            ::Sleep(5);
+        }
+        ended_ = true;
+    }
+
+    // The text as the window manager keeps it, without asking the window's thread.
+    String Caption() const
+    {
+        wchar_t text[256] = {};
+        const int length = ::InternalGetWindowText(main_, text, 256);
+        return S(std::wstring(text, static_cast<std::size_t>(length)));
+    }
+
+    // The user clicks "添加指定属性" and presses space on it; someone asks the window to close.
+    void Interfere()
+    {
+        clicksPosted = true;
+        ::PostMessageW(button_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        ::PostMessageW(button_, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        ::PostMessageW(button_, WM_KEYDOWN, VK_SPACE, 0);
+        ::PostMessageW(button_, WM_KEYUP, VK_SPACE, 0);
+        DWORD_PTR result = 0;
+        if (::SendMessageTimeoutW(main_, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &result))
+            closeAnswer = static_cast<LRESULT>(result);
+    }
+
+    HWND main_;
+    HWND button_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> ended_{false};
+    std::thread thread_;
+};
+
+class ProgramLongBatchTest : public ProgramTest {
+protected:
+    String File(const char16_t* month, int n) const
+    {
+        return AccountFileDir(u"wxid_long") + u"\\" + month + u"\\" + IntToStr(n) + u".dat";
+    }
+
+    void LayOut()
+    {
+        AddAccount(u"wxid_long", {kMonths[0], kMonths[1]});
+        for (const char16_t* month : kMonths)
+            for (int n = 0; n < kFilesPerMonth; ++n)
+                scratch.MakeFile(File(month, n).substr(scratch.Path().size() + 1), "x", FILE_ATTRIBUTE_READONLY);
+        Start();
+        Show();
+        ClickButton(F().rb_AllYearMonths);
+        ASSERT_TRUE(WindowChecked(F().chk_ReadOnly));
+    }
+
+    int StillReadOnly() const
+    {
+        int count = 0;
+        for (const char16_t* month : kMonths)
+            for (int n = 0; n < kFilesPerMonth; ++n)
+                if (AttributesOf(File(month, n)) & FILE_ATTRIBUTE_READONLY)
+                    ++count;
+        return count;
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramLongBatchTest, TheWindowAnswersAndShowsProgressAndIsAsBeforeAfterTheSummary)
+{
+    LayOut();
+    const HWND main = Hwnd(F());
+    const HWND del = Hwnd(F().btn_DelAttributes);
+    ::SetFocus(del);
+    ASSERT_EQ(::GetFocus(), del);
+    const String captionBefore = TextOf(main);
+
+    // The window as it is while the summary box is up.
+    bool enabledAtBox = false;
+    String captionAtBox;
+    TCursor cursorAtBox = crHourGlass;
+    dialogs.Showing = [&](const RecordingDialogs::Box&) {
+        enabledAtBox = ::IsWindowEnabled(main) != FALSE;
+        captionAtBox = TextOf(main);
+        cursorAtBox = Screen.Cursor();
+    };
+
+    Watcher watcher(main, Hwnd(F().btn_AddAttributes));
+    const auto started = std::chrono::steady_clock::now();
+    ClickButton(F().btn_DelAttributes);
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    watcher.Stop();
+
+    ASSERT_FALSE(watcher.progressCaptions.empty()) << "the batch took " << tookMs << " ms and showed no progress";
+    EXPECT_EQ(watcher.progressCaptions.front().rfind(u"Quenbrook 1.0 — 正在处理第 ", 0), 0u)
+        << U8(watcher.progressCaptions.front());
+    EXPECT_NE(U8(watcher.progressCaptions.back()).find(U8(u"/ 2 个文件夹，已处理 ")), std::string::npos)
+        << U8(watcher.progressCaptions.back());
+    EXPECT_GT(watcher.answeredDuringProgress, 0);
+    EXPECT_LT(watcher.slowestAnswerMs, kShortTimeMs);
+    EXPECT_FALSE(watcher.unanswered);
+    EXPECT_EQ(watcher.closeAnswer, 0) << "the close was taken and refused";
+
+    // The summary is today's, over the window as it was.
+    ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
+    EXPECT_EQ(U8(dialogs.boxes[0].text), U8(u"已处理 \r\r文件夹：2 个\r文件：" + IntToStr(2 * kFilesPerMonth) + u" 个文件"));
+    EXPECT_TRUE(enabledAtBox);
+    EXPECT_EQ(U8(captionAtBox), U8(captionBefore));
+    EXPECT_EQ(cursorAtBox, crDefault);
+    EXPECT_EQ(StillReadOnly(), 0);
+
+    // What was posted meanwhile is handled now: the clicks were dropped, so nothing more happens.
+    Pump();
+    EXPECT_EQ(dialogs.boxes.size(), 1u) << Boxes();
+    EXPECT_FALSE(F().Closed());
+    EXPECT_FALSE(Application.Terminated());
+    EXPECT_TRUE(::IsWindowEnabled(main));
+    EXPECT_TRUE(::IsWindowVisible(main));
+    EXPECT_EQ(U8(TextOf(main)), U8(captionBefore));
+    EXPECT_EQ(::GetFocus(), del) << "the focus is where it was";
+}
