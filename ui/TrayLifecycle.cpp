@@ -1,6 +1,6 @@
 // Minimising to the notification area, coming back, and the ways the program ends.
 #include "platform/Services.h"
-#include "settings/AutoRun.h"
+#include "ui/AutoRunAdapter.h"
 #include "ui/fQuenbrook.h"
 
 void TfrmQuenbrook::WMSysCommand(TMessage& Message)
@@ -43,7 +43,7 @@ void TfrmQuenbrook::mni_ExitAppClick(TObject*)
 
 void TfrmQuenbrook::FormClose(TObject*, TCloseAction&)
 {
-    ApplyAutoRunOnClose();
+    Application.Guard(ApplyAutoRunOnClose);  // a failure is shown; the close goes on
     SaveSettings();
 }
 

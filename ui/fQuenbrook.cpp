@@ -2,10 +2,10 @@
 
 #include "attrs/ChangeFilesAttrs.h"
 #include "common/uCommon.h"
-#include "settings/AutoRun.h"
 #include "settings/Settings.h"
 #include "store/Accounts.h"
 #include "store/WeChatFilesRoot.h"
+#include "ui/AutoRunAdapter.h"
 #include "ui/YearMonthTree.h"
 #include "ui/fAbout.h"
 

@@ -13,6 +13,7 @@ struct MemoryPlatform {
     RecordingDialogs dialogs;
     MemoryInput input;
     MemoryWindows windows;
+    MemoryTaskScheduler tasks;
     MemoryBackend backend{windows};
 
     MemoryPlatform();

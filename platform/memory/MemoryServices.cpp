@@ -1,5 +1,7 @@
 #include "platform/memory/MemoryServices.h"
 
+#include "platform/Exception.h"
+
 std::uintptr_t MemoryShell::ItemPairFor(const String& path)
 {
     const std::uintptr_t token = nextItem_;
@@ -32,6 +34,42 @@ String MemoryShell::PathOfNotifiedItem(std::uintptr_t wParam)
 {
     auto item = items_.find(wParam);
     return item == items_.end() ? String() : item->second;
+}
+
+bool MemoryShell::NotifyIcon(NotifyIconAction action, const NotifyIconData& icon)
+{
+    const auto key = std::make_pair(icon.window, icon.id);
+    const bool present = icons.count(key) != 0;
+    switch (action) {
+    case NotifyIconAction::Add:
+        if (present || failIconAdds > 0) {
+            failIconAdds -= failIconAdds > 0 ? 1 : 0;
+            return false;
+        }
+        icons[key] = icon;
+        return true;
+    case NotifyIconAction::Modify:
+        if (present)
+            icons[key] = icon;
+        return present;
+    case NotifyIconAction::Delete:
+        return icons.erase(key) != 0;
+    }
+    return false;
+}
+
+void MemoryTaskScheduler::RegisterTask(const String& name, const String& xml)
+{
+    if (failRegister)
+        throw EOleSysError(*failRegister);
+    tasks[name] = xml;
+}
+
+void MemoryTaskScheduler::DeleteTask(const String& name)
+{
+    if (failDelete)
+        throw EOleSysError(*failDelete);
+    tasks.erase(name);
 }
 
 std::vector<String> MemoryProcess::Arguments()

@@ -3,28 +3,12 @@
 #include <shobjidl.h>
 
 #include "platform/Exception.h"
+#include "platform/win32/ComApartment.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"
 
 namespace {
-
-// The common item dialog needs COM on this thread. A thread that already chose another
-// apartment keeps it; the dialog works there too.
-class ComApartment {
-public:
-    ComApartment() : initialized_(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
-    ~ComApartment()
-    {
-        if (initialized_)
-            ::CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    bool initialized_;
-};
 
 void Check(HRESULT hr)
 {

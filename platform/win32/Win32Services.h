@@ -7,6 +7,7 @@
 #include "platform/win32/Win32Process.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32Shell.h"
+#include "platform/win32/Win32TaskScheduler.h"
 #include "platform/win32/Win32Windows.h"
 
 struct Win32Services {
@@ -18,6 +19,7 @@ struct Win32Services {
     Win32Dialogs dialogs;
     Win32Input input;
     Win32Windows windows;
+    Win32TaskScheduler tasks;
 
     Services AsServices();
 };

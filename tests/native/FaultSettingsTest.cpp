@@ -7,13 +7,13 @@
 #include <random>
 
 #include "platform/Encoding.h"
+#include "settings/AutoRun.h"
 #include "tests/native/AppFixture.h"
 
 using namespace std::string_literals;
 
 namespace {
 const String kIni = u"C:\\Program Files\\Quenbrook\\Quenbrook.ini";
-const String kRun = u"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 Bytes Join(std::initializer_list<Bytes> parts)
 {
@@ -108,8 +108,8 @@ TEST_F(FaultSettingsTest, ReadOnlyOrLockedFile)
         EXPECT_EQ(Boxes().empty() ? "" : LastBoxText(), c.closeBox);
         EXPECT_FALSE(F().Closed()) << "the window stays open";
         EXPECT_EQ(Ini(), c.content) << "the file is as it was";
-        EXPECT_EQ(p.registry.Get(RegistryRoot::LocalMachine, kRun, u"Marlowen").has_value(), startedFully)
-            << "the Run value is written before the settings";
+        EXPECT_EQ(p.tasks.tasks.count(kAutoRunTaskName), startedFully ? 1u : 0u)
+            << "the autorun task is written before the settings";
 
         // Once the file can be written again, the next close keeps everything.
         p.fs.SetLocked(kIni, false);
