@@ -1,8 +1,9 @@
 #include "platform/win32/Win32TrayPresenter.h"
 
+#include <shellapi.h>
+
 #include "platform/Forms.h"
 #include "platform/win32/Win32Guard.h"
-#include "platform/win32/WideText.h"
 
 namespace {
 
@@ -95,7 +96,12 @@ void Win32TrayPresenter::Remove()
         KillTimer(window_.Get(), kRetryTimer);
     if (!shown_)
         return;
-    Platform().shell->NotifyIcon(NotifyIconAction::Delete, IconData());
+    // Straight to the shell: the icon also goes when the program ends, after the services have.
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = window_.Get();
+    data.uID = kIconId;
+    Shell_NotifyIconW(NIM_DELETE, &data);
     shown_ = false;
 }
 

@@ -218,11 +218,13 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
   e2e_wait_program 60
   expect_true "settings: curWxID=$other" "$(ini_has "$ini" "curWxID=$other")"
   expect_true "settings: AutoRun=1" "$(ini_has "$ini" 'AutoRun=1')"
+  # Wine's service keeps the task but writes back only its settings (trigger, principal and action
+  # are lost on Wine): the native tier reads the definition the program hands over.
   task="$(task_text)"
-  expect_true "autorun task: a logon trigger" "$(grep -q '<LogonTrigger>' <<<"$task" && echo 1 || echo 0)"
-  expect_true "autorun task: the highest run level" "$(grep -q '<RunLevel>HighestAvailable</RunLevel>' <<<"$task" && echo 1 || echo 0)"
-  expect_true "autorun task: the program with the chosen account" \
-    "$(grep -qF "<Command>$work_win\Quenbrook.exe</Command>" <<<"$task" && grep -qF "<Arguments>/AutoRun:$other</Arguments>" <<<"$task" && echo 1 || echo 0)"
+  expect_true "autorun task registered with the Task Scheduler" "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
+  expect_true "autorun task: no time limit, runs on battery" \
+    "$(grep -q '<ExecutionTimeLimit>PT0S</ExecutionTimeLimit>' <<<"$task" &&
+       grep -q '<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>' <<<"$task" && echo 1 || echo 0)"
   expect_eq "no Run value" "" "$(run_value)"
 else
   fail "autorun start: caption \"$monitor_title\" (see $log)"

@@ -111,6 +111,40 @@ TEST(Win32TaskSchedulerTest, RegistersReplacesAndDeletesThroughTheService)
     EXPECT_FALSE(TaskExists(kAutoRunTaskName));
 }
 
+// Until the entry initialises COM itself the service does it for each call, and leaves a thread
+// that had COM already (in either apartment) with COM as it was.
+TEST(Win32TaskSchedulerTest, WorksWhateverTheThreadsComState)
+{
+    const TaskGone cleanup;
+    Win32TaskScheduler scheduler;
+    const String xml = AutoRunTaskXml(scheduler.UserId(), Win32Process().ExePath(), AutoRunArgument(u"wxid_abc"));
+    struct Case {
+        const char* name;
+        bool initialise;
+        DWORD model;
+    } const cases[] = {
+        {"no COM on the thread", false, 0},
+        {"single-threaded apartment", true, COINIT_APARTMENTTHREADED},
+        {"multi-threaded apartment", true, COINIT_MULTITHREADED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.initialise)
+            ASSERT_EQ(::CoInitializeEx(nullptr, c.model), S_OK);
+        EXPECT_NO_THROW(scheduler.RegisterTask(kAutoRunTaskName, xml));
+        EXPECT_TRUE(TaskExists(kAutoRunTaskName));
+        EXPECT_NO_THROW(scheduler.DeleteTask(kAutoRunTaskName));
+        EXPECT_FALSE(TaskExists(kAutoRunTaskName));
+        if (c.initialise) {
+            EXPECT_EQ(::CoInitializeEx(nullptr, c.model), S_FALSE) << "COM is still there, as the thread chose it";
+            ::CoUninitialize();
+            ::CoUninitialize();
+        }
+        EXPECT_EQ(::CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK) << "nothing left initialised";
+        ::CoUninitialize();
+    }
+}
+
 // The whole way: closing with autorun checked registers the task and deletes the old Run value;
 // a start with the task's arguments selects exactly that account; unticking removes the task.
 TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
