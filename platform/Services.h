@@ -59,7 +59,7 @@ public:
     virtual void CloseKey(Key key) = 0;
 };
 
-enum class NotifyIconAction { Add, Modify, Delete };
+enum class NotifyIconAction { Add, Modify };
 
 // One notification-area icon: its window and id name it; the rest is what an add or modify shows.
 struct NotifyIconData {
@@ -82,7 +82,8 @@ public:
     // The path of the first item of the pair that a notification's wParam points to
     // (SHGetPathFromIDListW into 261 units); empty when there is none.
     virtual String PathOfNotifiedItem(std::uintptr_t wParam) = 0;
-    // Shell_NotifyIconW: true when the shell took the request.
+    // Shell_NotifyIconW: true when the shell took the request. The icon is taken down by its
+    // window's owner, which outlives the services.
     virtual bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) = 0;
 };
 

@@ -40,22 +40,14 @@ bool MemoryShell::NotifyIcon(NotifyIconAction action, const NotifyIconData& icon
 {
     const auto key = std::make_pair(icon.window, icon.id);
     const bool present = icons.count(key) != 0;
-    switch (action) {
-    case NotifyIconAction::Add:
-        if (present || failIconAdds > 0) {
-            failIconAdds -= failIconAdds > 0 ? 1 : 0;
-            return false;
-        }
-        icons[key] = icon;
-        return true;
-    case NotifyIconAction::Modify:
-        if (present)
-            icons[key] = icon;
-        return present;
-    case NotifyIconAction::Delete:
-        return icons.erase(key) != 0;
+    if (action == NotifyIconAction::Add && failIconAdds > 0) {
+        --failIconAdds;
+        return false;
     }
-    return false;
+    if (present != (action == NotifyIconAction::Modify))
+        return false;  // an add of an icon already there, a modify of one that is not
+    icons[key] = icon;
+    return true;
 }
 
 void MemoryTaskScheduler::RegisterTask(const String& name, const String& xml)

@@ -83,17 +83,12 @@ bool Win32Shell::NotifyIcon(NotifyIconAction action, const NotifyIconData& icon)
     data.cbSize = sizeof(data);
     data.hWnd = reinterpret_cast<HWND>(icon.window);
     data.uID = icon.id;
-    if (action != NotifyIconAction::Delete) {
-        data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-        data.uCallbackMessage = icon.callbackMessage;
-        data.hIcon = reinterpret_cast<HICON>(icon.icon);
-        const std::wstring tip = W(icon.tip);
-        const std::size_t length = std::min(tip.size(), std::size(data.szTip) - 1);
-        std::copy_n(tip.begin(), length, data.szTip);
-        data.szTip[length] = L'\0';
-    }
-    const DWORD message = action == NotifyIconAction::Add      ? NIM_ADD
-                          : action == NotifyIconAction::Modify ? NIM_MODIFY
-                                                               : NIM_DELETE;
-    return ::Shell_NotifyIconW(message, &data) != FALSE;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = icon.callbackMessage;
+    data.hIcon = reinterpret_cast<HICON>(icon.icon);
+    const std::wstring tip = W(icon.tip);
+    const std::size_t length = std::min(tip.size(), std::size(data.szTip) - 1);
+    std::copy_n(tip.begin(), length, data.szTip);
+    data.szTip[length] = L'\0';
+    return ::Shell_NotifyIconW(action == NotifyIconAction::Add ? NIM_ADD : NIM_MODIFY, &data) != FALSE;
 }

@@ -213,7 +213,14 @@ public:
     }
     // Whether the shell has the icon: only an icon it has can be modified.
     bool HasIcon() { return Win32Shell::NotifyIcon(NotifyIconAction::Modify, last); }
-    void DropIcon() { Win32Shell::NotifyIcon(NotifyIconAction::Delete, last); }
+    void DropIcon()
+    {
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof(data);
+        data.hWnd = reinterpret_cast<HWND>(last.window);
+        data.uID = last.id;
+        ::Shell_NotifyIconW(NIM_DELETE, &data);
+    }
 };
 
 }  // namespace
