@@ -33,6 +33,7 @@ QB_EXCEPTION(EPathTooLongException);
 QB_EXCEPTION(ENotSupportedException);
 QB_EXCEPTION(EArgumentException);
 QB_EXCEPTION(EEncodingError);
+QB_EXCEPTION(EOleSysError);
 
 #undef QB_EXCEPTION
 

@@ -59,6 +59,17 @@ public:
     virtual void CloseKey(Key key) = 0;
 };
 
+enum class NotifyIconAction { Add, Modify };
+
+// One notification-area icon: its window and id name it; the rest is what an add or modify shows.
+struct NotifyIconData {
+    WindowHandle window = 0;
+    std::uint32_t id = 0;
+    std::uint32_t callbackMessage = 0;
+    std::uintptr_t icon = 0;
+    String tip;
+};
+
 class ShellService {
 public:
     virtual ~ShellService() = default;
@@ -71,6 +82,21 @@ public:
     // The path of the first item of the pair that a notification's wParam points to
     // (SHGetPathFromIDListW into 261 units); empty when there is none.
     virtual String PathOfNotifiedItem(std::uintptr_t wParam) = 0;
+    // Shell_NotifyIconW: true when the shell took the request. The icon is taken down by its
+    // window's owner, which outlives the services.
+    virtual bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) = 0;
+};
+
+// Task Scheduler 2.0, root task folder.
+class TaskSchedulerService {
+public:
+    virtual ~TaskSchedulerService() = default;
+    // The current user as the scheduler names principals (the string form of its SID).
+    virtual String UserId() = 0;
+    // Creates the task from its XML definition or replaces it; throws EOleSysError naming what failed.
+    virtual void RegisterTask(const String& name, const String& xml) = 0;
+    // Deletes the task; a task that does not exist is no error; throws EOleSysError otherwise.
+    virtual void DeleteTask(const String& name) = 0;
 };
 
 struct LocalDate {
@@ -149,6 +175,7 @@ struct Services {
     InputService* input = nullptr;
     WindowService* windows = nullptr;
     BusyService* busy = nullptr;
+    TaskSchedulerService* tasks = nullptr;
 };
 
 Services& Platform();

@@ -14,6 +14,8 @@ source "$here/wine-env.sh" || exit 1
 # of the run has ended, so the display outlives them.
 if [ "${1:-}" = "--on-display" ]; then
   shift
+  # The autorun tests register real tasks; a new Wine session does not start the service.
+  wine net start schedule >/dev/null 2>&1
   wine "$QB_WINDOWS_BUILD/qb_windows_tests.exe" "$@"
   rc=$?
   wineserver -w

@@ -3,8 +3,9 @@
 #include "common/uCommon.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
-#include "ui/fQuenbrook.h"
+#include "settings/AutoRunTask.h"
 
+const String kAutoRunTaskName = u"Quenbrook AutoRun";
 const String kRunKey = u"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const String kRunValueName = u"Marlowen";
 
@@ -14,11 +15,13 @@ const String kAutoRunPrefix = u"/autorun:";
 
 bool NeedsQuotes(const String& argument)
 {
-    return argument.empty() || argument.find_first_of(u" \t\n\v\"") != String::npos;
+    return argument.empty() || argument.find_first_of(u" \t\n\v\"%") != String::npos;
 }
 
 // Quotes one argument so that the system's command-line splitting gives it back unchanged:
-// backslashes double only where a quote follows them.
+// backslashes double only where a quote follows them. The task engine expands %name% in a task's
+// arguments, so each percent sign stands between a closing and a reopening quote: whatever lies
+// between two of them then begins and ends with a quote, and no variable's name does.
 String QuoteArgument(const String& argument)
 {
     String quoted = u"\"";
@@ -28,65 +31,56 @@ String QuoteArgument(const String& argument)
             ++backslashes;
             continue;
         }
-        if (c == u'"')
+        if (c == u'"') {
             quoted.append(backslashes * 2 + 1, u'\\');
-        else
+            quoted += c;
+        } else if (c == u'%') {
+            quoted.append(backslashes * 2, u'\\');
+            quoted += u"\"%\"";
+        } else {
             quoted.append(backslashes, u'\\');
+            quoted += c;
+        }
         backslashes = 0;
-        quoted += c;
     }
     quoted.append(backslashes * 2, u'\\');
     quoted += u'"';
     return quoted;
 }
 
+// Earlier versions kept autorun in a Run value; it never started the elevated program, and with
+// User Account Control turned off it would start it a second time.
+void DeleteOldRunValue()
+{
+    TRegistry registry(true);
+    registry.RootKey = RegistryRoot::LocalMachine;
+    if (registry.OpenKey(kRunKey, false))
+        registry.DeleteValue(kRunValueName);
+}
+
 }  // namespace
 
-String AutoRunCommandLine(const String& exePath, const String& account)
+String AutoRunArgument(const String& account)
 {
     const String argument = u"/AutoRun:" + account;
-    return u"\"" + exePath + u"\" " + (NeedsQuotes(argument) ? QuoteArgument(argument) : argument);
+    return NeedsQuotes(argument) ? QuoteArgument(argument) : argument;
 }
 
 void SetAutoRun(const String& account, bool enable)
 {
-    TRegistry registry(true);
-    registry.RootKey = RegistryRoot::LocalMachine;
-    if (enable) {
-        registry.CreateKey(kRunKey);
-        registry.OpenKey(kRunKey, false);
-        registry.WriteString(kRunValueName, AutoRunCommandLine(Platform().process->ExePath(), account));
-        registry.CloseKey();
-    } else {
-        registry.OpenKey(kRunKey, false);
-        registry.DeleteValue(kRunValueName);
-    }
+    DeleteOldRunValue();
+    TaskSchedulerService& tasks = *Platform().tasks;
+    if (enable)
+        tasks.RegisterTask(kAutoRunTaskName,
+                           AutoRunTaskXml(tasks.UserId(), Platform().process->ExePath(), AutoRunArgument(account)));
+    else
+        tasks.DeleteTask(kAutoRunTaskName);
 }
 
-void HandleAutoRunArgument()
+std::optional<String> AutoRunAccount(const std::vector<String>& arguments)
 {
-    const auto arguments = Platform().process->Arguments();
     const String argument = arguments.size() > 1 ? arguments[1] : String();
     if (AsciiLowerCase(argument).rfind(kAutoRunPrefix, 0) != 0)
-        return;
-    const String account = argument.substr(argument.find(u':') + 1);
-
-    TfrmQuenbrook& form = *frmQuenbrook;
-    const auto& items = form.cbb_WxIDList.Items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!SameText(items[i], account))
-            continue;
-        form.cbb_WxIDList.SetItemIndex(static_cast<int>(i));
-        form.chk_AutoRun.SetChecked(true);
-        form.btn_MonitorNewFiles.Click();
-        Platform().windows->PostMsg(form.Handle(), WM_SYSCOMMAND_, SC_MINIMIZE_, 0);
-        return;
-    }
-}
-
-void ApplyAutoRunOnClose()
-{
-    const TfrmQuenbrook& form = *frmQuenbrook;
-    const String account = form.cbb_WxIDList.Text();
-    SetAutoRun(account, form.chk_AutoRun.Checked() && !account.empty());
+        return std::nullopt;
+    return argument.substr(argument.find(u':') + 1);
 }

@@ -1,15 +1,22 @@
 #pragma once
+// Boot autorun: a logon task of the Task Scheduler that starts the program with "/AutoRun:" and
+// the account. Windows starts no program that asks for elevation from the Run keys, so the Run
+// value of earlier versions is only ever deleted.
+#include <optional>
+#include <vector>
+
 #include "platform/Text.h"
 
+extern const String kAutoRunTaskName;
 extern const String kRunKey;
 extern const String kRunValueName;
 
-// The Run value's command line for an account: the quoted executable path, a blank and the
-// argument, quoted only when the account would otherwise not come back whole.
-String AutoRunCommandLine(const String& exePath, const String& account);
-// Writes the Run value for the account, or deletes it.
+// "/AutoRun:" + account as one argument of a command line: quoted when the account would otherwise
+// not come back whole, plain for a plain account.
+String AutoRunArgument(const String& account);
+// The close-time step: the task for the account when enabled, else no task; the old Run value goes
+// in both cases. A failure to write or delete the task raises an error naming it.
 void SetAutoRun(const String& account, bool enable);
-// Start-up step 9: "/AutoRun:" + account as the first argument.
-void HandleAutoRunArgument();
-// The close-time decision: the value for the chosen account when the box is checked, else none.
-void ApplyAutoRunOnClose();
+// Start-up step 9: the account that the arguments (0: the program) name, when argument 1 is the
+// autorun argument.
+std::optional<String> AutoRunAccount(const std::vector<String>& arguments);

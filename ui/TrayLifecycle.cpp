@@ -1,7 +1,7 @@
 // Minimising to the notification area, coming back, and the ways the program ends.
 #include "platform/Services.h"
-#include "settings/AutoRun.h"
 #include "settings/Settings.h"
+#include "ui/AutoRunAdapter.h"
 #include "ui/fQuenbrook.h"
 
 void TfrmQuenbrook::WMSysCommand(TMessage& Message)
@@ -47,7 +47,7 @@ void TfrmQuenbrook::mni_ExitAppClick(TObject*)
 void TfrmQuenbrook::FormClose(TObject*, TCloseAction&)
 {
     if (CloseMayApplyAutoRun(ShownChoices()))
-        Application.Guard([] { ApplyAutoRunOnClose(); });
+        Application.Guard(ApplyAutoRunOnClose);
     Application.Guard([this] { SaveSettings(); });
 }
 

@@ -1,10 +1,10 @@
 #include "ui/fQuenbrook.h"
 
 #include "common/uCommon.h"
-#include "settings/AutoRun.h"
 #include "settings/Settings.h"
 #include "store/WeChatFilesRoot.h"
 #include "store/XWeChatFilesRoot.h"
+#include "ui/AutoRunAdapter.h"
 #include "ui/BatchProgressView.h"
 #include "ui/YearMonthTree.h"
 #include "ui/fAbout.h"

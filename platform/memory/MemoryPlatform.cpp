@@ -2,7 +2,7 @@
 
 MemoryPlatform::MemoryPlatform()
 {
-    SetPlatform(Services{&fs, &registry, &shell, &clock, &process, &dialogs, &input, &windows, &busy});
+    SetPlatform(Services{&fs, &registry, &shell, &clock, &process, &dialogs, &input, &windows, &busy, &tasks});
     Application.Reset();
     Application.SetBackend(&backend);
     Application.Title = u"Quenbrook";

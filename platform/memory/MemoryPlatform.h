@@ -14,6 +14,7 @@ struct MemoryPlatform {
     MemoryInput input;
     MemoryWindows windows;
     MemoryBusy busy{windows};
+    MemoryTaskScheduler tasks;
     MemoryBackend backend{windows};
 
     MemoryPlatform();

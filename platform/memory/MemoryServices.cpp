@@ -1,5 +1,7 @@
 #include "platform/memory/MemoryServices.h"
 
+#include "platform/Exception.h"
+
 std::uintptr_t MemoryShell::ItemPairFor(const String& path)
 {
     const std::uintptr_t token = nextItem_;
@@ -32,6 +34,34 @@ String MemoryShell::PathOfNotifiedItem(std::uintptr_t wParam)
 {
     auto item = items_.find(wParam);
     return item == items_.end() ? String() : item->second;
+}
+
+bool MemoryShell::NotifyIcon(NotifyIconAction action, const NotifyIconData& icon)
+{
+    const auto key = std::make_pair(icon.window, icon.id);
+    const bool present = icons.count(key) != 0;
+    if (action == NotifyIconAction::Add && failIconAdds > 0) {
+        --failIconAdds;
+        return false;
+    }
+    if (present != (action == NotifyIconAction::Modify))
+        return false;  // an add of an icon already there, a modify of one that is not
+    icons[key] = icon;
+    return true;
+}
+
+void MemoryTaskScheduler::RegisterTask(const String& name, const String& xml)
+{
+    if (failRegister)
+        throw EOleSysError(*failRegister);
+    tasks[name] = xml;
+}
+
+void MemoryTaskScheduler::DeleteTask(const String& name)
+{
+    if (failDelete)
+        throw EOleSysError(*failDelete);
+    tasks.erase(name);
 }
 
 std::vector<String> MemoryProcess::Arguments()

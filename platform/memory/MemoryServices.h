@@ -26,6 +26,8 @@ public:
     std::vector<Registration> registrations;
     std::vector<Execution> executed;
     bool failRegister = false;  // the shell answers 0, as a failed registration does
+    std::map<std::pair<WindowHandle, std::uint32_t>, NotifyIconData> icons;  // in the notification area
+    int failIconAdds = 0;  // adds refused before the notification area is there
 
     // The wParam a notification about this path carries (an item pair the shell would build).
     std::uintptr_t ItemPairFor(const String& path);
@@ -35,11 +37,25 @@ public:
     std::uintptr_t RegisterChangeNotify(WindowHandle window, std::uint32_t message, const String& folder) override;
     void DeregisterChangeNotify(std::uintptr_t id) override;
     String PathOfNotifiedItem(std::uintptr_t wParam) override;
+    bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) override;
 
 private:
     std::map<std::uintptr_t, String> items_;
     std::uintptr_t nextItem_ = 0x1000;
     std::uintptr_t nextId_ = 1;
+};
+
+// Tasks by name, each kept as the XML it was registered from.
+class MemoryTaskScheduler : public TaskSchedulerService {
+public:
+    String userId = u"S-1-5-21-1004336348-1177238915-682003330-1001";
+    std::map<String, String> tasks;
+    std::optional<String> failRegister;  // the text of the error a registration raises
+    std::optional<String> failDelete;
+
+    String UserId() override { return userId; }
+    void RegisterTask(const String& name, const String& xml) override;
+    void DeleteTask(const String& name) override;
 };
 
 class FixedClock : public ClockService {

@@ -49,6 +49,13 @@ struct FileHandleTraits {
 };
 using UniqueFileHandle = UniqueHandleOf<HANDLE, FileHandleTraits>;
 
+// Tokens, events and processes answer NULL, not INVALID_HANDLE_VALUE, when they cannot be had.
+struct KernelHandleTraits {
+    static HANDLE Invalid() { return nullptr; }
+    static void Close(HANDLE h) { ::CloseHandle(h); }
+};
+using UniqueKernelHandle = UniqueHandleOf<HANDLE, KernelHandleTraits>;
+
 struct FindHandleTraits {
     static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
     static void Close(HANDLE h) { ::FindClose(h); }

@@ -8,6 +8,7 @@
 #include "platform/win32/Win32Process.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32Shell.h"
+#include "platform/win32/Win32TaskScheduler.h"
 #include "platform/win32/Win32Windows.h"
 
 struct Win32Services {
@@ -20,6 +21,7 @@ struct Win32Services {
     Win32Input input;
     Win32Windows windows;
     Win32Busy busy;
+    Win32TaskScheduler tasks;
 
     Services AsServices();
 };

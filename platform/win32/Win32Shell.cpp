@@ -2,6 +2,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/win32/DesktopShell.h"
 #include "platform/win32/SystemLibrary.h"
 #include "platform/win32/WideText.h"
@@ -76,4 +79,20 @@ String Win32Shell::PathOfNotifiedItem(std::uintptr_t wParam)
     if (!::SHGetPathFromIDListW(items[0], path))
         return String();
     return S(path);
+}
+
+bool Win32Shell::NotifyIcon(NotifyIconAction action, const NotifyIconData& icon)
+{
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = reinterpret_cast<HWND>(icon.window);
+    data.uID = icon.id;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = icon.callbackMessage;
+    data.hIcon = reinterpret_cast<HICON>(icon.icon);
+    const std::wstring tip = W(icon.tip);
+    const std::size_t length = std::min(tip.size(), std::size(data.szTip) - 1);
+    std::copy_n(tip.begin(), length, data.szTip);
+    data.szTip[length] = L'\0';
+    return ::Shell_NotifyIconW(action == NotifyIconAction::Add ? NIM_ADD : NIM_MODIFY, &data) != FALSE;
 }

@@ -15,6 +15,7 @@ public:
     std::uintptr_t RegisterChangeNotify(WindowHandle window, std::uint32_t message, const String& folder) override;
     void DeregisterChangeNotify(std::uintptr_t id) override;
     String PathOfNotifiedItem(std::uintptr_t wParam) override;
+    bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) override;
 
 private:
     using ILCreateFromPathFn = HRESULT(WINAPI*)(PCWSTR, PIDLIST_ABSOLUTE*, DWORD*);

@@ -2,12 +2,8 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
-#include <iterator>
-
 #include "platform/Forms.h"
 #include "platform/win32/Win32Guard.h"
-#include "platform/win32/WideText.h"
 
 namespace {
 
@@ -68,12 +64,14 @@ void Win32TrayPresenter::VisibleChanged(TTrayIcon& icon)
         Remove();
 }
 
-NOTIFYICONDATAW Win32TrayPresenter::IconData() const
+NotifyIconData Win32TrayPresenter::IconData() const
 {
-    NOTIFYICONDATAW data{};
-    data.cbSize = sizeof(data);
-    data.hWnd = window_.Get();
-    data.uID = kIconId;
+    NotifyIconData data;
+    data.window = reinterpret_cast<WindowHandle>(window_.Get());
+    data.id = kIconId;
+    data.callbackMessage = kCallbackMessage;
+    data.icon = reinterpret_cast<std::uintptr_t>(image_.Get());
+    data.tip = Application.Title;
     return data;
 }
 
@@ -81,22 +79,28 @@ void Win32TrayPresenter::Add()
 {
     if (shown_ || !window_)
         return;
-    NOTIFYICONDATAW data = IconData();
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = kCallbackMessage;
-    data.hIcon = image_.Get();
-    const std::wstring tip = W(Application.Title);
-    const std::size_t length = std::min(tip.size(), std::size(data.szTip) - 1);
-    std::copy_n(tip.begin(), length, data.szTip);
-    data.szTip[length] = L'\0';
-    shown_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    ShellService& shell = *Platform().shell;
+    const NotifyIconData data = IconData();
+    // An add that timed out (a busy Explorer) may still have reached the shell; a modify that
+    // works shows that it did.
+    shown_ = shell.NotifyIcon(NotifyIconAction::Add, data) || shell.NotifyIcon(NotifyIconAction::Modify, data);
+    if (shown_)
+        KillTimer(window_.Get(), kRetryTimer);
+    else
+        SetTimer(window_.Get(), kRetryTimer, kRetryMilliseconds, nullptr);
 }
 
 void Win32TrayPresenter::Remove()
 {
+    if (window_)
+        KillTimer(window_.Get(), kRetryTimer);
     if (!shown_)
         return;
-    NOTIFYICONDATAW data = IconData();
+    // Straight to the shell: the icon also goes when the program ends, after the services have.
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = window_.Get();
+    data.uID = kIconId;
     Shell_NotifyIconW(NIM_DELETE, &data);
     shown_ = false;
 }
@@ -107,12 +111,12 @@ LRESULT CALLBACK Win32TrayPresenter::WindowProc(HWND window, UINT message, WPARA
         SetWindowLongPtrW(window, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     auto* self = reinterpret_cast<Win32TrayPresenter*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self && message != WM_NCCREATE && self->Message(message, lParam))
+    if (self && message != WM_NCCREATE && self->Message(message, wParam, lParam))
         return 0;
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool Win32TrayPresenter::Message(UINT message, LPARAM lParam)
+bool Win32TrayPresenter::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kCallbackMessage) {
         switch (LOWORD(lParam)) {
@@ -131,9 +135,13 @@ bool Win32TrayPresenter::Message(UINT message, LPARAM lParam)
         }
         return true;
     }
+    if (message == WM_TIMER && wParam == kRetryTimer) {
+        Add();
+        return true;
+    }
     if (message == taskbarCreated_ && taskbarCreated_ != 0) {
-        // A new shell (Explorer restarted) starts with an empty notification area.
-        if (shown_) {
+        // A new shell starts with an empty notification area, whether or not the last add worked.
+        if (icon_.Visible()) {
             shown_ = false;
             Add();
         }

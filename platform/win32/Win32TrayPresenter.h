@@ -1,10 +1,12 @@
 #pragma once
 // The notification-area icon: the program's main icon with the application title as tooltip.
-// Its messages go to a hidden window of its own; it is removed when the icon object goes.
+// Its messages go to a hidden window of its own; it is removed when the icon object goes. A start
+// at logon can come before the notification area exists, and Explorer can restart: while the icon
+// is meant to be visible, a refused add is retried on a timer, and a new taskbar gets it again.
 #include <windows.h>
-#include <shellapi.h>
 
 #include "platform/Menus.h"
+#include "platform/Services.h"
 #include "platform/win32/Win32UiHandles.h"
 
 class Win32TrayPresenter : public TTrayIcon::Presenter {
@@ -19,11 +21,13 @@ public:
     bool Shown() const { return shown_; }
 
     static constexpr UINT kCallbackMessage = WM_APP + 1;
+    static constexpr UINT_PTR kRetryTimer = 1;
+    static constexpr UINT kRetryMilliseconds = 1000;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    bool Message(UINT message, LPARAM lParam);  // true when handled
-    NOTIFYICONDATAW IconData() const;
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam);  // true when handled
+    NotifyIconData IconData() const;
     void Add();
     void Remove();
 

@@ -79,7 +79,25 @@ ini_has() {
     awk -v want="$2" '/^\[/ { main = ($0 == "[Main]") } main && $0 == want { found = 1 } END { print found ? 1 : 0 }'
 }
 
-# run_value: the data of the Run value "Marlowen", empty when there is none.
+# task_file: where Wine's Task Scheduler service keeps the program's autorun task.
+task_file() {
+  echo "$WINEPREFIX/drive_c/windows/system32/tasks/Quenbrook AutoRun"
+}
+
+# task_text: that task's definition as UTF-8 text, empty when there is no task. The service may
+# keep it as UTF-16 (with or without its byte-order mark) or as UTF-8.
+task_text() {
+  local file head; file="$(task_file)"
+  [ -f "$file" ] || return 0
+  head="$(head -c 2 "$file" | od -An -tx1 | tr -d ' \n')"
+  case "$head" in
+    fffe) iconv -f UTF-16 -t UTF-8 "$file" 2>>"$log" ;;
+    ??00) iconv -f UTF-16LE -t UTF-8 "$file" 2>>"$log" ;;
+    *) cat "$file" ;;
+  esac
+}
+
+# run_value: the data of the Run value "Marlowen" of earlier versions, empty when there is none.
 run_value() {
   wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' /v Marlowen 2>>"$log" |
     tr -d '\r' | sed -n 's/^ *Marlowen \{1,\}REG_SZ \{1,\}//p'

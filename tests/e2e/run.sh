@@ -28,8 +28,9 @@ mkdir -p "$shots" "$(dirname "$log")"
 
 cleanup() {
   e2e_stop_program
-  # A Run value left in the prefix could start the program in later Wine sessions.
+  # An autorun entry left in the prefix could start the program in later Wine sessions.
   wine reg delete 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' /v Marlowen /f >>"$log" 2>&1 || true
+  rm -f "$(task_file)"
   wineserver -k >/dev/null 2>&1 || true
   qb_stop_xvfb
 }
@@ -49,7 +50,12 @@ mkdir -p "$work"
 cp "$exe" "$work/Quenbrook.exe"
 bash "$top/scripts/make-demo-store.sh" "$work/store" >/dev/null
 qb_point_wechat_at "$work_win\\store"
-wine reg delete 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' /v Marlowen /f >>"$log" 2>&1 || true
+# The Run value an earlier version left; every close deletes it.
+wine reg add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' /v Marlowen /t REG_SZ \
+  /d "\"$work_win\\Quenbrook.exe\" /AutoRun:old" /f >>"$log" 2>&1
+rm -f "$(task_file)"
+# Autorun is a task of the Task Scheduler, whose service a new Wine session does not start.
+wine net start schedule >>"$log" 2>&1
 
 month="$(date +%Y-%m)"
 files_of() { echo "$work/store/WeChat Files/$1/FileStorage/File/$2"; }
@@ -181,7 +187,7 @@ probe_out click "$title" "本月" >/dev/null
 sleep 1
 
 # ================================================================================================
-echo "--- close: settings file and Run value"
+echo "--- close: settings file and autorun"
 probe_out close "$title" >/dev/null
 if probe_out gone "$title" 120 >/dev/null; then pass "the program closes on WM_CLOSE"; else fail "the program closes on WM_CLOSE"; fi
 e2e_wait_program 60
@@ -195,7 +201,8 @@ if [ -f "$ini" ]; then
 else
   fail "settings file $ini written at close"
 fi
-expect_eq "no Run value without 开机自启动" "" "$(run_value)"
+expect_eq "the old Run value is gone after a close" "" "$(run_value)"
+expect_eq "no autorun task without 开机自启动" "0" "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
 
 # ================================================================================================
 echo "--- /AutoRun: start to the tray, monitoring"
@@ -226,7 +233,14 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
   e2e_wait_program 60
   expect_true "settings: curWxID=$other" "$(ini_has "$ini" "curWxID=$other")"
   expect_true "settings: AutoRun=1" "$(ini_has "$ini" 'AutoRun=1')"
-  expect_eq "Run value for the chosen account" "\"$work_win\\Quenbrook.exe\" /AutoRun:$other" "$(run_value)"
+  # Wine's service keeps the task but writes back only its settings (trigger, principal and action
+  # are lost on Wine): the native tier reads the definition the program hands over.
+  task="$(task_text)"
+  expect_true "autorun task registered with the Task Scheduler" "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
+  expect_true "autorun task: no time limit, runs on battery" \
+    "$(grep -q '<ExecutionTimeLimit>PT0S</ExecutionTimeLimit>' <<<"$task" &&
+       grep -q '<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>' <<<"$task" && echo 1 || echo 0)"
+  expect_eq "no Run value" "" "$(run_value)"
 else
   fail "autorun start: caption \"$monitor_title\" (see $log)"
 fi

@@ -7,13 +7,13 @@
 #include <random>
 
 #include "platform/Encoding.h"
+#include "settings/AutoRun.h"
 #include "tests/native/AppFixture.h"
 
 using namespace std::string_literals;
 
 namespace {
 const String kIni = u"C:\\Program Files\\Quenbrook\\Quenbrook.ini";
-const String kRun = u"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 Bytes Join(std::initializer_list<Bytes> parts)
 {
@@ -81,6 +81,7 @@ TEST_F(FaultSettingsTest, ReadOnlyOrLockedFile)
         SCOPED_TRACE(c.name);
         Restart();
         p.registry = MemoryRegistry();
+        p.tasks.tasks.clear();
         UseFileSavePath(base);
         p.fs.SetLocked(kIni, false);
         p.fs.MakeFile(kIni, 0x20, c.content);
@@ -110,8 +111,8 @@ TEST_F(FaultSettingsTest, ReadOnlyOrLockedFile)
         EXPECT_TRUE(F().Closed());
         EXPECT_TRUE(Application.Terminated()) << "the program ends as asked";
         EXPECT_EQ(Ini(), c.content) << "the file is as it was";
-        EXPECT_EQ(p.registry.Get(RegistryRoot::LocalMachine, kRun, u"Marlowen").has_value(), startedFully)
-            << "the Run value is written only for a wish the settings held";
+        EXPECT_EQ(p.tasks.tasks.count(kAutoRunTaskName), startedFully ? 1u : 0u)
+            << "the autorun task is written only for a wish the settings held";
     }
 }
 

@@ -2,12 +2,13 @@
 // every choice the user did not make in this run, and take the ones the user did make.
 #include <functional>
 
+#include "settings/AutoRun.h"
+#include "settings/AutoRunTask.h"
 #include "tests/native/AppFixture.h"
 
 namespace {
 
 const String kIni = u"C:\\Program Files\\Quenbrook\\Quenbrook.ini";
-const String kRun = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const String kExe = u"\"C:\\Program Files\\Quenbrook\\Quenbrook.exe\"";
 
 // Hand-edited (a comment, no mark), so that any rewrite shows.
@@ -23,10 +24,18 @@ std::string SavedWith(const std::string& mainKeys, const std::string& changed)
 
 class FaultStartupTest : public AppTest {
 protected:
-    std::string RunValue()
+    // The command line the autorun task starts: the program and its arguments.
+    std::string TaskCommand()
     {
-        const auto value = p.registry.Get(RegistryRoot::LocalMachine, kRun, u"Marlowen");
-        return value ? U8(value->text) : "<none>";
+        const auto task = p.tasks.tasks.find(kAutoRunTaskName);
+        if (task == p.tasks.tasks.end())
+            return "<none>";
+        const std::string xml = U8(task->second);
+        const auto from = xml.find("<Arguments>");
+        const auto to = xml.find("</Arguments>");
+        if (from == std::string::npos || to == std::string::npos)
+            return "<bad>";
+        return U8(kExe) + " " + xml.substr(from + 11, to - from - 11);
     }
 };
 
@@ -86,7 +95,10 @@ TEST_F(FaultStartupTest, ACloseAfterACutShortStartUpSavesOnlyTheUsersChoices)
         p.registry = MemoryRegistry();
         p.fs.SetLocked(kIni, false);
         p.fs.MakeFile(kIni, 0x20, FromUtf8Bytes(kIniBefore));
-        p.registry.PutString(RegistryRoot::LocalMachine, kRun, u"Marlowen", kExe + u" /AutoRun:wxid_abc");
+        // The task an earlier, whole run left.
+        p.tasks.tasks.clear();
+        p.tasks.RegisterTask(kAutoRunTaskName,
+                             AutoRunTaskXml(p.tasks.userId, p.process.exePath, AutoRunArgument(u"wxid_abc")));
         AddAccount(u"wxid_first", {u"2024-05"});
         AddAccount(u"wxid_abc", {u"2024-05"});
         AddAccount(u"wxid_new", {u"2024-05"});
@@ -114,7 +126,7 @@ TEST_F(FaultStartupTest, ACloseAfterACutShortStartUpSavesOnlyTheUsersChoices)
         EXPECT_TRUE(Boxes().empty()) << LastBoxText();
         EXPECT_TRUE(Application.Terminated());
         EXPECT_EQ(BytesText(p.fs.Content(kIni)), c.ini.empty() ? kIniBefore : c.ini);
-        EXPECT_EQ(RunValue(), c.run);
+        EXPECT_EQ(TaskCommand(), c.run);
     }
 }
 

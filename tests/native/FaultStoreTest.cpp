@@ -5,13 +5,13 @@
 #include "store/Accounts.h"
 #include "tests/native/AppFixture.h"
 #include "tests/native/CommandLine.h"
+#include "tests/native/TaskXml.h"
 
 namespace {
 const String kShellFolders = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const String kAppData = u"C:\\Users\\me\\AppData\\Roaming";
 const String kConfigFile = u"C:\\Users\\me\\AppData\\Roaming\\Tencent\\WeChat\\All Users\\config\\3ebffe94.ini";
 const String kIni = u"C:\\Program Files\\Quenbrook\\Quenbrook.ini";
-const String kRun = u"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 Bytes Repeated(const std::string& line, std::size_t total)
 {
@@ -242,13 +242,15 @@ TEST_F(FaultStoreTest, AccountNamesWithShellAndQuoteCharacters)
         Application.Guard([&] { F().Close(); });
         ASSERT_TRUE(F().Closed());
 
-        // The Run value gives back the exact name as the one argument after the program.
-        const auto value = p.registry.Get(RegistryRoot::LocalMachine, kRun, u"Marlowen");
-        ASSERT_TRUE(value);
-        const std::vector<String> args = SplitCommandLine(value->text);
-        ASSERT_EQ(args.size(), 2u) << U8(value->text);
+        // The task's command line gives back the exact name as the one argument after the program.
+        ASSERT_EQ(p.tasks.tasks.count(kAutoRunTaskName), 1u);
+        const TaskXml task(p.tasks.tasks[kAutoRunTaskName]);
+        const String line = u"\"" + task.One("/t:Task/t:Actions/t:Exec/t:Command") + u"\" " +
+                            task.One("/t:Task/t:Actions/t:Exec/t:Arguments");
+        const std::vector<String> args = SplitCommandLine(line);
+        ASSERT_EQ(args.size(), 2u) << U8(line);
         EXPECT_EQ(args[0], p.process.exePath);
-        EXPECT_EQ(args[1], u"/AutoRun:" + name) << U8(value->text);
+        EXPECT_EQ(args[1], u"/AutoRun:" + name) << U8(line);
 
         // Started from it, the program selects that account and watches it.
         Restart();

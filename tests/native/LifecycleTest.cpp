@@ -1,3 +1,4 @@
+#include "settings/AutoRun.h"
 #include "tests/native/AppFixture.h"
 
 class LifecycleTest : public AppTest {
@@ -84,16 +85,16 @@ TEST_F(LifecycleTest, ExitFromTheTrayWritesEverythingWithoutShowingTheWindow)
     EXPECT_TRUE(F().Closed());
     EXPECT_TRUE(Application.Terminated());
     EXPECT_FALSE(F().Visible());
-    EXPECT_TRUE(p.registry.Get(RegistryRoot::LocalMachine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
-                               u"Marlowen"));
+    EXPECT_EQ(p.tasks.tasks.count(kAutoRunTaskName), 1u);
     EXPECT_NE(BytesText(p.fs.Content(u"C:\\Program Files\\Quenbrook\\Quenbrook.ini")).find("AutoRun=1"),
               std::string::npos);
     EXPECT_TRUE(p.shell.registrations[0].active) << "closing does not deregister";
 }
 
-TEST_F(LifecycleTest, EndOfSessionLeavesTheRunValueAlone)
+TEST_F(LifecycleTest, EndOfSessionLeavesAutorunAlone)
 {
     SetUpAndRun();
+    p.tasks.tasks[kAutoRunTaskName] = u"<Task/>";
     p.registry.PutString(RegistryRoot::LocalMachine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
                          u"Marlowen", u"old");
     F().chk_AutoRun.SetChecked(false);
@@ -102,6 +103,7 @@ TEST_F(LifecycleTest, EndOfSessionLeavesTheRunValueAlone)
     EXPECT_EQ(U8(p.registry.Get(RegistryRoot::LocalMachine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
                                 u"Marlowen")->text),
               "old");
+    EXPECT_EQ(U8(p.tasks.tasks[kAutoRunTaskName]), "<Task/>");
     EXPECT_NE(BytesText(p.fs.Content(u"C:\\Program Files\\Quenbrook\\Quenbrook.ini")).find("AutoRun=0"),
               std::string::npos);
 }

@@ -331,9 +331,10 @@ TEST_F(XWeChatTest, SavedAccountAndAutoRunUseTheFolderName)
     EXPECT_TRUE(Boxes().empty());
 
     Application.Guard([&] { F().Close(); });
-    const auto run = p.registry.Get(RegistryRoot::LocalMachine, kRunKey, kRunValueName);
-    ASSERT_TRUE(run);
-    EXPECT_EQ(U8(run->text), "\"C:\\Program Files\\Quenbrook\\Quenbrook.exe\" /AutoRun:wxid_3fhkjy8fz0wc11_2b47");
+    const auto task = p.tasks.tasks.find(kAutoRunTaskName);
+    ASSERT_NE(task, p.tasks.tasks.end());
+    EXPECT_NE(U8(task->second).find("<Arguments>/AutoRun:wxid_3fhkjy8fz0wc11_2b47</Arguments>"), std::string::npos)
+        << U8(task->second);
     const std::string ini = BytesText(p.fs.Content(u"C:\\Program Files\\Quenbrook\\Quenbrook.ini"));
     EXPECT_NE(ini.find("curWxID=wxid_3fhkjy8fz0wc11_2b47"), std::string::npos) << ini;
 

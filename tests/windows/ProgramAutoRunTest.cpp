@@ -1,13 +1,22 @@
-// Boot autorun against the real machine-wide Run key: the value the program writes and deletes,
-// and the command line in it split by the system's own rules, which must give back exactly the
-// account that was chosen whatever characters its folder name holds.
+// Boot autorun against the real Task Scheduler service through its COM API: the task the program
+// registers and removes at a close, its command line run through the system's own expansion and
+// splitting, the old Run value gone; and the notification-area icon that must appear however late
+// the shell takes it.
 #include "tests/windows/ProgramFixture.h"
 
 #include <shellapi.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/win32/Win32TaskScheduler.h"
+#include "platform/win32/Win32TrayPresenter.h"
+#include "settings/AutoRunTask.h"
 
 namespace {
+
+std::string U8(const String& s) { return ToUtf8(s); }
 
 std::vector<String> SplitAsWindowsDoes(const String& commandLine)
 {
@@ -19,67 +28,132 @@ std::vector<String> SplitAsWindowsDoes(const String& commandLine)
     return arguments;
 }
 
-// Folder names an account may have: six qualifying characters, then anything a folder name may
-// hold — blanks, the command processor's "&", "%" and "^", characters beyond the BMP.
+String ExpandAsTheTaskEngineDoes(const String& text)
+{
+    const std::wstring wide = W(text);
+    std::wstring expanded(::ExpandEnvironmentStringsW(wide.c_str(), nullptr, 0), L'\0');
+    expanded.resize(::ExpandEnvironmentStringsW(wide.c_str(), &expanded[0], static_cast<DWORD>(expanded.size())));
+    return S(expanded.c_str());
+}
+
+// Where the scheduler service keeps a task of the root folder.
+String TaskFile(const String& name)
+{
+    wchar_t system[MAX_PATH];
+    ::GetSystemDirectoryW(system, MAX_PATH);
+    return S(system) + u"\\Tasks\\" + name;
+}
+
+bool TaskExists(const String& name)
+{
+    return ::GetFileAttributesW(W(TaskFile(name)).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The program's task, removed again when the test ends.
+class TaskGone {
+public:
+    ~TaskGone()
+    {
+        try {
+            Win32TaskScheduler().DeleteTask(kAutoRunTaskName);
+        } catch (const Exception&) {
+        }
+    }
+};
+
+// Folder names an account may have: blanks, quotes, the characters of XML and of the command
+// processor, variable references, characters beyond the BMP.
 const String kAccounts[] = {
-    u"wxid_abc123", u"wxid_a b",     u"wxid_two  blanks", u"wxid_a&b",         u"wxid_50%off%",
-    u"wxid_x^y^^",  u"wxid_😀",      u"abcdef 😀 & % ^",  u"wxid_%PATH% ^& x", u"wxid_ a",
+    u"wxid_abc123", u"wxid_a b", u"wxid_a\"b", u"wxid_a&b<c>", u"wxid_%PATH%", u"wxid_50%off%",
+    u"wxid_\\%WINDIR%\\", u"wxid_😀", u"abcdef 😀 & % ^ \" x",
 };
 
 }  // namespace
 
-TEST_F(ProgramTest, RunValueGivesBackExactlyTheAccountWhenSplitByTheSystem)
+TEST(Win32TaskSchedulerTest, ArgumentsComeBackWholeAfterTheSystemsExpansionAndSplitting)
 {
-    const String exe = Win32Process().ExePath();
+    ASSERT_NE(::GetEnvironmentVariableW(L"PATH", nullptr, 0), 0u);
+    ::SetEnvironmentVariableW(L"OFF", L"<expanded>");
+    const String exe = u"C:\\Program Files\\Quenbrook\\Quenbrook.exe";
     for (const String& account : kAccounts) {
         SCOPED_TRACE(U8(account));
-        SetAutoRun(account, true);
-        const auto stored = runValue.Now();
-        ASSERT_TRUE(stored.has_value());
-        EXPECT_EQ(stored->type, static_cast<DWORD>(REG_SZ));
-        const String data = stored->Text();
-        ASSERT_FALSE(data.empty());
-        EXPECT_EQ(data.back(), u'\0') << "stored with its terminating zero";
-        const String commandLine = data.substr(0, data.find(u'\0'));
+        const String line = u"\"" + exe + u"\" " + ExpandAsTheTaskEngineDoes(AutoRunArgument(account));
+        const std::vector<String> expected{exe, u"/AutoRun:" + account};
+        EXPECT_EQ(SplitAsWindowsDoes(line), expected) << U8(line);
+    }
+    ::SetEnvironmentVariableW(L"OFF", nullptr);
+}
 
-        EXPECT_EQ(commandLine.substr(0, exe.size() + 3), u"\"" + exe + u"\" ");
-        const std::vector<String> expected = {exe, u"/AutoRun:" + account};
-        EXPECT_EQ(SplitAsWindowsDoes(commandLine), expected);
+TEST(Win32TaskSchedulerTest, RegistersReplacesAndDeletesThroughTheService)
+{
+    const TaskGone cleanup;
+    Win32TaskScheduler scheduler;
+    const String user = scheduler.UserId();
+    EXPECT_EQ(user.rfind(u"S-1-5-", 0), 0u) << U8(user);
+
+    for (const String& account : kAccounts) {
+        SCOPED_TRACE(U8(account));
+        const String exe = Win32Process().ExePath();
+        EXPECT_NO_THROW(scheduler.RegisterTask(kAutoRunTaskName, AutoRunTaskXml(user, exe, AutoRunArgument(account))));
+        EXPECT_TRUE(TaskExists(kAutoRunTaskName)) << U8(TaskFile(kAutoRunTaskName));
+    }
+    scheduler.DeleteTask(kAutoRunTaskName);
+    EXPECT_FALSE(TaskExists(kAutoRunTaskName));
+    EXPECT_NO_THROW(scheduler.DeleteTask(kAutoRunTaskName)) << "a task that is not there is no error";
+
+    try {
+        scheduler.RegisterTask(kAutoRunTaskName, u"<Task");
+        ADD_FAILURE() << "a definition that is no XML is refused";
+    } catch (const EOleSysError& error) {
+        EXPECT_EQ(error.Message().rfind(u"Failed to register task 'Quenbrook AutoRun'\r\n", 0), 0u)
+            << U8(error.Message());
+    }
+    EXPECT_FALSE(TaskExists(kAutoRunTaskName));
+}
+
+// Until the entry initialises COM itself the service does it for each call, and leaves a thread
+// that had COM already (in either apartment) with COM as it was.
+TEST(Win32TaskSchedulerTest, WorksWhateverTheThreadsComState)
+{
+    const TaskGone cleanup;
+    Win32TaskScheduler scheduler;
+    const String xml = AutoRunTaskXml(scheduler.UserId(), Win32Process().ExePath(), AutoRunArgument(u"wxid_abc"));
+    struct Case {
+        const char* name;
+        bool initialise;
+        DWORD model;
+    } const cases[] = {
+        {"no COM on the thread", false, 0},
+        {"single-threaded apartment", true, COINIT_APARTMENTTHREADED},
+        {"multi-threaded apartment", true, COINIT_MULTITHREADED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.initialise)
+            ASSERT_EQ(::CoInitializeEx(nullptr, c.model), S_OK);
+        EXPECT_NO_THROW(scheduler.RegisterTask(kAutoRunTaskName, xml));
+        EXPECT_TRUE(TaskExists(kAutoRunTaskName));
+        EXPECT_NO_THROW(scheduler.DeleteTask(kAutoRunTaskName));
+        EXPECT_FALSE(TaskExists(kAutoRunTaskName));
+        if (c.initialise) {
+            EXPECT_EQ(::CoInitializeEx(nullptr, c.model), S_FALSE) << "COM is still there, as the thread chose it";
+            ::CoUninitialize();
+            ::CoUninitialize();
+        }
+        EXPECT_EQ(::CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK) << "nothing left initialised";
+        ::CoUninitialize();
     }
 }
 
-TEST_F(ProgramTest, RunValueOfAPlainAccountIsTheQuotedPathAndTheArgument)
+// The whole way: closing with autorun checked registers the task and deletes the old Run value;
+// a start with the task's arguments selects exactly that account; unticking removes the task.
+TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
 {
-    SetAutoRun(u"wxid_abc123", true);
-    const auto stored = runValue.Now();
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(U8(stored->Text()), U8(u"\"" + Win32Process().ExePath() + u"\" /AutoRun:wxid_abc123" + u'\0'));
-}
-
-TEST_F(ProgramTest, RunValueIsReplacedAndDeleted)
-{
-    SetAutoRun(u"wxid_first", true);
-    SetAutoRun(u"wxid_second", true);
-    const auto stored = runValue.Now();
-    ASSERT_TRUE(stored.has_value());
-    const std::vector<String> split = SplitAsWindowsDoes(stored->Text().c_str());
-    ASSERT_EQ(split.size(), 2u);
-    EXPECT_EQ(U8(split[1]), "/AutoRun:wxid_second");
-
-    SetAutoRun(u"wxid_second", false);
-    EXPECT_FALSE(runValue.Now().has_value());
-    SetAutoRun(u"wxid_second", false);  // nothing left to delete: no error
-    EXPECT_FALSE(runValue.Now().has_value());
-}
-
-// The whole way: closing with autorun checked writes the value; a start with the arguments the
-// system makes of it selects exactly that account (not the one named by its first word), starts
-// the monitor and hides the window to the notification area.
-TEST_F(ProgramTest, AStartFromTheRunValueSelectsExactlyTheChosenAccount)
-{
+    const TaskGone cleanup;
     const String chosen = u"wxid_a b&c%d^e😀";
     AddAccount(u"wxid_a", {CurrentMonth().c_str()});
     AddAccount(chosen, {CurrentMonth().c_str()});
+    runValue.PutText(REG_SZ, u"\"C:\\Old\\Quenbrook.exe\" /AutoRun:wxid_a");
     Start();
     Show();
     const auto& items = F().cbb_WxIDList.Items();
@@ -91,26 +165,105 @@ TEST_F(ProgramTest, AStartFromTheRunValueSelectsExactlyTheChosenAccount)
     ::SendMessageW(Hwnd(F()), WM_CLOSE, 0, 0);
     ASSERT_TRUE(Application.Terminated());
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+    EXPECT_TRUE(TaskExists(kAutoRunTaskName));
+    EXPECT_FALSE(runValue.Now().has_value()) << "the old Run value is gone";
 
-    const auto stored = runValue.Now();
-    ASSERT_TRUE(stored.has_value());
-    std::vector<String> arguments = SplitAsWindowsDoes(stored->Text().c_str());
-    ASSERT_EQ(arguments.size(), 2u);
-    arguments.erase(arguments.begin());  // argument 0 is the module's own path
-
-    // Start-up takes the settings first, which name the chosen account already; a cleared
-    // setting shows that the argument alone selects it.
+    // Wine reads no action back from a task, so the arguments are the ones the definition holds.
     iniFile.Write("");
+    std::vector<String> arguments = SplitAsWindowsDoes(u"\"x.exe\" " + AutoRunArgument(chosen));
+    arguments.erase(arguments.begin());
     Start(arguments);
     EXPECT_EQ(U8(F().cbb_WxIDList.Text()), U8(chosen));
     EXPECT_TRUE(WindowChecked(F().chk_AutoRun));
     EXPECT_EQ(U8(TextOf(Hwnd(F()))), "Quenbrook 1.0    [监视模式]");
-    EXPECT_NE(F().NotifyHandle(), 0u);
-    EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
 
-    // The loop's first turn: shown, then the posted minimise hides it.
-    F().Show();
+    // A plain start (the settings file says nothing) with the box left clear.
+    Start();
+    Show();
+    ASSERT_FALSE(F().chk_AutoRun.Checked());
+    runValue.PutText(REG_SZ, u"\"C:\\Old\\Quenbrook.exe\" /AutoRun:wxid_a");
+    ::SendMessageW(Hwnd(F()), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Application.Terminated());
+    EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+    EXPECT_FALSE(TaskExists(kAutoRunTaskName));
+    EXPECT_FALSE(runValue.Now().has_value());
+}
+
+namespace {
+
+// The real shell, except that it refuses as many adds as the test says, as it does before the
+// notification area exists; it remembers the icon's window.
+class LateShell : public Win32Shell {
+public:
+    int refuseAdds = 0;
+    int adds = 0;
+    NotifyIconData last;
+
+    bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) override
+    {
+        last = icon;
+        if (action == NotifyIconAction::Add) {
+            ++adds;
+            if (refuseAdds > 0) {
+                --refuseAdds;
+                return false;
+            }
+        }
+        return Win32Shell::NotifyIcon(action, icon);
+    }
+    // Whether the shell has the icon: only an icon it has can be modified.
+    bool HasIcon() { return Win32Shell::NotifyIcon(NotifyIconAction::Modify, last); }
+    void DropIcon()
+    {
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof(data);
+        data.hWnd = reinterpret_cast<HWND>(last.window);
+        data.uID = last.id;
+        ::Shell_NotifyIconW(NIM_DELETE, &data);
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramTest, TrayIconAppearsAfterARefusedAddAndAgainOnANewTaskbar)
+{
+    LateShell shell;
+    Services services = Platform();
+    services.shell = &shell;
+    SetPlatform(services);
+    shell.refuseAdds = 2;
+    Start();
+    Show();
+    ::SendMessageW(Hwnd(F()), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(F().TrayIcon.Visible());
+    EXPECT_EQ(shell.adds, 1);
+    EXPECT_FALSE(shell.HasIcon());
+
+    // The retries come on a timer; the third add is taken.
+    for (int waited = 0; waited < 5000 && shell.adds < 3; waited += 50) {
+        ::Sleep(50);
+        Pump();
+    }
+    EXPECT_EQ(shell.adds, 3);
+    EXPECT_TRUE(shell.HasIcon());
+    ::Sleep(1500);
     Pump();
-    EXPECT_FALSE(::IsWindowVisible(Hwnd(F())));
-    EXPECT_TRUE(F().TrayIcon.Visible());
+    EXPECT_EQ(shell.adds, 3) << "no retry once the icon is there";
+
+    // Explorer restarted: a new, empty notification area announces itself.
+    const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
+    const HWND trayWindow = reinterpret_cast<HWND>(shell.last.window);
+    shell.DropIcon();
+    ::SendMessageW(trayWindow, taskbarCreated, 0, 0);
+    EXPECT_EQ(shell.adds, 4);
+    EXPECT_TRUE(shell.HasIcon());
+
+    // Shown again: the icon goes, and a new taskbar does not bring it back.
+    ::SendMessageW(reinterpret_cast<HWND>(shell.last.window), Win32TrayPresenter::kCallbackMessage, 1, WM_LBUTTONUP);
+    Pump();
+    EXPECT_FALSE(F().TrayIcon.Visible());
+    EXPECT_FALSE(shell.HasIcon());
+    ::SendMessageW(trayWindow, taskbarCreated, 0, 0);
+    EXPECT_EQ(shell.adds, 4);
+    EXPECT_FALSE(shell.HasIcon());
 }

@@ -37,13 +37,6 @@ constexpr int kSections = 3000;
 constexpr std::size_t kValueLength = 160;
 constexpr int kKills = 16;
 
-// Events and processes answer NULL, not INVALID_HANDLE_VALUE, when they cannot be had.
-struct KernelHandleTraits {
-    static HANDLE Invalid() { return nullptr; }
-    static void Close(HANDLE h) { ::CloseHandle(h); }
-};
-using UniqueKernelHandle = UniqueHandleOf<HANDLE, KernelHandleTraits>;
-
 void Fill(TMemIniFile& ini, long long generation)
 {
     ini.WriteString(u"Main", u"Generation", IntToStr(generation));

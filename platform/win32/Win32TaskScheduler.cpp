@@ -1,0 +1,113 @@
+#include "platform/win32/Win32TaskScheduler.h"
+
+#include <windows.h>
+#include <oleauto.h>
+#include <sddl.h>
+#include <taskschd.h>
+
+#include <vector>
+
+#include "platform/Exception.h"
+#include "platform/win32/ComApartment.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/SystemError.h"
+#include "platform/win32/WideText.h"
+
+namespace {
+
+// Written out here: the program links no GUID library.
+constexpr CLSID kClsidTaskScheduler = {0x0f87369f, 0xa4e5, 0x4cfc, {0xbd, 0x3e, 0x73, 0xe6, 0x15, 0x45, 0x72, 0xdd}};
+constexpr IID kIidTaskService = {0x2faba4c7, 0x4da9, 0x4013, {0x96, 0x97, 0x20, 0xcc, 0x3f, 0xd4, 0x0f, 0x85}};
+
+class Bstr {
+public:
+    explicit Bstr(const String& text)
+        : text_(::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size())))
+    {
+    }
+    ~Bstr() { ::SysFreeString(text_); }
+    Bstr(const Bstr&) = delete;
+    Bstr& operator=(const Bstr&) = delete;
+    operator BSTR() const { return text_; }
+
+private:
+    BSTR text_;
+};
+
+String Reason(HRESULT hr)
+{
+    // The scheduler's own codes have no text in the system's message table.
+    const String text = hr == SCHED_E_SERVICE_NOT_RUNNING ? u"The Task Scheduler service is not running"
+                                                          : SystemErrorMessage(static_cast<DWORD>(hr));
+    wchar_t code[16];
+    ::wsprintfW(code, L"0x%08lX", static_cast<unsigned long>(hr));
+    return text + u" (" + S(code) + u")";
+}
+
+// The root task folder, connected as the current user.
+class RootFolder {
+public:
+    RootFolder()
+    {
+        VARIANT none;
+        ::VariantInit(&none);
+        result_ = ::CoCreateInstance(kClsidTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, kIidTaskService,
+                                     service_.ReceiveVoid());
+        if (SUCCEEDED(result_))
+            result_ = service_->Connect(none, none, none, none);
+        if (SUCCEEDED(result_))
+            result_ = service_->GetFolder(Bstr(u"\\"), folder_.Receive());
+    }
+    HRESULT Result() const { return result_; }
+    ITaskFolder* operator->() const { return folder_.Get(); }
+
+private:
+    ComApartment apartment_;
+    ComPtr<ITaskService> service_;
+    ComPtr<ITaskFolder> folder_;
+    HRESULT result_ = S_OK;
+};
+
+}  // namespace
+
+String Win32TaskScheduler::UserId()
+{
+    UniqueKernelHandle token;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.Receive()))
+        return String();
+    DWORD size = 0;
+    ::GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size);
+    if (size == 0 || !::GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size))
+        return String();
+    UniqueLocalString sid;
+    if (!::ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid, sid.Receive()))
+        return String();
+    return S(sid.Get());
+}
+
+void Win32TaskScheduler::RegisterTask(const String& name, const String& xml)
+{
+    const String failed = u"Failed to register task '" + name + u"'\r\n";
+    const RootFolder root;
+    if (FAILED(root.Result()))
+        throw EOleSysError(failed + Reason(root.Result()));
+    VARIANT none;
+    ::VariantInit(&none);
+    ComPtr<IRegisteredTask> task;
+    const HRESULT hr = root->RegisterTask(Bstr(name), Bstr(xml), TASK_CREATE_OR_UPDATE, none, none,
+                                          TASK_LOGON_INTERACTIVE_TOKEN, none, task.Receive());
+    if (FAILED(hr))
+        throw EOleSysError(failed + Reason(hr));
+}
+
+void Win32TaskScheduler::DeleteTask(const String& name)
+{
+    const String failed = u"Failed to delete task '" + name + u"'\r\n";
+    const RootFolder root;
+    if (FAILED(root.Result()))
+        throw EOleSysError(failed + Reason(root.Result()));
+    const HRESULT hr = root->DeleteTask(Bstr(name), 0);
+    if (FAILED(hr) && hr != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
+        throw EOleSysError(failed + Reason(hr));
+}

@@ -1,0 +1,31 @@
+#include "ui/AutoRunAdapter.h"
+
+#include "common/uCommon.h"
+#include "platform/Services.h"
+#include "settings/AutoRun.h"
+#include "ui/fQuenbrook.h"
+
+void HandleAutoRunArgument()
+{
+    const auto account = AutoRunAccount(Platform().process->Arguments());
+    if (!account)
+        return;
+    TfrmQuenbrook& form = *frmQuenbrook;
+    const auto& items = form.cbb_WxIDList.Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!SameText(items[i], *account))
+            continue;
+        form.cbb_WxIDList.SetItemIndex(static_cast<int>(i));
+        form.chk_AutoRun.SetChecked(true);
+        form.btn_MonitorNewFiles.Click();
+        Platform().windows->PostMsg(form.Handle(), WM_SYSCOMMAND_, SC_MINIMIZE_, 0);
+        return;
+    }
+}
+
+void ApplyAutoRunOnClose()
+{
+    const TfrmQuenbrook& form = *frmQuenbrook;
+    const String account = form.cbb_WxIDList.Text();
+    SetAutoRun(account, form.chk_AutoRun.Checked() && !account.empty());
+}
