@@ -39,12 +39,6 @@ void MakeExactFile(const String& path, const std::string& content, DWORD attribu
 
 DWORD ExactAttributes(const String& path) { return ::GetFileAttributesW(Exact(path).c_str()); }
 
-// Events and processes answer NULL, not INVALID_HANDLE_VALUE, when they cannot be had.
-struct KernelHandleTraits {
-    static HANDLE Invalid() { return nullptr; }
-    static void Close(HANDLE h) { ::CloseHandle(h); }
-};
-using UniqueKernelHandle = UniqueHandleOf<HANDLE, KernelHandleTraits>;
 
 // A symbolic link as a user or another program would make it: on Windows with the system call,
 // under Wine (whose CreateSymbolicLinkW makes nothing) with the host's own ln. Empty when made,
