@@ -43,7 +43,8 @@ std::optional<String> Win32Dialogs::PickFolder(WindowHandle owner, const String&
 {
     const ComApartment apartment;
     ComPtr<IFileOpenDialog> dialog;
-    Check(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+    // __uuidof takes the identifiers from the headers; libuuid would bring in every GUID it holds.
+    Check(::CoCreateInstance(__uuidof(FileOpenDialog), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IFileOpenDialog),
                              dialog.ReceiveVoid()));
     // Exactly "pick folders": none of the dialog's default options stay.
     Check(dialog->SetOptions(FOS_PICKFOLDERS));

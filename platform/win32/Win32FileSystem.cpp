@@ -45,25 +45,10 @@ DWORD LinkFollowingAttributes(const std::wstring& path)
     return info.dwFileAttributes;
 }
 
-// The path the file system reached after every link on the way was resolved.
-std::wstring FinalPath(const std::wstring& path)
-{
-    const UniqueFileHandle target = OpenLinkTarget(path, FILE_READ_ATTRIBUTES);
-    if (!target)
-        return std::wstring();
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleW(target.Get(), &buffer[0], static_cast<DWORD>(buffer.size()),
-                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0)
-            return std::wstring();
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            return buffer;
-        }
-        buffer.resize(length + 1);  // the answer was the size needed, terminator included
-    }
-}
+// The bits SetFileAttributesW lets a caller set (FILE_ATTRIBUTE_VALID_SET_FLAGS).
+constexpr DWORD kSettableBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_TEMPORARY |
+                                FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // What a replaced file keeps of its old attribute word (read-only files are never replaced).
 constexpr DWORD kCarriedOver = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
@@ -160,7 +145,10 @@ std::vector<DirEntry> Win32FileSystem::FindEntries(const String& path)
     std::vector<DirEntry> entries;
     const std::wstring pattern = W(path) + L"\\*";
     WIN32_FIND_DATAW found;
-    UniqueFindHandle search(::FindFirstFileW(pattern.c_str(), &found));
+    // No short (8.3) names, and the entries fetched from the file system in larger batches: the
+    // same listing in fewer, cheaper calls (both from Windows 7 on, as the program is).
+    UniqueFindHandle search(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                               nullptr, FIND_FIRST_EX_LARGE_FETCH));
     if (!search)
         return entries;
     do
@@ -176,14 +164,18 @@ std::uint32_t Win32FileSystem::GetAttributes(const String& path)
 
 bool Win32FileSystem::SetAttributes(const String& path, std::uint32_t word)
 {
-    std::wstring target = W(path);
-    const DWORD own = OwnAttributes(target);
-    if (own != INVALID_FILE_ATTRIBUTES && (own & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        target = FinalPath(target);
-        if (target.empty())
-            return false;
-    }
-    return ::SetFileAttributesW(target.c_str(), word) != FALSE;
+    // One open that follows a link to its target and refuses a folder (no backup semantics), and
+    // one write: what SetFileAttributesW does inside, without a look at the path first.
+    const UniqueFileHandle file(::CreateFileW(W(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+    if (!file)
+        return false;
+    FILE_BASIC_INFO info{};  // times of 0 are left as they are
+    // As SetFileAttributesW passes it on: only the bits a caller may set, and NORMAL, which keeps a
+    // word of 0 from meaning "leave the attributes as they are" and is dropped beside any other.
+    info.FileAttributes = (word & kSettableBits) | FILE_ATTRIBUTE_NORMAL;
+    return ::SetFileInformationByHandle(file.Get(), FileBasicInfo, &info, sizeof info) != FALSE;
 }
 
 Bytes Win32FileSystem::ReadAllBytes(const String& path)

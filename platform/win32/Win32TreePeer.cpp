@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/win32/Win32Guard.h"
@@ -182,7 +183,7 @@ std::optional<TRect> Win32TreePeer::TextRect(int index) const
         return std::nullopt;
     // TVM_GETITEMRECT takes the item in the rectangle it fills; TRUE asks for the text alone.
     RECT rect{};
-    *reinterpret_cast<HTREEITEM*>(&rect) = item;
+    std::memcpy(&rect, &item, sizeof item);
     if (!SendMessageW(Hwnd(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect)))
         return std::nullopt;
     return TRect{rect.left, rect.top, rect.right, rect.bottom};
