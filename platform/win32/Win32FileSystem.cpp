@@ -172,9 +172,10 @@ bool Win32FileSystem::SetAttributes(const String& path, std::uint32_t word)
     if (!file)
         return false;
     FILE_BASIC_INFO info{};  // times of 0 are left as they are
-    // As SetFileAttributesW passes it on: only the bits a caller may set, and NORMAL, which keeps a
-    // word of 0 from meaning "leave the attributes as they are" and is dropped beside any other.
-    info.FileAttributes = (word & kSettableBits) | FILE_ATTRIBUTE_NORMAL;
+    // Only the bits a caller may set, as SetFileAttributesW takes them; no bit at all is NORMAL
+    // alone, since a word of 0 here would mean "leave the attributes as they are".
+    const DWORD settable = word & kSettableBits & ~FILE_ATTRIBUTE_NORMAL;
+    info.FileAttributes = settable ? settable : FILE_ATTRIBUTE_NORMAL;
     return ::SetFileInformationByHandle(file.Get(), FileBasicInfo, &info, sizeof info) != FALSE;
 }
 

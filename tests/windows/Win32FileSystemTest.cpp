@@ -49,7 +49,8 @@ protected:
 TEST_F(Win32FileSystemTest, AttributeWordsRoundTripThroughRealFiles)
 {
     const String file = dir.MakeFile(u"received.docx");
-    const std::uint32_t words[] = {0x1, 0x2, 0x4, 0x21, 0x22, 0x27, 0x20};
+    // 0 after 0x27: a word of no bits clears them all, it does not leave them as they were.
+    const std::uint32_t words[] = {0x1, 0x2, 0x4, 0x21, 0x22, 0x27, 0x0, 0x20};
     for (const std::uint32_t word : words) {
         SCOPED_TRACE(word);
         ASSERT_TRUE(fs.SetAttributes(file, word));
