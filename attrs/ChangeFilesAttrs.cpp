@@ -21,13 +21,19 @@ std::vector<String> FilesOrNone(const String& folder)
 // a failed read is ever written.
 bool ChangeFile(const String& file, std::uint32_t mask, bool clear)
 {
-    FileSystemService& fs = *Platform().fs;
-    std::uint32_t word = CheckFileAndGetAttributes(file);
-    if (word == INVALID_FILE_ATTRIBUTES_WORD)
+    const std::uint32_t read = CheckFileAndGetAttributes(file);
+    if (read == INVALID_FILE_ATTRIBUTES_WORD)
         return false;
-    word = clear ? (word & ~mask) : (word | mask);
-    CheckFilePath(file);
-    fs.SetAttributes(file, word & kWriteBackMask);
+    std::uint32_t word = read;
+    word = (clear ? (word & ~mask) : (word | mask)) & kWriteBackMask;
+    // The word on disk already: writing it would change nothing. The file still counts.
+    if (word == read)
+        return true;
+    // The write is the second check: a file that is still there takes it. Only a write that fails
+    // sends us back to the path, to name the file that went away; a write refused for any other
+    // reason (access, sharing) goes unreported, and the file counts.
+    if (!Platform().fs->SetAttributes(file, word))
+        CheckFilePath(file);
     return true;
 }
 

@@ -1,7 +1,9 @@
 // Throughput of the batch attribute editor on the real file system, against the floor (a bare
-// enumerate / get / set loop over the same files) and the system's own attrib command.
+// enumerate / get / set loop over the same files) and the system's own attrib command, and the
+// cost of running the batch again over files it has already changed. Several rounds; in each the
+// contenders run one after the other on files reset to read-only; medians decide.
 //
-//   AttrBench.exe [files] [folders]      default: 20000 files over 12 month folders
+//   AttrBench.exe [files] [folders] [rounds]      default: 20000 files, 12 month folders, 7 rounds
 #include <windows.h>
 #include <psapi.h>
 
@@ -122,19 +124,16 @@ int ReadOnlyLeft(const std::vector<std::wstring>& dirs)
 }
 
 // The floor: what any program must do at the least, one read and one write per listed file.
-double Floor(const std::vector<std::wstring>& dirs)
+void Floor(const std::vector<std::wstring>& dirs)
 {
-    const auto start = Clock::now();
     ForEachFile(dirs, [](const std::wstring& file, DWORD) {
         const DWORD word = GetFileAttributesW(file.c_str());
         SetFileAttributesW(file.c_str(), (word & ~FILE_ATTRIBUTE_READONLY) & 0x7BF7);
     });
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double Attrib(const std::vector<std::wstring>& dirs)
+void Attrib(const std::vector<std::wstring>& dirs)
 {
-    const auto start = Clock::now();
     for (const auto& dir : dirs) {
         std::wstring command = L"attrib.exe -R \"" + dir + L"\\*\"";
         STARTUPINFOW si{};
@@ -146,7 +145,6 @@ double Attrib(const std::vector<std::wstring>& dirs)
             CloseHandle(pi.hProcess);
         }
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 SIZE_T PeakWorkingSet()
@@ -157,23 +155,51 @@ SIZE_T PeakWorkingSet()
     return counters.PeakWorkingSetSize;
 }
 
-// The batch as the main window's buttons run it, showing its progress, or as (a) runs it.
-double TimedBatch(bool watched)
+double Seconds(void (*run)())
 {
     const auto start = Clock::now();
-    if (watched) {
-        BatchProgressView progress(*frmQuenbrook);
-        ChangeFilesAttrs(u"Del", progress);
-    } else {
-        ChangeFilesAttrs(u"Del");
-    }
+    run();
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> values)
+void Batch() { ChangeFilesAttrs(u"Del"); }
+
+// The batch as the main window's buttons run it, showing its progress.
+void BatchShown()
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    BatchProgressView progress(*frmQuenbrook);
+    ChangeFilesAttrs(u"Del", progress);
+}
+
+// The times of one contender over all rounds.
+struct Series {
+    const char* name;
+    std::vector<double> seconds;
+
+    double Median() const
+    {
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+    double Min() const { return *std::min_element(seconds.begin(), seconds.end()); }
+    double Max() const { return *std::max_element(seconds.begin(), seconds.end()); }
+};
+
+const char* Architecture() { return sizeof(void*) == 4 ? "i686" : "x86_64"; }
+
+// The size of the program built beside this benchmark, from the same sources and build type.
+long long ProgramSize()
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path = self;
+    path = path.substr(0, path.find_last_of(L'\\') + 1) + L"Quenbrook.exe";
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 }  // namespace
@@ -182,6 +208,7 @@ int main(int argc, char** argv)
 {
     const int files = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int folders = argc > 2 ? std::atoi(argv[2]) : 12;
+    const int rounds = std::max(argc > 3 ? std::atoi(argv[3]) : 7, 1);
 
     Win32Services services;
     RecordingDialogs silent;  // the summary box is read, not shown
@@ -189,12 +216,15 @@ int main(int argc, char** argv)
     platform.dialogs = &silent;
     SetPlatform(platform);
 
+    std::printf("build: %s, %s; Quenbrook.exe beside it: %lld bytes\n", Architecture(), QB_BUILD_TYPE,
+                ProgramSize());
     const std::wstring base = TempRoot();
     RemoveTree(base);
     const std::wstring root = base + L"\\WeChat Files";
     const std::wstring fileDir = root + L"\\wxid_bench\\FileStorage\\File";
     std::printf("preparing %d files in %d month folders...\n", files, folders);
-    const auto dirs = Prepare(fileDir + L"\\", files, folders);
+    static std::vector<std::wstring> dirs;
+    dirs = Prepare(fileDir + L"\\", files, folders);
 
     Application.CreateForm(frmQuenbrook);
     gWeChatFilesDir = S(root);
@@ -204,48 +234,46 @@ int main(int argc, char** argv)
     frmQuenbrook->rb_AllYearMonths.SetChecked(true);
     frmQuenbrook->chk_ReadOnly.SetChecked(true);
 
+    Series batch{"(a) batch", {}}, rerun{"(d) batch again", {}}, floor{"(b) floor", {}}, attrib{"(c) attrib -R", {}},
+        shown{"(e) batch, shown", {}};
     const int total = MarkReadOnly(dirs);
+    int left = 0;
     const SIZE_T peakBefore = PeakWorkingSet();
-    auto start = Clock::now();
-    ChangeFilesAttrs(u"Del");
-    const double batch = std::chrono::duration<double>(Clock::now() - start).count();
+    for (int round = 0; round < rounds; ++round) {
+        MarkReadOnly(dirs);
+        batch.seconds.push_back(Seconds(Batch));
+        left += ReadOnlyLeft(dirs);
+        // The same batch over the files it has just made writable: nothing to change.
+        rerun.seconds.push_back(Seconds(Batch));
+        MarkReadOnly(dirs);
+        floor.seconds.push_back(Seconds([] { Floor(dirs); }));
+        left += ReadOnlyLeft(dirs);
+        MarkReadOnly(dirs);
+        attrib.seconds.push_back(Seconds([] { Attrib(dirs); }));
+        left += ReadOnlyLeft(dirs);
+        // The batch as the buttons run it, with its progress in the caption and on the taskbar.
+        MarkReadOnly(dirs);
+        shown.seconds.push_back(Seconds(BatchShown));
+        left += ReadOnlyLeft(dirs);
+        std::printf("round %d: a %.3f s, d %.3f s, b %.3f s, c %.3f s, e %.3f s\n", round + 1, batch.seconds.back(),
+                    rerun.seconds.back(), floor.seconds.back(), attrib.seconds.back(), shown.seconds.back());
+    }
     const SIZE_T peakAfter = PeakWorkingSet();
-    const int leftA = ReadOnlyLeft(dirs);
 
-    MarkReadOnly(dirs);
-    const double floor = Floor(dirs);
-    const int leftB = ReadOnlyLeft(dirs);
-
-    MarkReadOnly(dirs);
-    const double attrib = Attrib(dirs);
-    const int leftC = ReadOnlyLeft(dirs);
-
-    const auto rate = [&](double seconds) { return seconds > 0 ? total / seconds : 0.0; };
-    std::printf("files: %d (read-only left after each run: batch %d, floor %d, attrib %d)\n", total, leftA, leftB, leftC);
-    std::printf("summary box: %s\n", silent.boxes.empty() ? "<none>" : ToUtf8(silent.boxes.back().text).c_str());
-    std::printf("(a) batch  %8.3f s  %10.0f files/s\n", batch, rate(batch));
-    std::printf("(b) floor  %8.3f s  %10.0f files/s\n", floor, rate(floor));
-    std::printf("(c) attrib %8.3f s  %10.0f files/s\n", attrib, rate(attrib));
-    std::printf("a/b throughput ratio: %.3f\n", floor > 0 ? floor / batch : 0.0);
-    std::printf("a/c throughput ratio: %.3f\n", attrib > 0 ? attrib / batch : 0.0);
-    std::printf("peak working set: %.1f MiB before the batch, %.1f MiB after\n", peakBefore / 1048576.0,
+    std::printf("\nfiles: %d; read-only left after the runs: %d; last summary box: %s\n", total, left,
+                silent.boxes.empty() ? "<none>" : ToUtf8(silent.boxes.back().text).c_str());
+    std::printf("%d rounds, each a, d, b, c, e in turn on files reset to read-only (d runs on a's result)\n", rounds);
+    std::printf("%-18s %10s %10s %10s %12s\n", "", "median s", "min s", "max s", "files/s");
+    for (const Series* series : {&batch, &rerun, &floor, &attrib, &shown})
+        std::printf("%-18s %10.3f %10.3f %10.3f %12.0f\n", series->name, series->Median(), series->Min(),
+                    series->Max(), total / series->Median());
+    std::printf("a/b throughput ratio (medians): %.3f\n", floor.Median() / batch.Median());
+    std::printf("a/c throughput ratio (medians): %.3f\n", attrib.Median() / batch.Median());
+    std::printf("d/b time ratio (medians):       %.3f\n", rerun.Median() / floor.Median());
+    std::printf("e/a time ratio (medians):       %.3f\n", shown.Median() / batch.Median());
+    std::printf("peak working set: %.1f MiB before the rounds, %.1f MiB after\n", peakBefore / 1048576.0,
                 peakAfter / 1048576.0);
 
-    // (d) What showing the progress costs: the batch with and without it, in interleaved rounds.
-    constexpr int kRounds = 5;
-    std::vector<double> plain, watched;
-    for (int round = 0; round < kRounds; ++round) {
-        MarkReadOnly(dirs);
-        plain.push_back(TimedBatch(false));
-        MarkReadOnly(dirs);
-        watched.push_back(TimedBatch(true));
-    }
-    std::printf("(d) batch with its progress shown: median %.3f s, without: %.3f s (%d interleaved rounds)\n",
-                Median(watched), Median(plain), kRounds);
-    for (int round = 0; round < kRounds; ++round)
-        std::printf("    round %d: %.3f s shown, %.3f s without\n", round + 1, watched[static_cast<std::size_t>(round)],
-                    plain[static_cast<std::size_t>(round)]);
-
     RemoveTree(base);
-    return 0;
+    return left == 0 ? 0 : 1;
 }

@@ -1,13 +1,45 @@
 #!/usr/bin/env bash
-# The attribute benchmark: an optimised Windows build run under Wine on real files.
-#   bash bench/run.sh [files] [folders]       (default 20000 files in 12 month folders)
+# The benchmarks, on the product build run under Wine:
+#   batch     AttrBench.exe on real files: the batch, the floor, attrib -R and the batch run again
+#   start-up  StartBench.exe on a private Xvfb: a bare window, the same controls made directly,
+#             and Quenbrook on a demo WeChat store
+#   bash bench/run.sh [files] [folders] [rounds]    (default 20000 files, 12 month folders, 7 rounds)
+# Where this machine cannot run 32-bit code, the x86_64 build stands in for the run-time figures
+# (each figure says which build ran); the size is always the shipped i686 Quenbrook.exe's.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$top/scripts/setup.sh"
 # shellcheck source=/dev/null
 source "$top/scripts/wine-env.sh"
-build="$QB_WINDOWS_BUILD-release"
-QB_CMAKE_OPTIONS=-DCMAKE_BUILD_TYPE=Release qb_build_windows "$build" AttrBench
-echo "AttrBench: $QB_WINDOWS_ARCH build, $(wine --version)"
-wine "$build/AttrBench.exe" "$@"
+# shellcheck source=/dev/null
+source "$top/scripts/desktop-lib.sh"
+
+qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook AttrBench StartBench
+if [ "$QB_WINDOWS_ARCH" != i686 ]; then
+  bash "$top/scripts/build-pcre2-mingw.sh" i686
+  cmake -S "$top" -B "$top/build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" >/dev/null
+  cmake --build "$top/build/windows" -j2 --target Quenbrook
+fi
+echo "shipped Quenbrook.exe (i686, $(grep -m1 '^CMAKE_BUILD_TYPE:' "$top/build/windows/CMakeCache.txt" | cut -d= -f2)):" \
+  "$(stat -c %s "$top/build/windows/Quenbrook.exe") bytes"
+echo "benchmarks: $QB_WINDOWS_ARCH build, $(wine --version)"
+
+echo
+echo "=== batch"
+wine "$QB_WINDOWS_BUILD/AttrBench.exe" "$@"
 wineserver -w
+
+echo
+echo "=== start-up"
+finish() {
+  wineserver -k >/dev/null 2>&1 || true
+  qb_stop_xvfb
+}
+trap finish EXIT
+wineserver -k >/dev/null 2>&1 || true
+qb_start_xvfb
+qb_caption_font
+demo="$WINEPREFIX/drive_c/QuenbrookBench"
+bash "$top/scripts/make-demo-store.sh" "$demo" >/dev/null
+qb_point_wechat_at 'C:\QuenbrookBench'
+wine "$QB_WINDOWS_BUILD/StartBench.exe" 9

@@ -1,8 +1,10 @@
-# Cross toolchain: 32-bit Windows with the posix thread model (std::thread, std::mutex work).
+# Cross toolchain: 32-bit Windows with the win32 thread model. The program starts no thread; the
+# posix model's C++ runtime would link winpthread (about 32 KB) for its static-initialisation
+# guards and exception-pool lock alone.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

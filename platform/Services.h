@@ -29,6 +29,8 @@ public:
     // enumeration order; empty when the search cannot start.
     virtual std::vector<DirEntry> FindEntries(const String& path) = 0;
     virtual std::uint32_t GetAttributes(const String& path) = 0;  // INVALID_FILE_ATTRIBUTES_WORD on failure
+    // A file's word (links followed); false when it was not written: no file there (a folder is
+    // none), or the write refused.
     virtual bool SetAttributes(const String& path, std::uint32_t word) = 0;
     // Reads the whole file while other writers are denied; throws EFOpenError naming the file.
     virtual Bytes ReadAllBytes(const String& path) = 0;

@@ -7,7 +7,15 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top="$(dirname "$here")"
 arch="${1:-i686}"
 prefix="$top/build/deps/pcre2-$arch"
-[ -f "$prefix/lib/libpcre2-16.a" ] && exit 0
+# Built as the product is: for size, each function in a section of its own so that the linker
+# drops what the program never calls. A library built with other flags is built again.
+flags="-Os -ffunction-sections -fdata-sections"
+stamp="$prefix/build-flags"
+mkdir -p "$top/build/deps"
+# One build at a time: scripts started together share build/deps.
+exec 9>"$top/build/deps/.pcre2-$arch.lock"
+flock 9
+[ -f "$prefix/lib/libpcre2-16.a" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$flags" ] && exit 0
 
 work="$top/build/deps/pcre2-src-$arch"
 rm -rf "$work"
@@ -21,10 +29,11 @@ done
 [ $fetched -eq 1 ] || { echo "could not fetch the pcre2 source package" >&2; exit 1; }
 dpkg-source -x --no-check ./pcre2_*.dsc src >/dev/null
 cd src
-./configure --host="$arch-w64-mingw32" --prefix="$prefix" \
+CFLAGS="$flags" ./configure --host="$arch-w64-mingw32" --prefix="$prefix" \
   --disable-shared --enable-static --enable-pcre2-16 --disable-pcre2-8 \
   --enable-unicode --disable-pcre2grep-jit --disable-jit >/dev/null
 make -j2 >/dev/null
 make install >/dev/null
+echo "$flags" >"$stamp"
 cd "$top"
 rm -rf "$work"

@@ -255,10 +255,10 @@ bool MemoryFileSystem::SetAttributes(const String& path, std::uint32_t word)
 {
     Hook("SetAttributes", path);
     Node* node = Find(path, true);
-    if (!node || node->locked)
+    if (!node || node->directory || node->locked)
         return false;
     // Windows keeps only the bits a caller may set; the program masks before it writes anyway.
-    node->attributes = word | (node->directory ? FILE_ATTR_DIRECTORY : 0);
+    node->attributes = word;
     writes.emplace_back(path, word);
     return true;
 }

@@ -26,7 +26,8 @@ int Win32Dialogs::ShowMessageBox(WindowHandle owner, const String& text, const S
 std::optional<String> Win32Dialogs::PickFolder(WindowHandle owner, const String& title)
 {
     ComPtr<IFileOpenDialog> dialog;
-    Check(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+    // __uuidof takes the identifiers from the headers; libuuid would bring in every GUID it holds.
+    Check(::CoCreateInstance(__uuidof(FileOpenDialog), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IFileOpenDialog),
                              dialog.ReceiveVoid()));
     // Exactly "pick folders": none of the dialog's default options stay.
     Check(dialog->SetOptions(FOS_PICKFOLDERS));

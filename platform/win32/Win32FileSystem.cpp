@@ -65,6 +65,11 @@ std::wstring FinalPath(const std::wstring& path)
     }
 }
 
+// The bits SetFileAttributesW lets a caller set (FILE_ATTRIBUTE_VALID_SET_FLAGS).
+constexpr DWORD kSettableBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_TEMPORARY |
+                                FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 // The path that reaches exactly the entry a folder listing named. Plain paths go through the
 // system's name rules, which drop a trailing dot or blank ("twin." becomes "twin") and take
 // "con" or "nul.txt" for devices; the "\\?\" form is taken as it stands. The folder part is
@@ -207,7 +212,10 @@ std::vector<DirEntry> Win32FileSystem::FindEntries(const String& path)
     std::vector<DirEntry> entries;
     const std::wstring pattern = W(path) + L"\\*";
     WIN32_FIND_DATAW found;
-    UniqueFindHandle search(::FindFirstFileW(pattern.c_str(), &found));
+    // No short (8.3) names, and the entries fetched from the file system in larger batches: the
+    // same listing in fewer, cheaper calls (both from Windows 7 on, as the program is).
+    UniqueFindHandle search(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                               nullptr, FIND_FIRST_EX_LARGE_FETCH));
     if (!search)
         return entries;
     do
@@ -223,14 +231,19 @@ std::uint32_t Win32FileSystem::GetAttributes(const String& path)
 
 bool Win32FileSystem::SetAttributes(const String& path, std::uint32_t word)
 {
-    std::wstring target = ListedEntryPath(path);
-    const DWORD own = OwnAttributes(target);
-    if (own != INVALID_FILE_ATTRIBUTES && (own & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        target = FinalPath(target);
-        if (target.empty())
-            return false;
-    }
-    return ::SetFileAttributesW(target.c_str(), word) != FALSE;
+    // One open that follows a link to its target and refuses a folder (no backup semantics), and
+    // one write: what SetFileAttributesW does inside, without a look at the path first.
+    const UniqueFileHandle file(::CreateFileW(ListedEntryPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+    if (!file)
+        return false;
+    FILE_BASIC_INFO info{};  // times of 0 are left as they are
+    // Only the bits a caller may set, as SetFileAttributesW takes them; no bit at all is NORMAL
+    // alone, since a word of 0 here would mean "leave the attributes as they are".
+    const DWORD settable = word & kSettableBits & ~FILE_ATTRIBUTE_NORMAL;
+    info.FileAttributes = settable ? settable : FILE_ATTRIBUTE_NORMAL;
+    return ::SetFileInformationByHandle(file.Get(), FileBasicInfo, &info, sizeof info) != FALSE;
 }
 
 Bytes Win32FileSystem::ReadAllBytes(const String& path)

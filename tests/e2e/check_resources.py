@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the resources of a built Quenbrook.exe by reading the PE file itself: the version
-record, the MAINICON icon group and the manifest. The shipped 32-bit program cannot be started on
-every build machine, but its resources can always be read.
+record, the MAINICON icon group and the manifest; and what the product build makes of it: a
+32-bit program, stripped, with the PE flags of a modern Windows program, within its size budget.
+The shipped 32-bit program cannot be started on every build machine, but its file can always be read.
 
 Usage: check_resources.py Quenbrook.exe      exit status 0 when every check passes.
 """
@@ -11,6 +12,11 @@ import sys
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 
+# The shipped program's size may grow past this only by a decision: raise it in the same change.
+SIZE_BUDGET = 596_000
+IMAGE_FILE_MACHINE_I386 = 0x14C
+DYNAMIC_BASE, NX_COMPAT, TERMINAL_SERVER_AWARE = 0x40, 0x100, 0x8000
+
 
 class PE:
     def __init__(self, data):
@@ -18,10 +24,12 @@ class PE:
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         if data[pe:pe + 4] != b"PE\0\0":
             raise ValueError("not a PE file")
-        nsections, = struct.unpack_from("<H", data, pe + 6)
+        self.machine, nsections = struct.unpack_from("<HH", data, pe + 4)
+        self.symbol_count, = struct.unpack_from("<I", data, pe + 16)
         opt_size, = struct.unpack_from("<H", data, pe + 20)
         opt = pe + 24
         magic, = struct.unpack_from("<H", data, opt)
+        self.dll_characteristics, = struct.unpack_from("<H", data, opt + 70)
         dirs = opt + (96 if magic == 0x10B else 112)
         self.rsrc_rva, self.rsrc_size = struct.unpack_from("<II", data, dirs + 2 * 8)
         self.sections = []
@@ -171,17 +179,30 @@ def check_manifest(c, res):
         "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}, repr(sorted(ids)))
 
 
+def check_build(c, pe, size):
+    c.expect("a 32-bit (i686) program", pe.machine == IMAGE_FILE_MACHINE_I386, hex(pe.machine))
+    c.expect("stripped: no symbol table", pe.symbol_count == 0,
+             "%d symbols" % pe.symbol_count)
+    for name, flag in (("dynamic base", DYNAMIC_BASE), ("NX compatible", NX_COMPAT),
+                       ("terminal-server aware", TERMINAL_SERVER_AWARE)):
+        c.expect("PE flag: " + name, bool(pe.dll_characteristics & flag), hex(pe.dll_characteristics))
+    c.expect("size %d bytes within the budget of %d" % (size, SIZE_BUDGET), size <= SIZE_BUDGET)
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__.strip())
         return 2
     with open(sys.argv[1], "rb") as f:
-        res = PE(f.read()).resources()
+        data = f.read()
+    pe = PE(data)
+    res = pe.resources()
     c = Checks()
+    check_build(c, pe, len(data))
     check_version(c, res)
     check_icon(c, res)
     check_manifest(c, res)
-    print("resources of %s: %s" % (sys.argv[1], "all checks passed" if not c.failed else
+    print("%s: %s" % (sys.argv[1], "all checks passed" if not c.failed else
                                    "%d check(s) failed" % c.failed))
     return 1 if c.failed else 0
 

@@ -34,15 +34,19 @@ TEST_F(BatchTest, AttributeWordsAfterOneRun)
         bool del;
         std::vector<int> boxes;  // 0 read-only, 1 archive, 2 hidden, 3 system
         std::uint32_t after;
+        bool written;  // a word equal to the one on disk is not written again
     } cases[] = {
-        {"read-only archive, Del read-only", 0x21, true, {0}, 0x20},
-        {"not read-only, Del read-only: still written", 0x20, true, {0}, 0x20},
-        {"Add hidden and system", 0x20, false, {2, 3}, 0x26},
-        {"not indexed survives", 0x2021, true, {0}, 0x2020},
-        {"0x8 and 0x80000 written as 0", 0x80029, true, {0}, 0x20},
-        {"reparse and integrity written as 0", 0x8421, true, {0}, 0x20},
-        {"Add archive", 0x1, false, {1}, 0x21},
-        {"Del all four", 0x27, true, {0, 1, 2, 3}, 0x0},
+        {"read-only archive, Del read-only", 0x21, true, {0}, 0x20, true},
+        {"not read-only, Del read-only: counted, not written", 0x20, true, {0}, 0x20, false},
+        {"Add hidden and system", 0x20, false, {2, 3}, 0x26, true},
+        {"Add hidden and system, both set already", 0x26, false, {2, 3}, 0x26, false},
+        {"not indexed survives", 0x2021, true, {0}, 0x2020, true},
+        {"0x8 and 0x80000 written as 0", 0x80029, true, {0}, 0x20, true},
+        {"0x8 alone differs from the disk: written as 0", 0x28, true, {0}, 0x20, true},
+        {"reparse and integrity written as 0", 0x8421, true, {0}, 0x20, true},
+        {"Add archive", 0x1, false, {1}, 0x21, true},
+        {"Del all four", 0x27, true, {0, 1, 2, 3}, 0x0, true},
+        {"Del all four of a word without them", 0x0, true, {0, 1, 2, 3}, 0x0, false},
     };
     StartWith({u"2024-05"});
     for (const auto& c : cases) {
@@ -56,9 +60,45 @@ TEST_F(BatchTest, AttributeWordsAfterOneRun)
             all[b]->SetChecked(true);
         Press(c.del ? static_cast<TControl&>(F().btn_DelAttributes) : F().btn_AddAttributes);
         EXPECT_EQ(Word(file), c.after);
-        ASSERT_EQ(p.fs.writes.size(), 1u) << "always written";
-        EXPECT_EQ(LastBoxText(), Summary(1, 1));
+        EXPECT_EQ(p.fs.writes.size(), c.written ? 1u : 0u);
+        EXPECT_EQ(LastBoxText(), Summary(1, 1)) << "counted either way";
     }
+}
+
+TEST_F(BatchTest, ASecondRunOverTheSameFilesWritesNothing)
+{
+    StartWith({u"2024-05"});
+    for (const char16_t* name : {u"1.txt", u"2.txt", u"3.txt"})
+        p.fs.MakeFile(File(u"2024-05", name), 0x21);
+    p.fs.MakeFile(File(u"2024-05", u"4.txt"), 0x20);
+    Press(F().btn_DelAttributes);
+    EXPECT_EQ(p.fs.writes.size(), 3u);
+    EXPECT_EQ(LastBoxText(), Summary(1, 4));
+
+    p.fs.writes.clear();
+    Press(F().btn_DelAttributes);
+    EXPECT_TRUE(p.fs.writes.empty());
+    EXPECT_EQ(LastBoxText(), Summary(1, 4));
+    for (const char16_t* name : {u"1.txt", u"2.txt", u"3.txt", u"4.txt"})
+        EXPECT_EQ(Word(File(u"2024-05", name)), 0x20u);
+}
+
+// A file that takes its write is looked at once before it: the write itself shows that the file
+// is still there.
+TEST_F(BatchTest, AFileThatTakesItsWriteIsNotCheckedAgain)
+{
+    StartWith({u"2024-05"});
+    const String file = File(u"2024-05", u"a.txt");
+    p.fs.MakeFile(file, 0x21);
+    std::vector<std::string> calls;
+    p.fs.BeforeCall = [&](const char* call, const String& path) {
+        if (path == file)
+            calls.push_back(call);
+    };
+    Press(F().btn_DelAttributes);
+    p.fs.BeforeCall = nullptr;
+    EXPECT_EQ(calls, (std::vector<std::string>{"GetAttributes", "SetAttributes"}));
+    EXPECT_EQ(Word(file), 0x20u);
 }
 
 TEST_F(BatchTest, OperationTextIsComparedWithoutCase)

@@ -104,6 +104,24 @@ TEST_F(FaultBatchTest, TheTreeChangesWhileTheBatchRuns)
          {U8(a1), U8(a2)}},
         {"the first month folder removed after its listing", "FindEntries", a, [&] { p.fs.Remove(a); },
          U8(u"The specified path was not found\r\n[" + a1 + u"]."), {{b1, 0x21}, {b2, 0x21}}, {}},
+        // Between a file's read and its write. The write is the second look at the file: only when
+        // it fails is the path checked, to name the error with the same texts as a check before it.
+        {"a file removed after its read", "GetAttributes", a2, [&] { p.fs.Remove(a2); },
+         U8(u"The specified file was not found\r\n[" + a2 + u"]."),
+         {{a1, 0x20}, {a2, std::nullopt}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
+        // The folder takes no file's word.
+        {"a file replaced by a folder after its read", "GetAttributes", a2,
+         [&] {
+             p.fs.Remove(a2);
+             p.fs.MakeDir(a2);
+         },
+         U8(u"The specified file was not found\r\n[" + a2 + u"]."), {{a1, 0x20}, {a2, 0x10}, {b1, 0x21}, {b2, 0x21}},
+         {U8(a1)}},
+        {"a month folder removed after a file's read", "GetAttributes", a2, [&] { p.fs.Remove(a); },
+         U8(u"The specified path was not found\r\n[" + a2 + u"]."), {{a1, std::nullopt}, {b1, 0x21}, {b2, 0x21}},
+         {U8(a1)}},
+        {"a file locked after its read", "GetAttributes", a2, [&] { p.fs.SetLocked(a2, true); }, Summary(2, 4),
+         {{a1, 0x20}, {a2, 0x21}, {b1, 0x20}, {b2, 0x20}}, {U8(a1), U8(b1), U8(b2)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

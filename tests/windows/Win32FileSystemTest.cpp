@@ -49,7 +49,8 @@ protected:
 TEST_F(Win32FileSystemTest, AttributeWordsRoundTripThroughRealFiles)
 {
     const String file = dir.MakeFile(u"received.docx");
-    const std::uint32_t words[] = {0x1, 0x2, 0x4, 0x21, 0x22, 0x27, 0x20};
+    // 0 after 0x27: a word of no bits clears them all, it does not leave them as they were.
+    const std::uint32_t words[] = {0x1, 0x2, 0x4, 0x21, 0x22, 0x27, 0x0, 0x20};
     for (const std::uint32_t word : words) {
         SCOPED_TRACE(word);
         ASSERT_TRUE(fs.SetAttributes(file, word));
@@ -64,11 +65,15 @@ TEST_F(Win32FileSystemTest, AttributeWordsRoundTripThroughRealFiles)
 
 TEST_F(Win32FileSystemTest, AttributesOfFoldersAndMissingPaths)
 {
-    EXPECT_NE(fs.GetAttributes(dir.MakeDir(u"2024-05")) & FILE_ATTR_DIRECTORY, 0u);
+    const String folder = dir.MakeDir(u"2024-05");
+    EXPECT_NE(fs.GetAttributes(folder) & FILE_ATTR_DIRECTORY, 0u);
     EXPECT_EQ(fs.GetAttributes(dir / u"missing.txt"), INVALID_FILE_ATTRIBUTES_WORD);
     EXPECT_EQ(fs.GetAttributes(dir / u"missing\\file.txt"), INVALID_FILE_ATTRIBUTES_WORD);
     EXPECT_EQ(fs.GetAttributes(u""), INVALID_FILE_ATTRIBUTES_WORD);
     EXPECT_FALSE(fs.SetAttributes(dir / u"missing.txt", 0x20));
+    // A file's word is never written to a folder that has taken the file's place.
+    EXPECT_FALSE(fs.SetAttributes(folder, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(fs.GetAttributes(folder) & kKeptBits, 0u);
 }
 
 TEST_F(Win32FileSystemTest, ExistenceOfFilesAndFolders)

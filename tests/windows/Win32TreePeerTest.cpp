@@ -1,6 +1,8 @@
 // The year-month tree's window: the geometry the click logic asks for comes from the real
 // control, check looks are state images, and the peer's own click does selection, check box and
 // OnClick in that order.
+#include <cstring>
+
 #include "tests/windows/Win32BackendFixture.h"
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 RECT ItemRect(HWND tree, HTREEITEM item, BOOL textOnly)
 {
     RECT rect{};
-    *reinterpret_cast<HTREEITEM*>(&rect) = item;
+    std::memcpy(&rect, &item, sizeof item);
     SendMessageW(tree, TVM_GETITEMRECT, textOnly, reinterpret_cast<LPARAM>(&rect));
     return rect;
 }
