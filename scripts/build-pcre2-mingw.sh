@@ -8,8 +8,9 @@ top="$(dirname "$here")"
 arch="${1:-i686}"
 prefix="$top/build/deps/pcre2-$arch"
 # Built as the product is: for size, each function in a section of its own so that the linker
-# drops what the program never calls. A library built with other flags is built again.
-flags="-Os -ffunction-sections -fdata-sections"
+# drops what the program never calls. No unwind tables: the library calls nothing that throws, so
+# no exception ever passes through its frames. A library built with other flags is built again.
+flags="-Os -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables"
 stamp="$prefix/build-flags"
 mkdir -p "$top/build/deps"
 # One build at a time: scripts started together share build/deps.

@@ -14,6 +14,7 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 SIZES = (16, 32, 48)
 SUPERSAMPLE = 8
@@ -151,6 +152,20 @@ def dib(rows):
     return header + bytes(pixels) + bytes(mask)
 
 
+def png(rows):
+    """One icon image as a PNG: straight-alpha RGBA rows, top row first. Windows reads PNG images
+    in an icon from Vista on; they are a fraction of the size of the uncompressed bitmap."""
+    size = len(rows)
+    raw = b"".join(b"\x00" + bytes(v for pixel in row for v in pixel) for row in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+            chunk(b"IEND", b""))
+
+
 def ico(images):
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
@@ -166,7 +181,9 @@ def ico(images):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "Quenbrook.ico")
-    images = [(size, dib(render(size))) for size in SIZES]
+    # The smallest image stays a bitmap, which every part of the system draws; the larger ones,
+    # most of the program's size in icons, are stored compressed.
+    images = [(size, (dib if size <= 16 else png)(render(size))) for size in SIZES]
     with open(target, "wb") as f:
         f.write(ico(images))
     print(os.path.normpath(target))
