@@ -4,8 +4,8 @@
 // summary box it is the window it was.
 #include <atomic>
 #include <chrono>
-#include <thread>
 
+#include "platform/win32/Handles.h"
 #include "tests/windows/ProgramFixture.h"
 
 namespace {
@@ -18,7 +18,13 @@ constexpr DWORD kShortTimeMs = 1500;
 // What another thread sees of the main window while the batch runs on the GUI thread.
 class Watcher {
 public:
-    Watcher(HWND main, HWND button) : main_(main), button_(button), thread_([this] { Run(); }) {}
+    // A thread of the system's own: the product's C++ runtime has no std::thread.
+    Watcher(HWND main, HWND button)
+        : main_(main), button_(button), thread_(::CreateThread(nullptr, 0, &Watcher::Start, this, 0, nullptr))
+    {
+        if (!thread_)
+            ended_ = true;
+    }
     ~Watcher() { Stop(); }
     Watcher(const Watcher&) = delete;
     Watcher& operator=(const Watcher&) = delete;
@@ -30,8 +36,8 @@ public:
         MSG msg{};
         while (!ended_)
             ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-        if (thread_.joinable())
-            thread_.join();
+        if (thread_)
+            ::WaitForSingleObject(thread_.Get(), INFINITE);
     }
 
     // Filled by the watching thread; read after Stop.
@@ -43,6 +49,12 @@ public:
     LRESULT closeAnswer = -1;
 
 private:
+    static DWORD WINAPI Start(void* watcher)
+    {
+        static_cast<Watcher*>(watcher)->Run();
+        return 0;
+    }
+
     void Run()
     {
         while (!stop_) {
@@ -92,7 +104,7 @@ private:
     HWND button_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> ended_{false};
-    std::thread thread_;
+    UniqueKernelHandle thread_;
 };
 
 class ProgramLongBatchTest : public ProgramTest {
