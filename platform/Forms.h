@@ -11,7 +11,6 @@
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;
 
-enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TBorderStyle { bsSingle, bsDialog };
 enum class TWindowState { wsNormal, wsMinimized };
 enum class TCloseAction { caNone, caHide, caFree };
@@ -42,12 +41,9 @@ public:
     void SetClientSize(int width, int height);
     TBorderStyle BorderStyle = TBorderStyle::bsSingle;
     TBorderIcons BorderIcons;
-    bool KeyPreview = false;
     bool CenterOnScreen = true;
     int MinWidth = 0, MaxWidth = 0, MinHeight = 0, MaxHeight = 0;
 
-    TFormStyle FormStyle() const { return formStyle_; }
-    void SetFormStyle(TFormStyle style) { formStyle_ = style; }
     TWindowState WindowState() const { return windowState_; }
     void SetWindowState(TWindowState state) { windowState_ = state; }
 
@@ -79,7 +75,6 @@ private:
     FormPeer* Window() const { return dynamic_cast<FormPeer*>(Peer()); }
 
     int clientWidth_ = 0, clientHeight_ = 0;
-    TFormStyle formStyle_ = TFormStyle::fsNormal;
     TWindowState windowState_ = TWindowState::wsNormal;
     WindowHandle nativeHandle_ = 0;
     int modalResult_ = mrNone;

@@ -3,23 +3,19 @@
 #include "platform/Forms.h"
 
 TMenuItem::TMenuItem(TPopupMenu& menu, String name, String caption)
-    : menu_(menu), name_(std::move(name)), caption_(std::move(caption))
+    : name_(std::move(name)), caption_(std::move(caption))
 {
-    menu_.Add(this);
+    menu.Add(this);
 }
 
 void TMenuItem::SetEnabled(bool enabled)
 {
     enabled_ = enabled;
-    if (auto* presenter = menu_.GetPresenter())
-        presenter->Changed(*this);
 }
 
 void TMenuItem::SetChecked(bool checked)
 {
     checked_ = checked;
-    if (auto* presenter = menu_.GetPresenter())
-        presenter->Changed(*this);
 }
 
 void TMenuItem::Click()

@@ -153,8 +153,6 @@ DWORD Win32FormPeer::ExStyle() const
     DWORD exStyle = WS_EX_CONTROLPARENT;
     if (form_.BorderStyle == TBorderStyle::bsDialog)
         exStyle |= WS_EX_DLGMODALFRAME;
-    if (form_.FormStyle() == TFormStyle::fsStayOnTop)
-        exStyle |= WS_EX_TOPMOST;
     return exStyle;
 }
 
