@@ -48,7 +48,6 @@ public:
     void SetWindowState(TWindowState state) { windowState_ = state; }
 
     WindowHandle Handle() const;
-    void SetNativeHandle(WindowHandle handle) { nativeHandle_ = handle; }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
@@ -76,13 +75,12 @@ private:
 
     int clientWidth_ = 0, clientHeight_ = 0;
     TWindowState windowState_ = TWindowState::wsNormal;
-    WindowHandle nativeHandle_ = 0;
     int modalResult_ = mrNone;
     bool inModal_ = false;
     bool closed_ = false;
 };
 
-// The window system behind the forms: real windows, or none at all in the native tests.
+// The window system behind the forms: real windows in the program; tests bring their own.
 class WindowBackend {
 public:
     virtual ~WindowBackend() = default;
@@ -122,16 +120,13 @@ public:
     bool Terminated() const { return terminated_; }
     void Terminate() { terminated_ = true; }
 
-    // Delivers a message to the form owning the handle, as the message loop does.
-    void Deliver(WindowHandle handle, TMessage& message);
-
     int MessageBox(const String& text, const String& caption, std::uint32_t flags);
     // Runs one event handler to its end; an error that leaves it is reported in the default way.
     void Guard(const std::function<void()>& handler);
     void HandleException(const std::exception& error);
     void ShowException(const String& text);
 
-    void Reset();  // forgets every form (native tests start each case afresh)
+    void Reset();  // forgets every form, as at the start
 
 private:
     void AdoptForm(std::unique_ptr<TForm> form);

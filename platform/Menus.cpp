@@ -26,8 +26,6 @@ void TMenuItem::Click()
 
 void TPopupMenu::Popup(int x, int y)
 {
-    lastPopup_ = Point{x, y};
-    ++popupCount_;
     // A window system that shows real menus makes the presenter the first time one is needed.
     if (!presenter_ && Application.Backend())
         presenter_ = Application.Backend()->NewMenuPresenter();

@@ -35,8 +35,6 @@ public:
     void Add(TMenuItem* item) { items_.push_back(item); }
 
     void Popup(int x, int y);
-    Point LastPopupAt() const { return lastPopup_; }
-    int PopupCount() const { return popupCount_; }
 
     class Presenter {
     public:
@@ -48,8 +46,6 @@ public:
 private:
     String name_;
     std::vector<TMenuItem*> items_;
-    Point lastPopup_;
-    int popupCount_ = 0;
     std::unique_ptr<Presenter> presenter_;
 };
 

@@ -213,10 +213,10 @@ TEST_F(MainWindowTest, FolderMenuOpensUnderTheRefreshButtonEveryTime)
     TfrmQuenbrook& f = F();
     f.btn_GetWxIDList.MouseEnter();
     f.btn_GetWxIDList.MouseEnter();
-    EXPECT_EQ(f.pm_OperateFolder.PopupCount(), 2);
+    EXPECT_EQ(p.backend.PopupCount(f.pm_OperateFolder), 2);
     const Point expected = f.ClientToScreen(Point{318, 13 + 23});
-    EXPECT_EQ(f.pm_OperateFolder.LastPopupAt().x, expected.x);
-    EXPECT_EQ(f.pm_OperateFolder.LastPopupAt().y, expected.y + 1);
+    EXPECT_EQ(p.backend.LastPopupAt(f.pm_OperateFolder).x, expected.x);
+    EXPECT_EQ(p.backend.LastPopupAt(f.pm_OperateFolder).y, expected.y + 1);
 }
 
 TEST_F(MainWindowTest, AboutBoxIsModal)
