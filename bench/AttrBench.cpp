@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory/MemoryServices.h"
+#include "tests/support/memory/MemoryServices.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Services.h"
 #include "store/WeChatFilesRoot.h"

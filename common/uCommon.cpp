@@ -40,11 +40,6 @@ int CompareText(const String& a, const String& b)
     return a.size() < b.size() ? -1 : 1;
 }
 
-bool StartsText(const String& prefix, const String& s)
-{
-    return s.size() >= prefix.size() && SameText(s.substr(0, prefix.size()), prefix);
-}
-
 String GetFileVersionText(const String& FileName)
 {
     if (!Platform().fs->FileExists(FileName))

@@ -12,7 +12,6 @@ String TrimChars(const String& S, const String& Chars, bool IgnoreCase);
 // Ordinal over UTF-16 code units with only a-z folded onto A-Z; <0, 0 or >0.
 int CompareText(const String& a, const String& b);
 inline bool SameText(const String& a, const String& b) { return CompareText(a, b) == 0; }
-bool StartsText(const String& prefix, const String& s);
 
 String GetFileVersionText(const String& FileName);
 String GetAppShortVersion();

@@ -72,48 +72,19 @@ bool TTreeView::IsVisibleNode(int index) const
     return true;
 }
 
-int TTreeView::VisibleRow(int index) const
-{
-    int row = 0;
-    for (int i = 0; i < index; ++i)
-        if (IsVisibleNode(i))
-            ++row;
-    return row;
-}
-
 std::optional<int> TTreeView::GetNodeAt(Point p) const
 {
     if (auto* geometry = dynamic_cast<const GeometryPeer*>(Peer()))
         return geometry->HitTest(p);
-    if (p.x < 0 || p.x >= Width() || p.y < 0)
-        return std::nullopt;
-    int row = 0;
-    for (int i = 0; i < Count(); ++i) {
-        if (!IsVisibleNode(i))
-            continue;
-        if (p.y < (row + 1) * kRowHeight)
-            return i;
-        ++row;
-    }
     return std::nullopt;
 }
 
 TRect TTreeView::DisplayRect(int index, bool textOnly) const
 {
     if (auto* geometry = dynamic_cast<const GeometryPeer*>(Peer()))
-        if (textOnly)
-            if (auto rect = geometry->TextRect(index))
-                return *rect;
-    TRect rect;
-    rect.Top = VisibleRow(index) * kRowHeight;
-    rect.Bottom = rect.Top + kRowHeight;
-    rect.Right = Width();
-    if (textOnly) {
-        // Lines at the root take one indent, the check box its width, then the text.
-        rect.Left = (Item(index).level + 1) * kIndent + kCheckBoxWidth + 2;
-        rect.Right = rect.Left + 7 * static_cast<int>(Item(index).text.size()) + 6;
-    }
-    return rect;
+        if (auto rect = geometry->NodeRect(index, textOnly))
+            return *rect;
+    return TRect{};
 }
 
 void TTreeView::SelectByClick(int index, bool ctrl, bool shift)
@@ -136,16 +107,4 @@ void TTreeView::SelectByClick(int index, bool ctrl, bool shift)
         anchor_ = index;
     }
     Notify(Prop::NodeSelection);
-}
-
-void TTreeView::UserClickAt(Point p, bool ctrl, bool shift)
-{
-    if (auto index = GetNodeAt(p)) {
-        SelectByClick(*index, ctrl, shift);
-        // The control's own answer to a click on a check box comes before the click event.
-        const TRect text = DisplayRect(*index, true);
-        if (p.x >= text.Left - kCheckBoxWidth - 2 && p.x < text.Left - 2)
-            SetChecked(*index, !Checked(*index));
-    }
-    Click();
 }

@@ -45,29 +45,24 @@ public:
     void UserExpand(int index, bool expanded) { nodes_.at(static_cast<std::size_t>(index)).expanded = expanded; }
     bool IsVisibleNode(int index) const;
 
-    // Geometry in the tree's client coordinates: the real control's when it has a window,
-    // otherwise a fixed layout of rows.
+    // Geometry in the tree's client coordinates, as its window shows it; without a window there
+    // is none (no node anywhere, empty rectangles).
     std::optional<int> GetNodeAt(Point p) const;
     TRect DisplayRect(int index, bool textOnly) const;
 
-    // The user clicks at a point of the tree: selection (with Ctrl or Shift), check box, OnClick.
-    void UserClickAt(Point p, bool ctrl, bool shift);
     // The multiple-selection rule, shared with the window's own mouse handling.
     void SelectByClick(int index, bool ctrl, bool shift);
 
     static constexpr int kIndent = 19;
-    static constexpr int kRowHeight = 18;
-    static constexpr int kCheckBoxWidth = 16;
 
     class GeometryPeer : public ControlPeer {
     public:
         virtual std::optional<int> HitTest(Point p) const = 0;
-        virtual std::optional<TRect> TextRect(int index) const = 0;
+        virtual std::optional<TRect> NodeRect(int index, bool textOnly) const = 0;
     };
 
 private:
     void NotifyNodes();
-    int VisibleRow(int index) const;
 
     std::vector<Node> nodes_;
     int updating_ = 0;

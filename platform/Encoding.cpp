@@ -6,9 +6,6 @@
 
 namespace {
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 class AnsiEncoding final : public TEncoding {
 public:
     Bytes Preamble() const override { return {}; }
@@ -28,17 +25,10 @@ public:
     {
         if (Offset >= Data.size())
             return {};
-        String text =
-            FromUtf8(std::string_view(reinterpret_cast<const char*>(Data.data()) + Offset, Data.size() - Offset));
         // An encoded surrogate (ED A0..BF xx) is no character; as Windows does, it decodes to
         // U+FFFD, which is also what it would turn into when the text is written again.
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
-                ++i;
-            else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i]))
-                text[i] = u'\uFFFD';
-        }
-        return text;
+        return ReplaceUnpairedSurrogates(
+            FromUtf8(std::string_view(reinterpret_cast<const char*>(Data.data()) + Offset, Data.size() - Offset)));
     }
     Bytes GetBytes(const String& Text) const override
     {
@@ -57,16 +47,12 @@ public:
     }
     String GetString(const Bytes& Data, std::size_t Offset) const override
     {
-        String text;
         if (Offset >= Data.size())
-            return text;
-        const std::size_t units = (Data.size() - Offset) / 2;
-        text.reserve(units + 1);
-        for (std::size_t i = 0; i < units; ++i) {
-            const std::uint8_t first = Data[Offset + 2 * i];
-            const std::uint8_t second = Data[Offset + 2 * i + 1];
-            text += bigEndian_ ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
-        }
+            return String();
+        String text = FromUtf16Le(Data.data() + Offset, Data.size() - Offset);
+        if (bigEndian_)
+            for (char16_t& unit : text)
+                unit = char16_t(unit << 8 | unit >> 8);
         // Half a code unit at the end cannot be a character.
         if ((Data.size() - Offset) % 2 != 0)
             text += u'\uFFFD';

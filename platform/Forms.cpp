@@ -21,7 +21,7 @@ WindowHandle TForm::Handle() const
 {
     if (auto* window = Window())
         return window->Handle();
-    return nativeHandle_;
+    return 0;
 }
 
 void TForm::Show()
@@ -82,15 +82,8 @@ void TForm::WndProc(TMessage& message)
 
 void TForm::DefaultHandler(TMessage& message)
 {
-    if (auto* window = Window()) {
+    if (auto* window = Window())
         window->DefaultHandler(message);
-        return;
-    }
-    // The window system's own answers, as far as the program can see them.
-    if (message.Msg == WM_SYSCOMMAND_ && (message.WParam & 0xFFF0) == SC_MINIMIZE_)
-        SetWindowState(TWindowState::wsMinimized);
-    if (message.Msg == WM_CLOSE_)
-        Close();
 }
 
 void TForm::DoCreate()
@@ -136,12 +129,6 @@ void TApplication::ProcessMessages()
 {
     if (backend_)
         backend_->ProcessMessages();
-}
-
-void TApplication::Deliver(WindowHandle handle, TMessage& message)
-{
-    if (TForm* form = FindForm(handle))
-        Guard([&] { form->WndProc(message); });
 }
 
 int TApplication::MessageBox(const String& text, const String& caption, std::uint32_t flags)

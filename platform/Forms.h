@@ -11,7 +11,6 @@
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;
 
-enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TBorderStyle { bsSingle, bsDialog };
 enum class TWindowState { wsNormal, wsMinimized };
 enum class TCloseAction { caNone, caHide, caFree };
@@ -42,17 +41,13 @@ public:
     void SetClientSize(int width, int height);
     TBorderStyle BorderStyle = TBorderStyle::bsSingle;
     TBorderIcons BorderIcons;
-    bool KeyPreview = false;
     bool CenterOnScreen = true;
     int MinWidth = 0, MaxWidth = 0, MinHeight = 0, MaxHeight = 0;
 
-    TFormStyle FormStyle() const { return formStyle_; }
-    void SetFormStyle(TFormStyle style) { formStyle_ = style; }
     TWindowState WindowState() const { return windowState_; }
     void SetWindowState(TWindowState state) { windowState_ = state; }
 
     WindowHandle Handle() const;
-    void SetNativeHandle(WindowHandle handle) { nativeHandle_ = handle; }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
@@ -83,16 +78,14 @@ private:
     FormPeer* Window() const { return dynamic_cast<FormPeer*>(Peer()); }
 
     int clientWidth_ = 0, clientHeight_ = 0;
-    TFormStyle formStyle_ = TFormStyle::fsNormal;
     TWindowState windowState_ = TWindowState::wsNormal;
-    WindowHandle nativeHandle_ = 0;
     int modalResult_ = mrNone;
     bool inModal_ = false;
     bool closed_ = false;
     bool busy_ = false;
 };
 
-// The window system behind the forms: real windows, or none at all in the native tests.
+// The window system behind the forms: real windows in the program; tests bring their own.
 class WindowBackend {
 public:
     virtual ~WindowBackend() = default;
@@ -132,16 +125,13 @@ public:
     bool Terminated() const { return terminated_; }
     void Terminate() { terminated_ = true; }
 
-    // Delivers a message to the form owning the handle, as the message loop does.
-    void Deliver(WindowHandle handle, TMessage& message);
-
     int MessageBox(const String& text, const String& caption, std::uint32_t flags);
     // Runs one event handler to its end; an error that leaves it is reported in the default way.
     void Guard(const std::function<void()>& handler);
     void HandleException(const std::exception& error);
     void ShowException(const String& text);
 
-    void Reset();  // forgets every form (native tests start each case afresh)
+    void Reset();  // forgets every form, as at the start
 
 private:
     void AdoptForm(std::unique_ptr<TForm> form);

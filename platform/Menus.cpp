@@ -3,23 +3,19 @@
 #include "platform/Forms.h"
 
 TMenuItem::TMenuItem(TPopupMenu& menu, String name, String caption)
-    : menu_(menu), name_(std::move(name)), caption_(std::move(caption))
+    : name_(std::move(name)), caption_(std::move(caption))
 {
-    menu_.Add(this);
+    menu.Add(this);
 }
 
 void TMenuItem::SetEnabled(bool enabled)
 {
     enabled_ = enabled;
-    if (auto* presenter = menu_.GetPresenter())
-        presenter->Changed(*this);
 }
 
 void TMenuItem::SetChecked(bool checked)
 {
     checked_ = checked;
-    if (auto* presenter = menu_.GetPresenter())
-        presenter->Changed(*this);
 }
 
 void TMenuItem::Click()
@@ -30,8 +26,6 @@ void TMenuItem::Click()
 
 void TPopupMenu::Popup(int x, int y)
 {
-    lastPopup_ = Point{x, y};
-    ++popupCount_;
     // A window system that shows real menus makes the presenter the first time one is needed.
     if (!presenter_ && Application.Backend())
         presenter_ = Application.Backend()->NewMenuPresenter();

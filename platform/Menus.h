@@ -20,7 +20,6 @@ public:
     void Click();
 
 private:
-    TPopupMenu& menu_;
     String name_;
     String caption_;
     bool enabled_ = true;
@@ -34,26 +33,19 @@ public:
     const String& Name() const { return name_; }
     const std::vector<TMenuItem*>& Items() const { return items_; }
     void Add(TMenuItem* item) { items_.push_back(item); }
-    bool AutoHotkeys() const { return false; }  // access keys are never added to captions
 
     void Popup(int x, int y);
-    Point LastPopupAt() const { return lastPopup_; }
-    int PopupCount() const { return popupCount_; }
 
     class Presenter {
     public:
         virtual ~Presenter() = default;
         virtual void Show(TPopupMenu& menu, int x, int y) = 0;  // returns when the menu closes
-        virtual void Changed(TMenuItem& item) = 0;
     };
     void SetPresenter(std::unique_ptr<Presenter> presenter) { presenter_ = std::move(presenter); }
-    Presenter* GetPresenter() const { return presenter_.get(); }
 
 private:
     String name_;
     std::vector<TMenuItem*> items_;
-    Point lastPopup_;
-    int popupCount_ = 0;
     std::unique_ptr<Presenter> presenter_;
 };
 
@@ -85,14 +77,11 @@ private:
     std::unique_ptr<Presenter> presenter_;
 };
 
-enum class TFileDialogOption { fdoPickFolders };
-
 // The system's file-open dialog; the program only ever picks folders with it.
 class TFileOpenDialog : public TObject {
 public:
     explicit TFileOpenDialog(String name) : name_(std::move(name)) {}
     String Title;
-    std::vector<TFileDialogOption> Options;
     String FileName() const { return fileName_; }
     bool Execute(WindowHandle owner);
 

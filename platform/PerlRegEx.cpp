@@ -21,23 +21,6 @@ struct MatchData {
 
 PCRE2_SPTR16 Units(const String& s) { return reinterpret_cast<PCRE2_SPTR16>(s.data()); }
 
-// Windows allows unpaired surrogates in file names, and such a unit is one character of the name
-// all the same: "wxid_" followed by one is an account. PCRE matches nothing at all against an
-// invalid unit, so each is searched as U+FFFD instead. The text keeps its length, so the groups
-// are cut from the subject itself.
-String Searchable(const String& s)
-{
-    String searched = s;
-    for (std::size_t i = 0; i < searched.size(); ++i) {
-        const char16_t c = searched[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < searched.size() && searched[i + 1] >= 0xDC00 &&
-            searched[i + 1] <= 0xDFFF)
-            ++i;
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            searched[i] = u'\uFFFD';
-    }
-    return searched;
-}
 }  // namespace
 
 TPerlRegEx::TPerlRegEx() = default;
@@ -63,7 +46,11 @@ bool TPerlRegEx::Match()
     }
     groups_.clear();
     MatchData match(compiled_->code);
-    const String searched = Searchable(Subject);
+    // Windows allows unpaired surrogates in file names, and such a unit is one character of the name
+    // all the same: "wxid_" followed by one is an account. PCRE matches nothing at all against an
+    // invalid unit, so each is searched as U+FFFD instead. The text keeps its length, so the groups
+    // are cut from the subject itself.
+    const String searched = ReplaceUnpairedSurrogates(Subject);
     const int rc = pcre2_match(compiled_->code, Units(searched), searched.size(), 0, 0, match.data, nullptr);
     if (rc < 0)
         return false;

@@ -5,31 +5,30 @@
 bool TRegistry::OpenKeyReadOnly(const String& path)
 {
     CloseKey();
-    key_ = Platform().registry->OpenKey(RootKey, path, false);
-    return key_ != 0;
+    key_.Reset(Platform().registry->OpenKey(RootKey, path, false));
+    return bool(key_);
 }
 
 void TRegistry::CreateKey(const String& path)
 {
-    const RegistryService::Key created = Platform().registry->CreateKey(RootKey, path);
-    if (created == 0)
+    const RegistryKey created(Platform().registry->CreateKey(RootKey, path));
+    if (!created)
         throw ERegistryException(u"Failed to create key " + path);
-    Platform().registry->CloseKey(created);
 }
 
 bool TRegistry::OpenKey(const String& path, bool canCreate)
 {
     CloseKey();
     RegistryService& registry = *Platform().registry;
-    key_ = canCreate ? registry.CreateKey(RootKey, path) : registry.OpenKey(RootKey, path, writable_);
-    return key_ != 0;
+    key_.Reset(canCreate ? registry.CreateKey(RootKey, path) : registry.OpenKey(RootKey, path, writable_));
+    return bool(key_);
 }
 
 String TRegistry::ReadString(const String& name)
 {
-    if (key_ == 0)
+    if (!key_)
         return String();
-    auto value = Platform().registry->QueryValue(key_, name);
+    auto value = Platform().registry->QueryValue(key_.Get(), name);
     if (!value)
         return String();
     if (value->type != RegistryType::String && value->type != RegistryType::ExpandString)
@@ -39,18 +38,16 @@ String TRegistry::ReadString(const String& name)
 
 void TRegistry::WriteString(const String& name, const String& value)
 {
-    if (key_ == 0 || !Platform().registry->SetString(key_, name, value))
+    if (!key_ || !Platform().registry->SetString(key_.Get(), name, value))
         throw ERegistryException(u"Failed to set data for '" + name + u"'");
 }
 
 bool TRegistry::DeleteValue(const String& name)
 {
-    return key_ != 0 && Platform().registry->DeleteValue(key_, name);
+    return key_ && Platform().registry->DeleteValue(key_.Get(), name);
 }
 
 void TRegistry::CloseKey()
 {
-    if (key_ != 0)
-        Platform().registry->CloseKey(key_);
-    key_ = 0;
+    key_.Reset();
 }

@@ -1,13 +1,18 @@
 #pragma once
 // The registry accessor: one open key at a time, as the class library's accessor works.
 #include "platform/Services.h"
+#include "platform/UniqueHandle.h"
+
+// A key opened through the registry service goes back to it.
+struct RegistryKeyTraits {
+    static RegistryService::Key Invalid() { return 0; }
+    static void Close(RegistryService::Key key) { Platform().registry->CloseKey(key); }
+};
+using RegistryKey = UniqueHandleOf<RegistryService::Key, RegistryKeyTraits>;
 
 class TRegistry {
 public:
     explicit TRegistry(bool fullAccess = false) : writable_(fullAccess) {}
-    ~TRegistry() { CloseKey(); }
-    TRegistry(const TRegistry&) = delete;
-    TRegistry& operator=(const TRegistry&) = delete;
 
     RegistryRoot RootKey = RegistryRoot::CurrentUser;
 
@@ -26,5 +31,5 @@ public:
 
 private:
     bool writable_;
-    RegistryService::Key key_ = 0;
+    RegistryKey key_;
 };

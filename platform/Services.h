@@ -1,6 +1,6 @@
 #pragma once
 // The operating system as the program sees it. One Win32 implementation of each service
-// (platform/win32) and one in memory (platform/memory) for the native tests.
+// (platform/win32); the tests bring their own in memory.
 #include <array>
 #include <cstdint>
 #include <memory>

@@ -6,10 +6,10 @@ std::string ToUtf8(const String& s)
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         char32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+        if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (IsHighSurrogate(s[i]) || IsLowSurrogate(s[i])) {
             c = 0xFFFD;  // an unpaired surrogate has no UTF-8 form
         }
         if (c < 0x80) {
@@ -141,4 +141,23 @@ String ExtractFileDir(const String& path)
 {
     const std::size_t at = path.rfind(u'\\');
     return at == String::npos ? String() : path.substr(0, at);
+}
+
+String FromUtf16Le(const std::uint8_t* data, std::size_t size)
+{
+    String text(size / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = char16_t(data[2 * i] | data[2 * i + 1] << 8);
+    return text;
+}
+
+String ReplaceUnpairedSurrogates(String text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+            ++i;
+        else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i]))
+            text[i] = u'\uFFFD';
+    }
+    return text;
 }

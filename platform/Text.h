@@ -10,6 +10,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::string ToUtf8(const String& s);
 String FromUtf8(std::string_view s);
+// Code units two bytes each, low byte first; a lone last byte is no unit and is left out.
+String FromUtf16Le(const std::uint8_t* data, std::size_t size);
+
+constexpr bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+// Each surrogate that is not half of a pair becomes U+FFFD; the text keeps its length.
+String ReplaceUnpairedSurrogates(String text);
 String IntToStr(long long value);
 String UIntToStr(unsigned long long value);
 

@@ -42,7 +42,6 @@ TfrmQuenbrook::TfrmQuenbrook() : TForm(u"frmQuenbrook")
     BorderIcons.Maximize = false;
     CenterOnScreen = true;
     SetColor(clBtnFace);
-    KeyPreview = true;
     OnCreate = Bind(this, &TfrmQuenbrook::FormCreate);
     OnClose = Bind(this, &TfrmQuenbrook::FormClose);
     OnMouseDown = Bind(this, &TfrmQuenbrook::FormMouseDown);
@@ -226,10 +225,7 @@ void TfrmQuenbrook::lbl_AboutMouseLeave(TObject*)
 
 void TfrmQuenbrook::lbl_AboutClick(TObject*)
 {
-    const TFormStyle style = FormStyle();
-    SetFormStyle(TFormStyle::fsNormal);
     frmAbout->ShowModal();
-    SetFormStyle(style);
 }
 
 void TfrmQuenbrook::btn_GetWxIDListMouseEnter(TObject*)

@@ -81,7 +81,6 @@ void TfrmQuenbrook::mni_SelecteWeChatFilesClick(TObject*)
 {
     for (;;) {
         FileOpenDialog.Title = u"选择 WeChat Files 文件夹";
-        FileOpenDialog.Options = {TFileDialogOption::fdoPickFolders};
         if (!FileOpenDialog.Execute(Handle()))
             return;
         // A chosen store's accounts take the list's place, as a newly found store's would.

@@ -49,8 +49,7 @@ String AnsiCodePageToText(const std::uint8_t* data, std::size_t size)
     utf16.reserve(size * 2);
     String text;
     auto flush = [&] {
-        for (std::size_t i = 0; i + 1 < utf16.size(); i += 2)
-            text += char16_t(utf16[i] | utf16[i + 1] << 8);
+        text += FromUtf16Le(utf16.data(), utf16.size());
         utf16.clear();
     };
     while (inLeft > 0) {

@@ -7,7 +7,6 @@ class Win32ButtonPeer : public Win32ControlPeer {
 public:
     Win32ButtonPeer(TButton& button, HWND parent, int id, Win32Tooltip& tooltip);
     void OnCommand(WORD code) override;
-    bool IsDefaultButton() const override { return button_.Default(); }
 
 private:
     TButton& button_;

@@ -45,7 +45,6 @@ public:
         return nullptr;
     }
     // A push button that Enter presses.
-    virtual bool IsDefaultButton() const { return false; }
     // The radio buttons of one parent form one arrow-key group.
     virtual bool IsRadioButton() const { return false; }
 

@@ -10,6 +10,7 @@
 #include "platform/win32/Win32Guard.h"
 #include "platform/win32/Win32MessageLoop.h"
 #include "platform/win32/Win32ScreenPresenter.h"
+#include "platform/win32/Win32WindowClass.h"
 #include "platform/win32/WideText.h"
 
 namespace {
@@ -18,23 +19,7 @@ namespace {
 std::wstring RegisterFormClass(const TForm& form, WNDPROC procedure)
 {
     const std::wstring name = L"T" + (form.Name().empty() ? std::wstring(L"Form") : W(form.Name()));
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW found{};
-    found.cbSize = sizeof(found);
-    if (GetClassInfoExW(instance, name.c_str(), &found))
-        return name;
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    // Shared icons live as long as the module: the class never frees them.
-    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    windowClass.lpszClassName = name.c_str();
-    if (!RegisterClassExW(&windowClass))
+    if (!RegisterWindowClass(name.c_str(), procedure, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true}))
         throw Exception(u"Cannot register the window class of " + form.Name());
     return name;
 }
@@ -153,8 +138,6 @@ DWORD Win32FormPeer::ExStyle() const
     DWORD exStyle = WS_EX_CONTROLPARENT;
     if (form_.BorderStyle == TBorderStyle::bsDialog)
         exStyle |= WS_EX_DLGMODALFRAME;
-    if (form_.FormStyle() == TFormStyle::fsStayOnTop)
-        exStyle |= WS_EX_TOPMOST;
     return exStyle;
 }
 
@@ -348,12 +331,9 @@ LRESULT Win32FormPeer::DefaultButtonId() const
 
 LRESULT CALLBACK Win32FormPeer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* peer = static_cast<Win32FormPeer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* peer = WindowObject<Win32FormPeer>(window, message, lParam);
+    if (message == WM_NCCREATE && peer)
         peer->hwnd_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
-    }
-    auto* peer = reinterpret_cast<Win32FormPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!peer || !peer->ready_)
         return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {

@@ -48,10 +48,10 @@ SIZE MeasureText(HWND window, HFONT font, const String& text)
     // An empty caption still takes the height of one line.
     const std::wstring shown = text.empty() ? std::wstring(L" ") : W(text);
     RECT rect{0, 0, 0, 0};
-    HDC dc = GetDC(window);
+    const WindowDC windowDC(window);
+    const HDC dc = windowDC.Get();
     const HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
     DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &rect, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
     SelectObject(dc, old);
-    ReleaseDC(window, dc);
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }

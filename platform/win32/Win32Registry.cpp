@@ -80,9 +80,7 @@ std::optional<RegistryValue> Win32Registry::QueryValue(Key key, const String& na
     if (value.type == RegistryType::String || value.type == RegistryType::ExpandString) {
         // Stored text ends at its terminating NUL, which may be missing; an odd last byte is
         // no code unit.
-        String text(data.size() / 2, u'\0');
-        for (std::size_t i = 0; i < text.size(); ++i)
-            text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+        String text = FromUtf16Le(data.data(), data.size());
         text.resize(std::char_traits<char16_t>::length(text.c_str()));
         value.text = text;
     } else {

@@ -49,22 +49,20 @@ std::uintptr_t Win32Shell::RegisterChangeNotify(WindowHandle window, std::uint32
 {
     if (!createFromPath_ || !register_)
         return 0;
+    // The shell keeps a copy of each entry's item list (its change server may live in another
+    // process), so ours goes as soon as the registration is made.
     UniquePidl pidl;
     createFromPath_(W(folder).c_str(), pidl.Receive(), nullptr);
     SHChangeNotifyEntry entry;
     entry.pidl = pidl.Get();
     entry.fRecursive = FALSE;
-    const ULONG id = register_(reinterpret_cast<HWND>(window), kAllSources, kAllEvents, message, 1, &entry);
-    if (id != 0)
-        watched_[id] = std::move(pidl);
-    return id;
+    return register_(reinterpret_cast<HWND>(window), kAllSources, kAllEvents, message, 1, &entry);
 }
 
 void Win32Shell::DeregisterChangeNotify(std::uintptr_t id)
 {
     if (deregister_)
         deregister_(static_cast<ULONG>(id));
-    watched_.erase(static_cast<ULONG>(id));
 }
 
 String Win32Shell::PathOfNotifiedItem(std::uintptr_t wParam)

@@ -1,6 +1,4 @@
 #pragma once
-#include <map>
-
 #include "platform/Services.h"
 #include "platform/win32/Handles.h"
 
@@ -26,7 +24,4 @@ private:
     ILCreateFromPathFn createFromPath_ = nullptr;
     RegisterFn register_ = nullptr;
     DeregisterFn deregister_ = nullptr;
-    // Each registration's item list is freed when that registration ends (or with this service),
-    // never while the shell may still look at it.
-    std::map<ULONG, UniquePidl> watched_;
 };

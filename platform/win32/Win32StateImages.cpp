@@ -16,10 +16,14 @@ ImageListHandle CreateCheckStateImages(HWND tree)
     if (!images)
         return images;
 
-    HDC screen = GetDC(tree);
-    HDC dc = CreateCompatibleDC(screen);
-    BitmapHandle strip(CreateCompatibleBitmap(screen, size * kStateCount, size));
-    ReleaseDC(tree, screen);
+    MemoryDC memory;
+    BitmapHandle strip;
+    {
+        const WindowDC screen(tree);
+        memory.Reset(CreateCompatibleDC(screen.Get()));
+        strip.Reset(CreateCompatibleBitmap(screen.Get(), size * kStateCount, size));
+    }
+    const HDC dc = memory.Get();
     const HGDIOBJ old = SelectObject(dc, strip.Get());
 
     // The window colour is the mask: whatever is left of it shows the row below.
@@ -36,7 +40,7 @@ ImageListHandle CreateCheckStateImages(HWND tree)
     }
 
     SelectObject(dc, old);
-    DeleteDC(dc);
+    memory.Reset();
     ImageList_AddMasked(images.Get(), strip.Get(), key);
     return images;
 }

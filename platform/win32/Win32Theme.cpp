@@ -40,6 +40,13 @@ private:
     UniqueModule module_;
 };
 
+// Theme data goes back through the library it came from, which only a theme that was opened implies.
+struct ThemeTraits {
+    static HTHEME Invalid() { return nullptr; }
+    static void Close(HTHEME theme) { UxTheme::Get().closeThemeData(theme); }
+};
+using ThemeHandle = UniqueHandleOf<HTHEME, ThemeTraits>;
+
 int ThemedState(TNodeCheckState state)
 {
     switch (state) {
@@ -75,12 +82,9 @@ void DrawCheckBoxLook(HWND window, HDC dc, const RECT& box, TNodeCheckState stat
 {
     const UxTheme& ux = UxTheme::Get();
     if (ux.openThemeData && ux.drawThemeBackground && ux.closeThemeData) {
-        if (HTHEME theme = ux.openThemeData(window, L"BUTTON")) {
-            const HRESULT drawn = ux.drawThemeBackground(theme, dc, BP_CHECKBOX, ThemedState(state), &box, nullptr);
-            ux.closeThemeData(theme);
-            if (SUCCEEDED(drawn))
-                return;
-        }
+        const ThemeHandle theme(ux.openThemeData(window, L"BUTTON"));
+        if (theme && SUCCEEDED(ux.drawThemeBackground(theme.Get(), dc, BP_CHECKBOX, ThemedState(state), &box, nullptr)))
+            return;
     }
     RECT classic = box;
     DrawFrameControl(dc, &classic, DFC_BUTTON, ClassicState(state));

@@ -4,33 +4,20 @@
 
 #include "platform/Forms.h"
 #include "platform/win32/Win32Guard.h"
+#include "platform/win32/Win32WindowClass.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"QuenbrookTrayWindow";
 constexpr UINT kIconId = 1;
 
-void RegisterTrayClass(WNDPROC procedure)
-{
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW found{};
-    found.cbSize = sizeof(found);
-    if (GetClassInfoExW(instance, kWindowClass, &found))
-        return;
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassExW(&windowClass);
-}
-
 // The small version of the program's icon, or of the system's application icon without one.
 HICON LoadSmallMainIcon()
 {
     const int width = GetSystemMetrics(SM_CXSMICON);
     const int height = GetSystemMetrics(SM_CYSMICON);
-    if (auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, width, height, 0)))
+    if (HICON icon = LoadMainIcon(width, height, 0))
         return icon;
     return CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
 }
@@ -39,7 +26,7 @@ HICON LoadSmallMainIcon()
 
 Win32TrayPresenter::Win32TrayPresenter(TTrayIcon& icon) : icon_(icon), image_(LoadSmallMainIcon())
 {
-    RegisterTrayClass(WindowProc);
+    RegisterWindowClass(kWindowClass, WindowProc);
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     // A top-level window, never shown: message-only windows miss the TaskbarCreated broadcast.
     window_.Reset(CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
@@ -107,10 +94,7 @@ void Win32TrayPresenter::Remove()
 
 LRESULT CALLBACK Win32TrayPresenter::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<Win32TrayPresenter*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowObject<Win32TrayPresenter>(window, message, lParam);
     if (self && message != WM_NCCREATE && self->Message(message, wParam, lParam))
         return 0;
     return DefWindowProcW(window, message, wParam, lParam);

@@ -176,7 +176,7 @@ std::optional<int> Win32TreePeer::HitTest(Point p) const
     return index;
 }
 
-std::optional<TRect> Win32TreePeer::TextRect(int index) const
+std::optional<TRect> Win32TreePeer::NodeRect(int index, bool textOnly) const
 {
     const HTREEITEM item = ItemAt(index);
     if (!Hwnd() || !item)
@@ -185,7 +185,7 @@ std::optional<TRect> Win32TreePeer::TextRect(int index) const
     RECT rect{};
     static_assert(sizeof(item) <= sizeof(rect), "the item handle fits in the rectangle");
     std::memcpy(&rect, &item, sizeof(item));
-    if (!SendMessageW(Hwnd(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect)))
+    if (!SendMessageW(Hwnd(), TVM_GETITEMRECT, textOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(&rect)))
         return std::nullopt;
     return TRect{rect.left, rect.top, rect.right, rect.bottom};
 }

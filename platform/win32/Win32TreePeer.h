@@ -24,7 +24,7 @@ public:
     bool OnNotify(NMHDR& header, LRESULT& result) override;
 
     std::optional<int> HitTest(Point p) const override;
-    std::optional<TRect> TextRect(int index) const override;
+    std::optional<TRect> NodeRect(int index, bool textOnly) const override;
 
 protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;

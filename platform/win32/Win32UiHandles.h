@@ -4,53 +4,51 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <utility>
-
-template <class Handle, BOOL(WINAPI* Free)(Handle)>
-class UniqueUiHandle {
-public:
-    UniqueUiHandle() = default;
-    explicit UniqueUiHandle(Handle handle) : handle_(handle) {}
-    ~UniqueUiHandle() { Reset(); }
-    UniqueUiHandle(UniqueUiHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    UniqueUiHandle& operator=(UniqueUiHandle&& other) noexcept
-    {
-        if (this != &other)
-            Reset(std::exchange(other.handle_, nullptr));
-        return *this;
-    }
-    UniqueUiHandle(const UniqueUiHandle&) = delete;
-    UniqueUiHandle& operator=(const UniqueUiHandle&) = delete;
-
-    Handle Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-    void Reset(Handle handle = nullptr)
-    {
-        if (handle_)
-            Free(handle_);
-        handle_ = handle;
-    }
-
-private:
-    Handle handle_ = nullptr;
-};
+#include "platform/UniqueHandle.h"
 
 // Imported functions have no constant address, so each owner frees through a small local one.
 namespace uifree {
-inline BOOL WINAPI Font(HFONT font) { return DeleteObject(font); }
-inline BOOL WINAPI Brush(HBRUSH brush) { return DeleteObject(brush); }
-inline BOOL WINAPI Bitmap(HBITMAP bitmap) { return DeleteObject(bitmap); }
-inline BOOL WINAPI Menu(HMENU menu) { return DestroyMenu(menu); }
-inline BOOL WINAPI Icon(HICON icon) { return DestroyIcon(icon); }
-inline BOOL WINAPI ImageList(HIMAGELIST list) { return ImageList_Destroy(list); }
-inline BOOL WINAPI Window(HWND window) { return DestroyWindow(window); }
+inline void Font(HFONT font) { DeleteObject(font); }
+inline void Brush(HBRUSH brush) { DeleteObject(brush); }
+inline void Bitmap(HBITMAP bitmap) { DeleteObject(bitmap); }
+inline void Menu(HMENU menu) { DestroyMenu(menu); }
+inline void Icon(HICON icon) { DestroyIcon(icon); }
+inline void ImageList(HIMAGELIST list) { ImageList_Destroy(list); }
+inline void Window(HWND window) { DestroyWindow(window); }
+inline void MemoryDC(HDC dc) { DeleteDC(dc); }
 }  // namespace uifree
 
-using FontHandle = UniqueUiHandle<HFONT, uifree::Font>;
-using BrushHandle = UniqueUiHandle<HBRUSH, uifree::Brush>;
-using BitmapHandle = UniqueUiHandle<HBITMAP, uifree::Bitmap>;
-using MenuHandle = UniqueUiHandle<HMENU, uifree::Menu>;
-using IconHandle = UniqueUiHandle<HICON, uifree::Icon>;
-using ImageListHandle = UniqueUiHandle<HIMAGELIST, uifree::ImageList>;
+template <typename Handle, void (*Free)(Handle)>
+struct UiHandleTraits {
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle handle) { Free(handle); }
+};
+
+using FontHandle = UniqueHandleOf<HFONT, UiHandleTraits<HFONT, uifree::Font>>;
+using BrushHandle = UniqueHandleOf<HBRUSH, UiHandleTraits<HBRUSH, uifree::Brush>>;
+using BitmapHandle = UniqueHandleOf<HBITMAP, UiHandleTraits<HBITMAP, uifree::Bitmap>>;
+using MenuHandle = UniqueHandleOf<HMENU, UiHandleTraits<HMENU, uifree::Menu>>;
+using IconHandle = UniqueHandleOf<HICON, UiHandleTraits<HICON, uifree::Icon>>;
+using ImageListHandle = UniqueHandleOf<HIMAGELIST, UiHandleTraits<HIMAGELIST, uifree::ImageList>>;
 // A window the backend made for its own use (tooltip, notification sink), not a control's.
-using OwnedWindow = UniqueUiHandle<HWND, uifree::Window>;
+using OwnedWindow = UniqueHandleOf<HWND, UiHandleTraits<HWND, uifree::Window>>;
+// CreateCompatibleDC's device context.
+using MemoryDC = UniqueHandleOf<HDC, UiHandleTraits<HDC, uifree::MemoryDC>>;
+
+// GetDC's device context, given back to the window it came from.
+class WindowDC {
+public:
+    explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~WindowDC()
+    {
+        if (dc_)
+            ReleaseDC(window_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Encoding.h"
-#include "platform/memory/MemoryPlatform.h"
+#include "tests/support/memory/MemoryPlatform.h"
 #include "settings/uCODE_Convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

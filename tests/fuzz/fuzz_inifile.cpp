@@ -5,7 +5,7 @@
 
 #include "platform/IniFiles.h"
 #include "platform/TextFile.h"
-#include "platform/memory/MemoryPlatform.h"
+#include "tests/support/memory/MemoryPlatform.h"
 #include "settings/uCODE_Convert.h"
 
 namespace {

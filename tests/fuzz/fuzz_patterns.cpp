@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/uCommon.h"
-#include "platform/memory/MemoryPlatform.h"
+#include "tests/support/memory/MemoryPlatform.h"
 #include "store/Accounts.h"
 #include "store/MonthFolders.h"
 #include "store/WeChatFilesRoot.h"

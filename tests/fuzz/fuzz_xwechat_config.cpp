@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/memory/MemoryPlatform.h"
+#include "tests/support/memory/MemoryPlatform.h"
 #include "store/XWeChatFilesRoot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

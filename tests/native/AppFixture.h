@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/uCommon.h"
-#include "platform/memory/MemoryPlatform.h"
+#include "tests/support/memory/MemoryPlatform.h"
 #include "settings/Settings.h"
 #include "store/WeChatFilesRoot.h"
 #include "store/XWeChatFilesRoot.h"

@@ -5,7 +5,7 @@
 
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
-#include "platform/memory/MemoryPlatform.h"
+#include "tests/support/memory/MemoryPlatform.h"
 
 namespace {
 

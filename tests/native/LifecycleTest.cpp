@@ -71,8 +71,8 @@ TEST_F(LifecycleTest, RightClickOnTheIconOpensTheTrayMenu)
     SetUpAndRun();
     Minimise();
     F().TrayIcon.RightClick(300, 400);
-    EXPECT_EQ(F().pm_Tray.PopupCount(), 1);
-    EXPECT_EQ(F().pm_Tray.LastPopupAt().x, 300);
+    EXPECT_EQ(p.backend.PopupCount(F().pm_Tray), 1);
+    EXPECT_EQ(p.backend.LastPopupAt(F().pm_Tray).x, 300);
 }
 
 TEST_F(LifecycleTest, ExitFromTheTrayWritesEverythingWithoutShowingTheWindow)

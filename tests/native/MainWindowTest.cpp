@@ -71,7 +71,6 @@ TEST_F(MainWindowTest, DesignedStateAtStart)
     EXPECT_EQ(f.MaxHeight, 454);
     EXPECT_FALSE(f.BorderIcons.Maximize);
     EXPECT_TRUE(f.BorderIcons.Minimize);
-    EXPECT_TRUE(f.KeyPreview);
     EXPECT_TRUE(f.rb_CurMonth.Checked());
     EXPECT_TRUE(f.chk_ReadOnly.Checked());
     EXPECT_FALSE(f.chk_Archive.Checked() || f.chk_Hide.Checked() || f.chk_System.Checked() || f.chk_AutoRun.Checked());
@@ -101,7 +100,6 @@ TEST_F(MainWindowTest, DesignedStateAtStart)
         for (TMenuItem* item : m.menu.Items())
             captions.push_back(U8(item->Caption()));
         EXPECT_EQ(captions, m.captions);
-        EXPECT_FALSE(m.menu.AutoHotkeys());
     }
 }
 
@@ -215,26 +213,19 @@ TEST_F(MainWindowTest, FolderMenuOpensUnderTheRefreshButtonEveryTime)
     TfrmQuenbrook& f = F();
     f.btn_GetWxIDList.MouseEnter();
     f.btn_GetWxIDList.MouseEnter();
-    EXPECT_EQ(f.pm_OperateFolder.PopupCount(), 2);
+    EXPECT_EQ(p.backend.PopupCount(f.pm_OperateFolder), 2);
     const Point expected = f.ClientToScreen(Point{318, 13 + 23});
-    EXPECT_EQ(f.pm_OperateFolder.LastPopupAt().x, expected.x);
-    EXPECT_EQ(f.pm_OperateFolder.LastPopupAt().y, expected.y + 1);
+    EXPECT_EQ(p.backend.LastPopupAt(f.pm_OperateFolder).x, expected.x);
+    EXPECT_EQ(p.backend.LastPopupAt(f.pm_OperateFolder).y, expected.y + 1);
 }
 
-TEST_F(MainWindowTest, AboutBoxIsModalAndTheStyleComesBack)
+TEST_F(MainWindowTest, AboutBoxIsModal)
 {
     Start();
     TfrmQuenbrook& f = F();
-    f.SetFormStyle(TFormStyle::fsStayOnTop);
-    TFormStyle during = TFormStyle::fsStayOnTop;
     bool shownModally = false;
-    frmAbout->OnShow = [&](TObject*) {
-        during = f.FormStyle();
-        shownModally = frmAbout->InModal();
-    };
+    frmAbout->OnShow = [&](TObject*) { shownModally = frmAbout->InModal(); };
     Press(f.lbl_About);
     EXPECT_TRUE(shownModally);
-    EXPECT_EQ(during, TFormStyle::fsNormal);
-    EXPECT_EQ(f.FormStyle(), TFormStyle::fsStayOnTop);
     EXPECT_FALSE(frmAbout->Visible());
 }

@@ -2,7 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
-#include "platform/memory/MemoryPlatform.h"
+#include "tests/support/memory/MemoryPlatform.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ protected:
     {
         p.input.cursor = Tree().ClientToScreen(at);
         p.input.shift = shift;
-        Application.Guard([&] { Tree().UserClickAt(at, ctrl, shift); });
+        Application.Guard([&] { UserClickAt(Tree(), at, ctrl, shift); });
         p.input.shift = false;
     }
     Point TextCentre(int node)
@@ -104,7 +104,7 @@ TEST_F(YearMonthTreeTest, CheckBoxClickAppliedBeforeTheHandler)
 {
     StartWith({u"2024-01", u"2024-02"});
     const TRect text = Tree().DisplayRect(1, true);
-    ClickAt(Point{text.Left - TTreeView::kCheckBoxWidth / 2, (text.Top + text.Bottom) / 2});
+    ClickAt(Point{text.Left - MemoryTreePeer::kCheckBoxWidth / 2, (text.Top + text.Bottom) / 2});
     EXPECT_EQ(Tree().CheckState(1), ncsChecked);
     EXPECT_EQ(Tree().CheckState(0), ncsDimmed);
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Exception.h"
-#include "platform/memory/MemoryPlatform.h"
+#include "tests/support/memory/MemoryPlatform.h"
 #include "settings/uCODE_Convert.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "common/uCommon.h"
 #include "platform/Forms.h"
-#include "platform/memory/MemoryServices.h"
+#include "tests/support/memory/MemoryServices.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32ControlPeer.h"
 #include "platform/win32/Win32Services.h"

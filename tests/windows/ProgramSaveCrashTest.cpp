@@ -19,7 +19,7 @@
 
 #include "platform/IniFiles.h"
 #include "platform/Services.h"
-#include "platform/memory/MemoryFileSystem.h"
+#include "tests/support/memory/MemoryFileSystem.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32Process.h"

@@ -20,7 +20,6 @@ class RecordingMenu : public TPopupMenu::Presenter {
 public:
     std::vector<Point> shownAt;
     void Show(TPopupMenu&, int x, int y) override { shownAt.push_back(Point{x, y}); }
-    void Changed(TMenuItem&) override {}
 };
 
 }  // namespace

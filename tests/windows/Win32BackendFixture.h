@@ -12,7 +12,7 @@
 #include "platform/ComCtrls.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
-#include "platform/memory/MemoryServices.h"
+#include "tests/support/memory/MemoryServices.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32ControlPeer.h"
 #include "platform/win32/Win32FormPeer.h"

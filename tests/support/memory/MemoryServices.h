@@ -6,6 +6,7 @@
 
 #include "platform/Forms.h"
 #include "platform/Services.h"
+#include "tests/support/memory/MemoryWindowPeers.h"
 
 class MemoryShell : public ShellService {
 public:
@@ -150,13 +151,19 @@ private:
     MemoryWindows& windows_;
 };
 
-// No windows at all: forms get made-up handles and posted messages wait in a queue.
+// No windows at all: forms get made-up handles, posted messages wait in a queue and pop-up
+// menus are recorded.
 class MemoryBackend : public WindowBackend {
 public:
     explicit MemoryBackend(MemoryWindows& windows) : windows_(windows) {}
-    void CreateWindows(TForm& form) override { form.SetNativeHandle(nextHandle_++); }
+    void CreateWindows(TForm& form) override;
     void RunLoop() override { ProcessMessages(); }
     void ProcessMessages() override;
+    std::unique_ptr<TPopupMenu::Presenter> NewMenuPresenter() override;
+
+    std::vector<PopupRecord> popups;
+    int PopupCount(const TPopupMenu& menu) const;
+    Point LastPopupAt(const TPopupMenu& menu) const;
 
 private:
     MemoryWindows& windows_;

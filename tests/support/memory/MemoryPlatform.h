@@ -1,8 +1,8 @@
 #pragma once
 // Every in-memory service in one place, installed as the platform for one native test.
-#include "platform/memory/MemoryFileSystem.h"
-#include "platform/memory/MemoryRegistry.h"
-#include "platform/memory/MemoryServices.h"
+#include "tests/support/memory/MemoryFileSystem.h"
+#include "tests/support/memory/MemoryRegistry.h"
+#include "tests/support/memory/MemoryServices.h"
 
 struct MemoryPlatform {
     MemoryFileSystem fs;

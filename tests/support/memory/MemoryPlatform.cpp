@@ -1,4 +1,4 @@
-#include "platform/memory/MemoryPlatform.h"
+#include "tests/support/memory/MemoryPlatform.h"
 
 MemoryPlatform::MemoryPlatform()
 {

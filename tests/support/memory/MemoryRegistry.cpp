@@ -1,4 +1,4 @@
-#include "platform/memory/MemoryRegistry.h"
+#include "tests/support/memory/MemoryRegistry.h"
 
 String MemoryRegistry::KeyId(RegistryRoot root, const String& path)
 {

@@ -1,4 +1,4 @@
-#include "platform/memory/MemoryServices.h"
+#include "tests/support/memory/MemoryServices.h"
 
 #include "platform/Exception.h"
 
@@ -124,11 +124,53 @@ void MemoryBackend::ProcessMessages()
         const auto next = windows_.queue.front();
         windows_.queue.pop_front();
         TMessage message{next.msg, next.w, next.l, 0};
-        Application.Deliver(next.window, message);
+        if (TForm* form = Application.FindForm(next.window))
+            Application.Guard([&] { form->WndProc(message); });
     }
     while (!windows_.input.empty() && !Application.Terminated()) {
         const auto action = std::move(windows_.input.front());
         windows_.input.pop_front();
         Application.Guard(action);
     }
+}
+
+namespace {
+
+void GiveTreesGeometry(const TWinControl& parent)
+{
+    for (TControl* child : parent.Controls()) {
+        if (auto* tree = dynamic_cast<TTreeView*>(child))
+            tree->SetPeer(std::make_unique<MemoryTreePeer>(*tree));
+        if (auto* container = dynamic_cast<const TWinControl*>(child))
+            GiveTreesGeometry(*container);
+    }
+}
+
+}  // namespace
+
+void MemoryBackend::CreateWindows(TForm& form)
+{
+    form.SetPeer(std::make_unique<MemoryFormPeer>(form, nextHandle_++));
+    GiveTreesGeometry(form);
+}
+
+std::unique_ptr<TPopupMenu::Presenter> MemoryBackend::NewMenuPresenter()
+{
+    return std::make_unique<MemoryMenuPresenter>(popups);
+}
+
+int MemoryBackend::PopupCount(const TPopupMenu& menu) const
+{
+    int count = 0;
+    for (const auto& popup : popups)
+        count += popup.menu == &menu ? 1 : 0;
+    return count;
+}
+
+Point MemoryBackend::LastPopupAt(const TPopupMenu& menu) const
+{
+    for (auto popup = popups.rbegin(); popup != popups.rend(); ++popup)
+        if (popup->menu == &menu)
+            return popup->at;
+    return Point{};
 }

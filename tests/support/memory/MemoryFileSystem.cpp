@@ -1,4 +1,4 @@
-#include "platform/memory/MemoryFileSystem.h"
+#include "tests/support/memory/MemoryFileSystem.h"
 
 #include "platform/Exception.h"
 
