@@ -41,7 +41,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     SetPlatform(services.AsServices());
     Win32Backend backend;
     Application.SetBackend(&backend);
-    Screen.SetPresenter(backend.ScreenPresenter());
+    Screen.SetPeer(backend.ScreenPeer());
 
     const int exitCode = RunProgram(TitleFromExePath(Platform().process->ExePath()));
 

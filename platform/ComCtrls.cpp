@@ -74,14 +74,14 @@ bool TTreeView::IsVisibleNode(int index) const
 
 std::optional<int> TTreeView::GetNodeAt(Point p) const
 {
-    if (auto* geometry = dynamic_cast<const GeometryPeer*>(Peer()))
+    if (auto* geometry = dynamic_cast<const TreePeer*>(Peer()))
         return geometry->HitTest(p);
     return std::nullopt;
 }
 
 TRect TTreeView::DisplayRect(int index, bool textOnly) const
 {
-    if (auto* geometry = dynamic_cast<const GeometryPeer*>(Peer()))
+    if (auto* geometry = dynamic_cast<const TreePeer*>(Peer()))
         if (auto rect = geometry->NodeRect(index, textOnly))
             return *rect;
     return TRect{};

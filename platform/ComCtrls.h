@@ -55,7 +55,7 @@ public:
 
     static constexpr int kIndent = 19;
 
-    class GeometryPeer : public ControlPeer {
+    class TreePeer : public ControlPeer {
     public:
         virtual std::optional<int> HitTest(Point p) const = 0;
         virtual std::optional<TRect> NodeRect(int index, bool textOnly) const = 0;

@@ -178,13 +178,13 @@ void TApplication::Reset()
 void TScreen::SetCursor(TCursor cursor)
 {
     cursor_ = cursor;
-    if (presenter_)
-        presenter_->CursorChanged(cursor);
+    if (peer_)
+        peer_->CursorChanged(cursor);
 }
 
 void TScreen::SetHintColor(TColor color)
 {
     HintFont.Color = color;
-    if (presenter_)
-        presenter_->HintColorChanged(color);
+    if (peer_)
+        peer_->HintColorChanged(color);
 }

@@ -93,8 +93,8 @@ public:
     virtual void RunLoop() = 0;                   // until the main form has closed
     virtual void ProcessMessages() = 0;           // what is queued now
     // Real pop-up menus and notification-area icons; without a window system there are none.
-    virtual std::unique_ptr<TPopupMenu::Presenter> NewMenuPresenter() { return nullptr; }
-    virtual std::unique_ptr<TTrayIcon::Presenter> NewTrayPresenter(TTrayIcon& icon)
+    virtual std::unique_ptr<TPopupMenu::Peer> NewMenuPeer() { return nullptr; }
+    virtual std::unique_ptr<TTrayIcon::Peer> NewTrayPeer(TTrayIcon& icon)
     {
         (void)icon;
         return nullptr;
@@ -148,17 +148,17 @@ public:
     TFont HintFont{u"Segoe UI", 12, {}, clInfoText};
     void SetHintColor(TColor color);
 
-    class Presenter {
+    class Peer {
     public:
-        virtual ~Presenter() = default;
+        virtual ~Peer() = default;
         virtual void CursorChanged(TCursor cursor) = 0;
         virtual void HintColorChanged(TColor color) = 0;
     };
-    void SetPresenter(Presenter* presenter) { presenter_ = presenter; }
+    void SetPeer(Peer* peer) { peer_ = peer; }
 
 private:
     TCursor cursor_ = crDefault;
-    Presenter* presenter_ = nullptr;
+    Peer* peer_ = nullptr;
 };
 
 extern TApplication Application;

@@ -26,11 +26,11 @@ void TMenuItem::Click()
 
 void TPopupMenu::Popup(int x, int y)
 {
-    // A window system that shows real menus makes the presenter the first time one is needed.
-    if (!presenter_ && Application.Backend())
-        presenter_ = Application.Backend()->NewMenuPresenter();
-    if (presenter_)
-        presenter_->Show(*this, x, y);
+    // A window system that shows real menus makes the peer the first time one is needed.
+    if (!peer_ && Application.Backend())
+        peer_ = Application.Backend()->NewMenuPeer();
+    if (peer_)
+        peer_->Show(*this, x, y);
 }
 
 void TTrayIcon::SetVisible(bool visible)
@@ -38,10 +38,10 @@ void TTrayIcon::SetVisible(bool visible)
     if (visible_ == visible)
         return;
     visible_ = visible;
-    if (!presenter_ && Application.Backend())
-        presenter_ = Application.Backend()->NewTrayPresenter(*this);
-    if (presenter_)
-        presenter_->VisibleChanged(*this);
+    if (!peer_ && Application.Backend())
+        peer_ = Application.Backend()->NewTrayPeer(*this);
+    if (peer_)
+        peer_->VisibleChanged(*this);
 }
 
 void TTrayIcon::Click()

@@ -26,7 +26,7 @@ private:
     bool checked_ = false;
 };
 
-// Pops up modally; a backend that shows a real menu sets the presenter.
+// Pops up modally; a backend that shows a real menu sets the peer.
 class TPopupMenu : public TObject {
 public:
     explicit TPopupMenu(String name) : name_(std::move(name)) {}
@@ -36,17 +36,17 @@ public:
 
     void Popup(int x, int y);
 
-    class Presenter {
+    class Peer {
     public:
-        virtual ~Presenter() = default;
+        virtual ~Peer() = default;
         virtual void Show(TPopupMenu& menu, int x, int y) = 0;  // returns when the menu closes
     };
-    void SetPresenter(std::unique_ptr<Presenter> presenter) { presenter_ = std::move(presenter); }
+    void SetPeer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
 
 private:
     String name_;
     std::vector<TMenuItem*> items_;
-    std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<Peer> peer_;
 };
 
 // Notification-area icon. Without an icon or a hint of its own it shows the application's icon
@@ -63,18 +63,18 @@ public:
     void Click();
     void RightClick(int x, int y);
 
-    class Presenter {
+    class Peer {
     public:
-        virtual ~Presenter() = default;
+        virtual ~Peer() = default;
         virtual void VisibleChanged(TTrayIcon& icon) = 0;
     };
-    void SetPresenter(std::unique_ptr<Presenter> presenter) { presenter_ = std::move(presenter); }
+    void SetPeer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
 
 private:
     String name_;
     bool visible_ = false;
     TPopupMenu* popupMenu_ = nullptr;
-    std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<Peer> peer_;
 };
 
 // The system's file-open dialog; the program only ever picks folders with it.

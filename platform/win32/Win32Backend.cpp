@@ -12,11 +12,11 @@
 #include "platform/win32/Win32GroupBoxPeer.h"
 #include "platform/win32/Win32LabelPeer.h"
 #include "platform/win32/Win32MemoPeer.h"
-#include "platform/win32/Win32MenuPresenter.h"
+#include "platform/win32/Win32MenuPeer.h"
 #include "platform/win32/Win32MessageLoop.h"
 #include "platform/win32/Win32RadioButtonPeer.h"
 #include "platform/win32/Win32SpeedButtonPeer.h"
-#include "platform/win32/Win32TrayPresenter.h"
+#include "platform/win32/Win32TrayPeer.h"
 #include "platform/win32/Win32TreePeer.h"
 
 namespace {
@@ -65,7 +65,7 @@ Win32Backend::Win32Backend()
 
 Win32Backend::~Win32Backend()
 {
-    Screen.SetPresenter(nullptr);
+    Screen.SetPeer(nullptr);
 }
 
 void Win32Backend::CreateWindows(TForm& form)
@@ -114,12 +114,12 @@ void Win32Backend::ProcessMessages()
     }
 }
 
-std::unique_ptr<TPopupMenu::Presenter> Win32Backend::NewMenuPresenter()
+std::unique_ptr<TPopupMenu::Peer> Win32Backend::NewMenuPeer()
 {
-    return std::make_unique<Win32MenuPresenter>();
+    return std::make_unique<Win32MenuPeer>();
 }
 
-std::unique_ptr<TTrayIcon::Presenter> Win32Backend::NewTrayPresenter(TTrayIcon& icon)
+std::unique_ptr<TTrayIcon::Peer> Win32Backend::NewTrayPeer(TTrayIcon& icon)
 {
-    return std::make_unique<Win32TrayPresenter>(icon);
+    return std::make_unique<Win32TrayPeer>(icon);
 }

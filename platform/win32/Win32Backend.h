@@ -2,7 +2,7 @@
 // The Windows window system behind the forms: a top-level window per form, a standard control
 // per portable control, the thread's message loop, real pop-up menus and the notification icon.
 #include "platform/Forms.h"
-#include "platform/win32/Win32ScreenPresenter.h"
+#include "platform/win32/Win32ScreenPeer.h"
 
 class Win32FormPeer;
 
@@ -16,14 +16,14 @@ public:
     void CreateWindows(TForm& form) override;
     void RunLoop() override;
     void ProcessMessages() override;
-    std::unique_ptr<TPopupMenu::Presenter> NewMenuPresenter() override;
-    std::unique_ptr<TTrayIcon::Presenter> NewTrayPresenter(TTrayIcon& icon) override;
+    std::unique_ptr<TPopupMenu::Peer> NewMenuPeer() override;
+    std::unique_ptr<TTrayIcon::Peer> NewTrayPeer(TTrayIcon& icon) override;
 
-    // For Screen.SetPresenter: the cursor and hint colour over all windows of the program.
-    TScreen::Presenter* ScreenPresenter() { return &screen_; }
+    // For Screen.SetPeer: the cursor and hint colour over all windows of the program.
+    TScreen::Peer* ScreenPeer() { return &screen_; }
 
 private:
     void CreateControls(TWinControl& parent, HWND parentWindow, Win32FormPeer& form);
 
-    Win32ScreenPresenter screen_;
+    Win32ScreenPeer screen_;
 };

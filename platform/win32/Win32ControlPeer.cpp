@@ -10,7 +10,7 @@
 #include "platform/Menus.h"
 #include "platform/win32/Win32Geometry.h"
 #include "platform/win32/Win32Guard.h"
-#include "platform/win32/Win32ScreenPresenter.h"
+#include "platform/win32/Win32ScreenPeer.h"
 #include "platform/win32/Win32Tooltip.h"
 #include "platform/win32/WideText.h"
 

@@ -9,7 +9,7 @@
 #include "platform/win32/Win32ControlPeer.h"
 #include "platform/win32/Win32Guard.h"
 #include "platform/win32/Win32MessageLoop.h"
-#include "platform/win32/Win32ScreenPresenter.h"
+#include "platform/win32/Win32ScreenPeer.h"
 #include "platform/win32/Win32WindowClass.h"
 #include "platform/win32/WideText.h"
 

@@ -13,7 +13,7 @@
 #include "platform/win32/Win32UiHandles.h"
 
 // Both bases are peers of the one control; this class gives the one answer to each.
-class Win32TreePeer : public Win32ControlPeer, public TTreeView::GeometryPeer {
+class Win32TreePeer : public Win32ControlPeer, public TTreeView::TreePeer {
 public:
     Win32TreePeer(TTreeView& tree, HWND parent, int id, Win32Tooltip& tooltip);
     ~Win32TreePeer() override;

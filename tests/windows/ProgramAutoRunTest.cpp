@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "platform/win32/Win32TaskScheduler.h"
-#include "platform/win32/Win32TrayPresenter.h"
+#include "platform/win32/Win32TrayPeer.h"
 #include "settings/AutoRunTask.h"
 
 namespace {
@@ -129,8 +129,9 @@ TEST(Win32TaskSchedulerTest, WorksWhateverTheThreadsComState)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.initialise)
+        if (c.initialise) {
             ASSERT_EQ(::CoInitializeEx(nullptr, c.model), S_OK);
+        }
         EXPECT_NO_THROW(scheduler.RegisterTask(kAutoRunTaskName, xml));
         EXPECT_TRUE(TaskExists(kAutoRunTaskName));
         EXPECT_NO_THROW(scheduler.DeleteTask(kAutoRunTaskName));
@@ -259,7 +260,7 @@ TEST_F(ProgramTest, TrayIconAppearsAfterARefusedAddAndAgainOnANewTaskbar)
     EXPECT_TRUE(shell.HasIcon());
 
     // Shown again: the icon goes, and a new taskbar does not bring it back.
-    ::SendMessageW(reinterpret_cast<HWND>(shell.last.window), Win32TrayPresenter::kCallbackMessage, 1, WM_LBUTTONUP);
+    ::SendMessageW(reinterpret_cast<HWND>(shell.last.window), Win32TrayPeer::kCallbackMessage, 1, WM_LBUTTONUP);
     Pump();
     EXPECT_FALSE(F().TrayIcon.Visible());
     EXPECT_FALSE(shell.HasIcon());

@@ -85,7 +85,7 @@ protected:
         SetPlatform(services);
         Application.SetBackend(&backend);
         Application.Title = u"Quenbrook";
-        Screen.SetPresenter(backend.ScreenPresenter());
+        Screen.SetPeer(backend.ScreenPeer());
         frmQuenbrook = nullptr;  // another suite's program may have left its pointer
         Stop();
 
@@ -99,7 +99,7 @@ protected:
     {
         Stop();
         Application.SetBackend(nullptr);
-        Screen.SetPresenter(nullptr);
+        Screen.SetPeer(nullptr);
         SetPlatform(Services{});
     }
 

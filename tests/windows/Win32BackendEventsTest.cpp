@@ -2,7 +2,7 @@
 // what code sets goes into the windows and never comes back as an event.
 #include "tests/windows/Win32BackendFixture.h"
 
-#include "platform/win32/Win32TrayPresenter.h"
+#include "platform/win32/Win32TrayPeer.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void ClickAt(HWND window, int x, int y, WPARAM keys = 0)
 bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 // Records what a pop-up menu is asked to do instead of showing it.
-class RecordingMenu : public TPopupMenu::Presenter {
+class RecordingMenu : public TPopupMenu::Peer {
 public:
     std::vector<Point> shownAt;
     void Show(TPopupMenu&, int x, int y) override { shownAt.push_back(Point{x, y}); }
@@ -190,9 +190,9 @@ TEST_F(BackendTest, MouseDownOnTheFreeAreaOfTheFormAndTheGroupBox)
 TEST_F(BackendTest, ContextMenuOfAControlPopsUpAtThePointer)
 {
     TPopupMenu menu(u"pm_Test");
-    auto presenter = std::make_unique<RecordingMenu>();
-    RecordingMenu& shown = *presenter;
-    menu.SetPresenter(std::move(presenter));
+    auto peer = std::make_unique<RecordingMenu>();
+    RecordingMenu& shown = *peer;
+    menu.SetPeer(std::move(peer));
     form->btn_Go.SetPopupMenu(&menu);
 
     SendMessageW(H(form->btn_Go), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(H(form->btn_Go)), MAKELPARAM(321, 123));
@@ -364,20 +364,20 @@ TEST_F(BackendTest, TrayIconTurnsItsMouseMessagesIntoClickAndMenu)
 {
     TTrayIcon icon(u"TrayIcon");
     TPopupMenu menu(u"pm_Tray");
-    auto presenter = std::make_unique<RecordingMenu>();
-    RecordingMenu& shown = *presenter;
-    menu.SetPresenter(std::move(presenter));
+    auto peer = std::make_unique<RecordingMenu>();
+    RecordingMenu& shown = *peer;
+    menu.SetPeer(std::move(peer));
     icon.SetPopupMenu(&menu);
     int clicks = 0;
     icon.OnClick = [&](TObject*) { ++clicks; };
 
-    Win32TrayPresenter tray(icon);
+    Win32TrayPeer tray(icon);
     ASSERT_TRUE(IsWindow(tray.Hwnd()));
-    SendMessageW(tray.Hwnd(), Win32TrayPresenter::kCallbackMessage, 1, WM_LBUTTONUP);
+    SendMessageW(tray.Hwnd(), Win32TrayPeer::kCallbackMessage, 1, WM_LBUTTONUP);
     EXPECT_EQ(clicks, 1);
 
     SetCursorPos(123, 45);
-    SendMessageW(tray.Hwnd(), Win32TrayPresenter::kCallbackMessage, 1, WM_RBUTTONUP);
+    SendMessageW(tray.Hwnd(), Win32TrayPeer::kCallbackMessage, 1, WM_RBUTTONUP);
     ASSERT_EQ(shown.shownAt.size(), 1u);
     EXPECT_EQ(shown.shownAt[0].x, 123);
     EXPECT_EQ(shown.shownAt[0].y, 45);

@@ -110,7 +110,7 @@ protected:
         Application.Reset();
         Application.Title = u"Quenbrook";
         Application.SetBackend(&backend);
-        Screen.SetPresenter(backend.ScreenPresenter());
+        Screen.SetPeer(backend.ScreenPeer());
         Screen.SetCursor(crDefault);
         Application.CreateForm(form);
     }
@@ -120,7 +120,7 @@ protected:
         Screen.SetCursor(crDefault);
         Application.Reset();
         Application.SetBackend(nullptr);
-        Screen.SetPresenter(nullptr);
+        Screen.SetPeer(nullptr);
         SetPlatform(Services{});
     }
 

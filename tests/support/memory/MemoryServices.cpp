@@ -154,9 +154,9 @@ void MemoryBackend::CreateWindows(TForm& form)
     GiveTreesGeometry(form);
 }
 
-std::unique_ptr<TPopupMenu::Presenter> MemoryBackend::NewMenuPresenter()
+std::unique_ptr<TPopupMenu::Peer> MemoryBackend::NewMenuPeer()
 {
-    return std::make_unique<MemoryMenuPresenter>(popups);
+    return std::make_unique<MemoryMenuPeer>(popups);
 }
 
 int MemoryBackend::PopupCount(const TPopupMenu& menu) const

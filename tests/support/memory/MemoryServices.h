@@ -159,7 +159,7 @@ public:
     void CreateWindows(TForm& form) override;
     void RunLoop() override { ProcessMessages(); }
     void ProcessMessages() override;
-    std::unique_ptr<TPopupMenu::Presenter> NewMenuPresenter() override;
+    std::unique_ptr<TPopupMenu::Peer> NewMenuPeer() override;
 
     std::vector<PopupRecord> popups;
     int PopupCount(const TPopupMenu& menu) const;

@@ -24,7 +24,7 @@ private:
 
 // Rows of a fixed height; a node's text starts after its indent and check box and takes a fixed
 // width per character.
-class MemoryTreePeer : public TTreeView::GeometryPeer {
+class MemoryTreePeer : public TTreeView::TreePeer {
 public:
     static constexpr int kRowHeight = 18;
     static constexpr int kCheckBoxWidth = 16;
@@ -49,9 +49,9 @@ struct PopupRecord {
     Point at;
 };
 
-class MemoryMenuPresenter : public TPopupMenu::Presenter {
+class MemoryMenuPeer : public TPopupMenu::Peer {
 public:
-    explicit MemoryMenuPresenter(std::vector<PopupRecord>& popups) : popups_(popups) {}
+    explicit MemoryMenuPeer(std::vector<PopupRecord>& popups) : popups_(popups) {}
     void Show(TPopupMenu& menu, int x, int y) override { popups_.push_back({&menu, Point{x, y}}); }
 
 private:

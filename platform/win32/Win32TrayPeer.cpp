@@ -1,4 +1,4 @@
-#include "platform/win32/Win32TrayPresenter.h"
+#include "platform/win32/Win32TrayPeer.h"
 
 #include <shellapi.h>
 
@@ -24,7 +24,7 @@ HICON LoadSmallMainIcon()
 
 }  // namespace
 
-Win32TrayPresenter::Win32TrayPresenter(TTrayIcon& icon) : icon_(icon), image_(LoadSmallMainIcon())
+Win32TrayPeer::Win32TrayPeer(TTrayIcon& icon) : icon_(icon), image_(LoadSmallMainIcon())
 {
     RegisterWindowClass(kWindowClass, WindowProc);
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
@@ -36,14 +36,14 @@ Win32TrayPresenter::Win32TrayPresenter(TTrayIcon& icon) : icon_(icon), image_(Lo
         ChangeWindowMessageFilterEx(window_.Get(), taskbarCreated_, MSGFLT_ALLOW, nullptr);
 }
 
-Win32TrayPresenter::~Win32TrayPresenter()
+Win32TrayPeer::~Win32TrayPeer()
 {
     Remove();
     if (window_)
         SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, 0);
 }
 
-void Win32TrayPresenter::VisibleChanged(TTrayIcon& icon)
+void Win32TrayPeer::VisibleChanged(TTrayIcon& icon)
 {
     if (icon.Visible())
         Add();
@@ -51,7 +51,7 @@ void Win32TrayPresenter::VisibleChanged(TTrayIcon& icon)
         Remove();
 }
 
-NotifyIconData Win32TrayPresenter::IconData() const
+NotifyIconData Win32TrayPeer::IconData() const
 {
     NotifyIconData data;
     data.window = reinterpret_cast<WindowHandle>(window_.Get());
@@ -62,7 +62,7 @@ NotifyIconData Win32TrayPresenter::IconData() const
     return data;
 }
 
-void Win32TrayPresenter::Add()
+void Win32TrayPeer::Add()
 {
     if (shown_ || !window_)
         return;
@@ -77,7 +77,7 @@ void Win32TrayPresenter::Add()
         SetTimer(window_.Get(), kRetryTimer, kRetryMilliseconds, nullptr);
 }
 
-void Win32TrayPresenter::Remove()
+void Win32TrayPeer::Remove()
 {
     if (window_)
         KillTimer(window_.Get(), kRetryTimer);
@@ -92,15 +92,15 @@ void Win32TrayPresenter::Remove()
     shown_ = false;
 }
 
-LRESULT CALLBACK Win32TrayPresenter::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK Win32TrayPeer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = WindowObject<Win32TrayPresenter>(window, message, lParam);
+    auto* self = WindowObject<Win32TrayPeer>(window, message, lParam);
     if (self && message != WM_NCCREATE && self->Message(message, wParam, lParam))
         return 0;
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool Win32TrayPresenter::Message(UINT message, WPARAM wParam, LPARAM lParam)
+bool Win32TrayPeer::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kCallbackMessage) {
         switch (LOWORD(lParam)) {

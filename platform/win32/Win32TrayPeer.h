@@ -9,12 +9,12 @@
 #include "platform/Services.h"
 #include "platform/win32/Win32UiHandles.h"
 
-class Win32TrayPresenter : public TTrayIcon::Presenter {
+class Win32TrayPeer : public TTrayIcon::Peer {
 public:
-    explicit Win32TrayPresenter(TTrayIcon& icon);
-    ~Win32TrayPresenter() override;
-    Win32TrayPresenter(const Win32TrayPresenter&) = delete;
-    Win32TrayPresenter& operator=(const Win32TrayPresenter&) = delete;
+    explicit Win32TrayPeer(TTrayIcon& icon);
+    ~Win32TrayPeer() override;
+    Win32TrayPeer(const Win32TrayPeer&) = delete;
+    Win32TrayPeer& operator=(const Win32TrayPeer&) = delete;
 
     void VisibleChanged(TTrayIcon& icon) override;
     HWND Hwnd() const { return window_.Get(); }  // where the icon's messages go

@@ -1,4 +1,4 @@
-#include "platform/win32/Win32MenuPresenter.h"
+#include "platform/win32/Win32MenuPeer.h"
 
 #include <windows.h>
 
@@ -39,7 +39,7 @@ MenuHandle BuildMenu(const TPopupMenu& menu)
 
 }  // namespace
 
-void Win32MenuPresenter::Show(TPopupMenu& menu, int x, int y)
+void Win32MenuPeer::Show(TPopupMenu& menu, int x, int y)
 {
     TForm* main = Application.MainForm();
     const HWND owner = main ? reinterpret_cast<HWND>(main->Handle()) : nullptr;

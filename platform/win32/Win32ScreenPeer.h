@@ -4,7 +4,7 @@
 
 #include "platform/Forms.h"
 
-class Win32ScreenPresenter : public TScreen::Presenter {
+class Win32ScreenPeer : public TScreen::Peer {
 public:
     void CursorChanged(TCursor cursor) override;
     void HintColorChanged(TColor color) override;

@@ -1,4 +1,4 @@
-#include "platform/win32/Win32ScreenPresenter.h"
+#include "platform/win32/Win32ScreenPeer.h"
 
 #include "platform/win32/Win32FormPeer.h"
 
@@ -42,7 +42,7 @@ bool ApplyScreenCursor()
     return true;
 }
 
-void Win32ScreenPresenter::CursorChanged(TCursor cursor)
+void Win32ScreenPeer::CursorChanged(TCursor cursor)
 {
     // The pointer does not have to move for the new cursor to show; over other programs'
     // windows it is theirs to choose.
@@ -50,7 +50,7 @@ void Win32ScreenPresenter::CursorChanged(TCursor cursor)
         SetCursor(CursorFor(cursor));
 }
 
-void Win32ScreenPresenter::HintColorChanged(TColor color)
+void Win32ScreenPeer::HintColorChanged(TColor color)
 {
     EnumThreadWindows(GetCurrentThreadId(), SetFormHintColor, static_cast<LPARAM>(color));
 }
