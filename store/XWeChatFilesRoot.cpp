@@ -73,7 +73,14 @@ String XWeChatConfigFolder(const Bytes& Data)
     const bool usable = std::none_of(text.begin(), text.end(), [](char16_t c) {
         return c < 0x20 || c == u'"' || c == u'\uFFFD';
     });
-    return usable ? WithoutTrailingBackslashes(text) : String();
+    if (!usable)
+        return String();
+    // "E:\WeChat \" names "E:\WeChat": blanks and backslashes at the end come off together.
+    for (String before; before != text;) {
+        before = text;
+        text = Trim(WithoutTrailingBackslashes(text));
+    }
+    return text;
 }
 
 String FindXWeChatFilesDir()

@@ -88,6 +88,7 @@ TEST_F(XWeChatTest, DiscoveryFromTheConfigurationFile)
         {"trailing CR/LF and blanks", Utf8(u"E:\\Moved \r\n"), moved},
         {"in double quotes", Utf8(u"\"E:\\Moved\"\r\n"), moved},
         {"trailing backslash", Utf8(u"E:\\Moved\\"), moved},
+        {"a blank before the trailing backslashes", Utf8(u"E:\\Moved \\\\"), moved},
         {"MyDocument:", Utf8(u"MyDocument:"), byDefault},
         {"mydocument: in quotes with NULs", Plus(Utf8(u"\"mydocument:\""), {0}), byDefault},
         {"folder without xwechat_files", Utf8(u"E:\\Empty"), byDefault},
