@@ -37,7 +37,7 @@ std::vector<String> Listing(const String& folder, bool directories)
     RequireFolder(folder);
     std::vector<String> paths;
     for (const DirEntry& entry : Platform().fs->FindEntries(folder)) {
-        if (entry.name == u"." || entry.name == u"..")
+        if (entry.IsDotEntry())
             continue;
         if (entry.IsDirectory() == directories)
             paths.push_back(folder + u"\\" + entry.name);

@@ -18,6 +18,8 @@ struct DirEntry {
     String name;
     std::uint32_t attributes = 0;
     bool IsDirectory() const { return (attributes & FILE_ATTR_DIRECTORY) != 0; }
+    // The folder itself and its parent, which every listing names first.
+    bool IsDotEntry() const { return name == u"." || name == u".."; }
 };
 
 class FileSystemService {

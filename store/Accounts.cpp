@@ -14,7 +14,7 @@ std::vector<String> SubFolderNames(const String& Root)
 {
     std::vector<String> names;
     for (const DirEntry& entry : Platform().fs->FindEntries(Root))
-        if (entry.IsDirectory() && entry.name != u"." && entry.name != u"..")
+        if (entry.IsDirectory() && !entry.IsDotEntry())
             names.push_back(entry.name);
     return names;
 }

@@ -75,7 +75,7 @@ String GetLatestYearMonthDir(const String& FileDir)
     String bestName = u"2000-01";
     String bestPath;
     for (const DirEntry& entry : fs.FindEntries(dir)) {
-        if (entry.name == u"." || entry.name == u"..")
+        if (entry.IsDotEntry())
             continue;
         regex.Subject = entry.name;
         if (fs.DirectoryExists(dir + u"\\" + entry.name) && regex.Match() && CompareText(entry.name, bestName) > 0) {
