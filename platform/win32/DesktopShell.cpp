@@ -9,53 +9,35 @@
 
 #include <vector>
 
-#include "platform/win32/ComIds.h"
 #include "platform/win32/Handles.h"
-#include "platform/win32/SystemLibrary.h"
 
 namespace {
 
-constexpr GUID kClsidShellWindows = MakeGuid("9ba05972-f6a8-11cf-a442-00a0c90a8f39");
-constexpr GUID kIidShellWindows = MakeGuid("85cb6900-4d95-11cf-960c-0080c7f4ee85");
-constexpr GUID kIidServiceProvider = MakeGuid("6d5140c1-7436-11ce-8034-00aa006009fa");
-constexpr GUID kSidTopLevelBrowser = MakeGuid("4c96be40-915c-11cf-99d3-00aa004ae837");
-constexpr GUID kIidShellBrowser = MakeGuid("000214e2-0000-0000-c000-000000000046");
-constexpr GUID kIidDispatch = MakeGuid("00020400-0000-0000-c000-000000000046");
-constexpr GUID kIidShellFolderViewDual = MakeGuid("e7a1af80-4d96-11cf-960c-0080c7f4ee85");
-constexpr GUID kIidShellDispatch2 = MakeGuid("a4c6892c-3ba9-11d2-9dea-00c04fb16162");
+// The browser service of a top-level window; a service id, not a type, so it is written out.
+constexpr GUID kSidTopLevelBrowser = {0x4c96be40, 0x915c, 0x11cf, {0x99, 0xd3, 0x00, 0xaa, 0x00, 0x4a, 0xe8, 0x37}};
 
-// Automation strings come from oleaut32, which nothing else of the program needs.
+// Automation strings, freed together when the call is done.
 class AutomationStrings {
 public:
-    AutomationStrings() : module_(LoadSystemLibrary(L"oleaut32.dll"))
-    {
-        alloc_ = ProcAddress<AllocFn>(module_.Get(), "SysAllocString");
-        free_ = ProcAddress<FreeFn>(module_.Get(), "SysFreeString");
-    }
+    AutomationStrings() = default;
     AutomationStrings(const AutomationStrings&) = delete;
     AutomationStrings& operator=(const AutomationStrings&) = delete;
     ~AutomationStrings()
     {
         for (BSTR text : made_)
-            free_(text);
+            ::SysFreeString(text);
     }
 
-    bool Usable() const { return alloc_ && free_; }
     // Lives as long as this object; null when out of memory.
     BSTR Make(const std::wstring& text)
     {
-        BSTR made = alloc_(text.c_str());
+        BSTR made = ::SysAllocString(text.c_str());
         if (made)
             made_.push_back(made);
         return made;
     }
 
 private:
-    using AllocFn = BSTR(WINAPI*)(const OLECHAR*);
-    using FreeFn = void(WINAPI*)(BSTR);
-    UniqueModule module_;
-    AllocFn alloc_ = nullptr;
-    FreeFn free_ = nullptr;
     std::vector<BSTR> made_;
 };
 
@@ -81,7 +63,7 @@ VARIANT IntVariant(LONG number)
 bool FindDesktopShellDispatch(ComPtr<IShellDispatch2>& shell)
 {
     ComPtr<IShellWindows> windows;
-    if (FAILED(::CoCreateInstance(kClsidShellWindows, nullptr, CLSCTX_ALL, kIidShellWindows, windows.ReceiveVoid())))
+    if (FAILED(::CoCreateInstance(__uuidof(ShellWindows), nullptr, CLSCTX_ALL, __uuidof(IShellWindows), windows.ReceiveVoid())))
         return false;
     VARIANT location{};
     location.vt = VT_I4;
@@ -100,13 +82,13 @@ bool FindDesktopShellDispatch(ComPtr<IShellDispatch2>& shell)
     ComPtr<IDispatch> background;
     ComPtr<IShellFolderViewDual> folderView;
     ComPtr<IDispatch> application;
-    return SUCCEEDED(found->QueryInterface(kIidServiceProvider, services.ReceiveVoid())) &&
-           SUCCEEDED(services->QueryService(kSidTopLevelBrowser, kIidShellBrowser, browser.ReceiveVoid())) &&
+    return SUCCEEDED(found->QueryInterface(__uuidof(IServiceProvider), services.ReceiveVoid())) &&
+           SUCCEEDED(services->QueryService(kSidTopLevelBrowser, __uuidof(IShellBrowser), browser.ReceiveVoid())) &&
            SUCCEEDED(browser->QueryActiveShellView(view.Receive())) && view &&
-           SUCCEEDED(view->GetItemObject(SVGIO_BACKGROUND, kIidDispatch, background.ReceiveVoid())) &&
-           SUCCEEDED(background->QueryInterface(kIidShellFolderViewDual, folderView.ReceiveVoid())) &&
+           SUCCEEDED(view->GetItemObject(SVGIO_BACKGROUND, __uuidof(IDispatch), background.ReceiveVoid())) &&
+           SUCCEEDED(background->QueryInterface(__uuidof(IShellFolderViewDual), folderView.ReceiveVoid())) &&
            SUCCEEDED(folderView->get_Application(application.Receive())) && application &&
-           SUCCEEDED(application->QueryInterface(kIidShellDispatch2, shell.ReceiveVoid())) && shell;
+           SUCCEEDED(application->QueryInterface(__uuidof(IShellDispatch2), shell.ReceiveVoid())) && shell;
 }
 
 }  // namespace
@@ -114,8 +96,6 @@ bool FindDesktopShellDispatch(ComPtr<IShellDispatch2>& shell)
 bool ShellExecuteAsDesktopUser(const std::wstring& file, const std::wstring& verb)
 {
     AutomationStrings strings;
-    if (!strings.Usable())
-        return false;
     ComPtr<IShellDispatch2> shell;
     if (!FindDesktopShellDispatch(shell))
         return false;

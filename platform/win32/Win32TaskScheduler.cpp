@@ -15,9 +15,6 @@
 
 namespace {
 
-// Written out here: the program links no GUID library.
-constexpr CLSID kClsidTaskScheduler = {0x0f87369f, 0xa4e5, 0x4cfc, {0xbd, 0x3e, 0x73, 0xe6, 0x15, 0x45, 0x72, 0xdd}};
-constexpr IID kIidTaskService = {0x2faba4c7, 0x4da9, 0x4013, {0x96, 0x97, 0x20, 0xcc, 0x3f, 0xd4, 0x0f, 0x85}};
 
 class Bstr {
 public:
@@ -51,7 +48,7 @@ public:
     {
         VARIANT none;
         ::VariantInit(&none);
-        result_ = ::CoCreateInstance(kClsidTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, kIidTaskService,
+        result_ = ::CoCreateInstance(__uuidof(TaskScheduler), nullptr, CLSCTX_INPROC_SERVER, __uuidof(ITaskService),
                                      service_.ReceiveVoid());
         if (SUCCEEDED(result_))
             result_ = service_->Connect(none, none, none, none);

@@ -9,7 +9,6 @@
 #include <map>
 
 #include "platform/win32/ComApartment.h"
-#include "platform/win32/ComIds.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32Shell.h"
@@ -93,7 +92,6 @@ TEST(DesktopShell, FolderAnswerThatIsNoFileSystemFolderGivesAnEmptyPath)
 {
     const ComApartment apartment;
     ScratchFolder scratch;
-    constexpr GUID kIidShellItem = MakeGuid("43826d1e-e718-42ee-bc55-a1e261c37bfe");
     struct Case {
         const char* what;
         String parsingName;
@@ -106,7 +104,7 @@ TEST(DesktopShell, FolderAnswerThatIsNoFileSystemFolderGivesAnEmptyPath)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ComPtr<IShellItem> item;
-        ASSERT_EQ(::SHCreateItemFromParsingName(W(c.parsingName).c_str(), nullptr, kIidShellItem, item.ReceiveVoid()),
+        ASSERT_EQ(::SHCreateItemFromParsingName(W(c.parsingName).c_str(), nullptr, __uuidof(IShellItem), item.ReceiveVoid()),
                   S_OK);
         EXPECT_EQ(ToUtf8(FileSystemPathOf(*item.Get())), ToUtf8(c.path));
     }
