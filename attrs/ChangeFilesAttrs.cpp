@@ -24,8 +24,7 @@ bool ChangeFile(const String& file, std::uint32_t mask, bool clear)
     const std::uint32_t read = CheckFileAndGetAttributes(file);
     if (read == INVALID_FILE_ATTRIBUTES_WORD)
         return false;
-    std::uint32_t word = read;
-    word = (clear ? (word & ~mask) : (word | mask)) & kWriteBackMask;
+    const std::uint32_t word = (clear ? (read & ~mask) : (read | mask)) & kWriteBackMask;
     // The word on disk already: writing it would change nothing. The file still counts.
     if (word == read)
         return true;
