@@ -18,6 +18,13 @@ enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, int X, int Y)>;
 
+// An event handler that calls a method of a form: OnClick = Bind(this, &TfrmX::btn_XClick).
+template <class Form, class... Args>
+auto Bind(Form* form, void (Form::*handler)(Args...))
+{
+    return [form, handler](Args... args) { (form->*handler)(args...); };
+}
+
 // Colours as the class library writes them: 0x00BBGGRR, or a system colour index with the high byte 0xFF.
 using TColor = std::uint32_t;
 constexpr TColor clBlack = 0x000000;

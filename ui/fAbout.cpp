@@ -33,9 +33,9 @@ TfrmAbout::TfrmAbout() : TForm(u"frmAbout")
     BorderIcons.Maximize = false;
     CenterOnScreen = true;
     SetColor(clBtnFace);
-    OnCreate = [this](TObject* sender) { FormCreate(sender); };
-    OnShow = [this](TObject* sender) { FormShow(sender); };
-    OnMouseDown = [this](TObject* s, TMouseButton b, int x, int y) { FormMouseDown(s, b, x, y); };
+    OnCreate = Bind(this, &TfrmAbout::FormCreate);
+    OnShow = Bind(this, &TfrmAbout::FormShow);
+    OnMouseDown = Bind(this, &TfrmAbout::FormMouseDown);
 
     lbl_AppName.SetBounds(50, 19, 170, 22);
     lbl_AppName.SetCaption(u"Quenbrook");
@@ -66,9 +66,9 @@ TfrmAbout::TfrmAbout() : TForm(u"frmAbout")
     lbl_QuorlLink.SetBounds(144, 268, 45, 16);
     lbl_QuorlLink.SetCaption(u"Quorl论坛");
     lbl_QuorlLink.SetFont(MakeFont(kYaHei, 11, clBlue));
-    lbl_QuorlLink.OnClick = [this](TObject* sender) { lbl_QuorlLinkClick(sender); };
-    lbl_QuorlLink.OnMouseEnter = [this](TObject* sender) { lbl_SiteLinkMouseEnter(sender); };
-    lbl_QuorlLink.OnMouseLeave = [this](TObject* sender) { lbl_SiteLinkMouseLeave(sender); };
+    lbl_QuorlLink.OnClick = Bind(this, &TfrmAbout::lbl_QuorlLinkClick);
+    lbl_QuorlLink.OnMouseEnter = Bind(this, &TfrmAbout::lbl_SiteLinkMouseEnter);
+    lbl_QuorlLink.OnMouseLeave = Bind(this, &TfrmAbout::lbl_SiteLinkMouseLeave);
 
     lbl_CompileDay.SetBounds(196, 269, 50, 13);
 

@@ -15,12 +15,6 @@ TfrmQuenbrook* frmQuenbrook = nullptr;
 
 namespace {
 
-template <class Form, class... Args>
-auto Bind(Form* form, void (Form::*handler)(Args...))
-{
-    return [form, handler](Args... args) { (form->*handler)(args...); };
-}
-
 TFont BoldFont()
 {
     TFont font;

@@ -16,6 +16,7 @@
 #include "platform/win32/Win32MessageLoop.h"
 #include "platform/win32/Win32RadioButtonPeer.h"
 #include "platform/win32/Win32SpeedButtonPeer.h"
+#include "platform/win32/Win32TabOrder.h"
 #include "platform/win32/Win32TrayPeer.h"
 #include "platform/win32/Win32TreePeer.h"
 

@@ -33,8 +33,6 @@ void Win32ComboBoxPeer::Changed(Prop what, int index)
     case Prop::ItemIndex:
         SelectItem();
         break;
-    case Prop::Caption:  // a drop-down list shows its selected entry, not a caption
-        break;
     default:
         Win32ControlPeer::Changed(what, index);
         break;

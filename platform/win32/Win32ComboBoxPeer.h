@@ -11,6 +11,7 @@ public:
     void OnCommand(WORD code) override;
 
 protected:
+    void ApplyCaption() override {}  // a drop-down list shows its selected entry, not a caption
     void ApplyBounds() override;
     void ApplyFont() override;
 

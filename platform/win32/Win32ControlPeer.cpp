@@ -1,45 +1,25 @@
 #include "platform/win32/Win32ControlPeer.h"
 
-#include <windowsx.h>
-
-#include <algorithm>
-#include <cassert>
-#include <vector>
+#include <commctrl.h>
 
 #include "platform/Exception.h"
-#include "platform/Menus.h"
-#include "platform/win32/Win32Geometry.h"
-#include "platform/win32/Win32Guard.h"
+#include "platform/win32/Win32ChildMessages.h"
+#include "platform/win32/Win32ContextMenu.h"
 #include "platform/win32/Win32ScreenPeer.h"
+#include "platform/win32/Win32TabOrder.h"
 #include "platform/win32/Win32Tooltip.h"
 #include "platform/win32/WideText.h"
 
 namespace {
 
+// The subclass keeps the peer as its data: it is where the parent finds the peer too.
 constexpr UINT_PTR kSubclassId = 1;
-// Where a control's window keeps its peer, for the parent that gets the control's notifications.
-constexpr wchar_t kPeerProperty[] = L"Quenbrook.ControlPeer";
-
-TMouseButton ButtonOf(UINT message)
-{
-    switch (message) {
-    case WM_RBUTTONDOWN: return TMouseButton::mbRight;
-    case WM_MBUTTONDOWN: return TMouseButton::mbMiddle;
-    default: return TMouseButton::mbLeft;
-    }
-}
-
-// As this thread's messages have told it so far.
-bool LeftButtonDown()
-{
-    return (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
-}
 
 }  // namespace
 
 Win32ControlPeer::Win32ControlPeer(TControl& control, HWND parent, int id, Win32Tooltip& tooltip,
                                    const WindowKind& kind)
-    : control_(control), tooltip_(tooltip)
+    : Win32WindowPeer(control), tooltip_(tooltip)
 {
     const std::wstring caption = W(control.Caption());
     hwnd_ = CreateWindowExW(kind.exStyle | WS_EX_NOPARENTNOTIFY, kind.className, caption.c_str(),
@@ -48,7 +28,6 @@ Win32ControlPeer::Win32ControlPeer(TControl& control, HWND parent, int id, Win32
                             GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_)
         throw Exception(u"Cannot create the window of " + control.Name());
-    SetPropW(hwnd_, kPeerProperty, this);
     SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -70,70 +49,20 @@ void Win32ControlPeer::Detach()
         return;
     tooltip_.Remove(hwnd_);
     RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
-    RemovePropW(hwnd_, kPeerProperty);
     hwnd_ = nullptr;
 }
 
 Win32ControlPeer* Win32ControlPeer::FromHwnd(HWND window)
 {
-    return window ? static_cast<Win32ControlPeer*>(GetPropW(window, kPeerProperty)) : nullptr;
+    DWORD_PTR self = 0;
+    if (!window || !GetWindowSubclass(window, SubclassProc, kSubclassId, &self))
+        return nullptr;
+    return reinterpret_cast<Win32ControlPeer*>(self);
 }
 
 Win32ControlPeer* Win32ControlPeer::Of(const TControl& control)
 {
     return dynamic_cast<Win32ControlPeer*>(control.Peer());
-}
-
-void Win32ControlPeer::Sync()
-{
-    ApplyFont();
-    Changed(Prop::Caption, -1);
-    ApplyBounds();
-    Changed(Prop::Enabled, -1);
-    ApplyHint();
-    Changed(Prop::Visible, -1);
-}
-
-void Win32ControlPeer::Changed(Prop what, int index)
-{
-    (void)index;
-    if (!hwnd_)
-        return;
-    assert(IsWindow(hwnd_));
-    switch (what) {
-    case Prop::Caption:
-        SetWindowTextW(hwnd_, W(control_.Caption()).c_str());
-        break;
-    case Prop::Bounds:
-        ApplyBounds();
-        break;
-    case Prop::Visible:
-        ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
-        break;
-    case Prop::Enabled:
-        EnableWindow(hwnd_, control_.Enabled());
-        break;
-    case Prop::Font:
-        ApplyFont();
-        break;
-    case Prop::Color:
-        InvalidateRect(hwnd_, nullptr, TRUE);
-        break;
-    case Prop::Hint:
-        ApplyHint();
-        break;
-    case Prop::TabOrder:
-        if (control_.Parent())
-            ArrangeTabOrder(*control_.Parent());
-        break;
-    default:
-        break;
-    }
-}
-
-bool Win32ControlPeer::ClientOrigin(int& x, int& y) const
-{
-    return WindowClientOrigin(hwnd_, x, y);
 }
 
 void Win32ControlPeer::ApplyBounds()
@@ -158,11 +87,17 @@ void Win32ControlPeer::ApplyHint()
         tooltip_.Remove(hwnd_);
 }
 
+void Win32ControlPeer::ApplyTabOrder()
+{
+    if (control_.Parent())
+        ArrangeTabOrder(*control_.Parent());
+}
+
 HBRUSH Win32ControlPeer::StaticColors(HDC dc)
 {
     SetTextColor(dc, ColorRef(control_.Font().Color));
     SetBkColor(dc, ColorRef(control_.Color()));
-    return background_.For(control_.Color());
+    return Background();
 }
 
 bool Win32ControlPeer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -179,36 +114,6 @@ LRESULT Win32ControlPeer::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam
     return DefSubclassProc(hwnd_, message, wParam, lParam);
 }
 
-bool Win32ControlPeer::ForwardFromChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
-{
-    switch (message) {
-    case WM_COMMAND:
-        if (Win32ControlPeer* child = FromHwnd(reinterpret_cast<HWND>(lParam))) {
-            child->OnCommand(HIWORD(wParam));
-            result = 0;
-            return true;
-        }
-        return false;
-    case WM_NOTIFY: {
-        auto* header = reinterpret_cast<NMHDR*>(lParam);
-        Win32ControlPeer* child = header ? FromHwnd(header->hwndFrom) : nullptr;
-        return child && child->OnNotify(*header, result);
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-        if (Win32ControlPeer* child = FromHwnd(reinterpret_cast<HWND>(lParam)))
-            if (HBRUSH brush = child->OnCtlColor(reinterpret_cast<HDC>(wParam))) {
-                result = reinterpret_cast<LRESULT>(brush);
-                return true;
-            }
-        return false;
-    default:
-        return false;
-    }
-}
-
 LRESULT CALLBACK Win32ControlPeer::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                                 DWORD_PTR self)
 {
@@ -222,59 +127,32 @@ LRESULT CALLBACK Win32ControlPeer::SubclassProc(HWND window, UINT message, WPARA
 
 LRESULT Win32ControlPeer::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (const auto button = PressedButton(message)) {
+        const bool wasDown = LeftButtonDown();
+        TellMousePress(control_, *button, lParam);
+        // The handler ran a loop of its own that took the release (the move loop of a drag):
+        // the control must not start a press, and take the capture, for a release that is gone.
+        if (!hwnd_ || (wasDown && !LeftButtonDown()))
+            return 0;
+    }
     LRESULT result = 0;
+    // A group box is the parent of its controls.
+    if (ForwardFromChild(message, wParam, lParam, result))
+        return result;
     switch (message) {
     case WM_SETCURSOR:
         if (ApplyScreenCursor())
             return TRUE;
         break;
     case WM_MOUSEMOVE:
-        if (!trackingMouse_) {
-            // Tracking starts before the handler runs: it may open a modal menu.
-            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd_, 0};
-            trackingMouse_ = TrackMouseEvent(&track) != FALSE;
-            RunHandler([this] { control_.MouseEnter(); });
-        }
+        pointer_.Moved(hwnd_, control_);
         break;
     case WM_MOUSELEAVE:
-        trackingMouse_ = false;
-        RunHandler([this] { control_.MouseLeave(); });
+        pointer_.Left(control_);
         break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: {
-        const int x = GET_X_LPARAM(lParam);
-        const int y = GET_Y_LPARAM(lParam);
-        const bool wasDown = LeftButtonDown();
-        RunHandler([this, message, x, y] { control_.MouseDown(ButtonOf(message), x, y); });
-        if (!hwnd_)
-            return 0;
-        // The handler ran a loop of its own that took the release (the move loop of a drag):
-        // the control must not start a press, and take the capture, for a release that is gone.
-        if (wasDown && !LeftButtonDown())
-            return 0;
-        break;
-    }
     case WM_CONTEXTMENU:
-        if (TPopupMenu* menu = control_.PopupMenu()) {
-            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (lParam == -1) {  // from the keyboard: at the control's corner
-                at = POINT{0, 0};
-                ClientToScreen(hwnd_, &at);
-            }
-            RunHandler([menu, at] { menu->Popup(at.x, at.y); });
+        if (ShowContextMenu(hwnd_, control_, lParam))
             return 0;
-        }
-        break;
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-        if (ForwardFromChild(message, wParam, lParam, result))
-            return result;
         break;
     default:
         break;
@@ -282,41 +160,4 @@ LRESULT Win32ControlPeer::Message(UINT message, WPARAM wParam, LPARAM lParam)
     if (OnMessage(message, wParam, lParam, result))
         return result;
     return DefaultProc(message, wParam, lParam);
-}
-
-void ArrangeTabOrder(const TWinControl& parent)
-{
-    std::vector<const TControl*> ordered(parent.Controls().begin(), parent.Controls().end());
-    std::stable_sort(ordered.begin(), ordered.end(), [](const TControl* a, const TControl* b) {
-        const bool aHas = a->TabOrder() >= 0;
-        const bool bHas = b->TabOrder() >= 0;
-        if (aHas != bHas)
-            return aHas;
-        return aHas && a->TabOrder() < b->TabOrder();
-    });
-    // The radio buttons of one parent are one arrow-key group, so no other control may sit
-    // between them: one whose tab order falls among theirs follows the last of them.
-    const auto isRadio = [](const TControl* control) {
-        const Win32ControlPeer* peer = Win32ControlPeer::Of(*control);
-        return peer && peer->IsRadioButton();
-    };
-    const auto firstRadio = std::find_if(ordered.begin(), ordered.end(), isRadio);
-    const auto afterLastRadio = std::find_if(ordered.rbegin(), ordered.rend(), isRadio).base();
-    if (firstRadio < afterLastRadio)
-        std::stable_partition(firstRadio, afterLastRadio, isRadio);
-    HWND after = HWND_TOP;
-    bool previousRadio = false;
-    for (const TControl* control : ordered) {
-        Win32ControlPeer* peer = Win32ControlPeer::Of(*control);
-        if (!peer || !peer->Hwnd())
-            continue;
-        const HWND window = peer->Hwnd();
-        SetWindowPos(window, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-        after = window;
-        const bool radio = peer->IsRadioButton();
-        LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-        style = (radio && previousRadio) ? (style & ~WS_GROUP) : (style | WS_GROUP);
-        SetWindowLongPtrW(window, GWL_STYLE, style);
-        previousRadio = radio;
-    }
 }

@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include "platform/Controls.h"
-#include "platform/win32/Win32Gdi.h"
+#include "platform/win32/Win32MouseInput.h"
+#include "platform/win32/Win32UiHandles.h"
+#include "platform/win32/Win32WindowPeer.h"
 
 class Win32Tooltip;
 
-class Win32ControlPeer : public ControlPeer {
+class Win32ControlPeer : public Win32WindowPeer<ControlPeer> {
 public:
     struct WindowKind {
         const wchar_t* className;
@@ -20,16 +22,6 @@ public:
     // Creates the window hidden, as a child of parent; Sync() then shows the control's state.
     Win32ControlPeer(TControl& control, HWND parent, int id, Win32Tooltip& tooltip, const WindowKind& kind);
     ~Win32ControlPeer() override;
-    Win32ControlPeer(const Win32ControlPeer&) = delete;
-    Win32ControlPeer& operator=(const Win32ControlPeer&) = delete;
-
-    HWND Hwnd() const { return hwnd_; }
-    TControl& Control() const { return control_; }
-
-    // Writes every part of the control's state into the window.
-    virtual void Sync();
-    void Changed(Prop what, int index) override;
-    bool ClientOrigin(int& x, int& y) const override;
 
     // What the parent window receives from this control.
     virtual void OnCommand(WORD code) { (void)code; }
@@ -44,21 +36,20 @@ public:
         (void)dc;
         return nullptr;
     }
-    // A push button that Enter presses.
     // The radio buttons of one parent form one arrow-key group.
     virtual bool IsRadioButton() const { return false; }
 
     static Win32ControlPeer* FromHwnd(HWND window);
     static Win32ControlPeer* Of(const TControl& control);
-    // WM_COMMAND, WM_NOTIFY and WM_CTLCOLOR* that a parent window gets from one of its controls.
-    static bool ForwardFromChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 protected:
     // A message of the control's own window; true when it is handled and result is set.
     virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
-    virtual void ApplyBounds();
-    virtual void ApplyFont();
+    void ApplyBounds() override;
+    void ApplyFont() override;
+    void ApplyHint() override;
+    void ApplyTabOrder() override;
     // Text and background of label-like controls: the font's colour on the control's colour.
     HBRUSH StaticColors(HDC dc);
     HFONT Font() const { return font_.Get(); }
@@ -67,18 +58,9 @@ private:
     static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR self);
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
-    void ApplyHint();
     void Detach();
 
-    TControl& control_;
     Win32Tooltip& tooltip_;
-    HWND hwnd_ = nullptr;
     FontHandle font_;
-    ColorBrush background_;
-    bool trackingMouse_ = false;
+    PointerTracking pointer_;
 };
-
-// Puts the windows of a parent's controls in tab order: Z-order follows TabOrder, controls
-// without one come last in the order they were added; the radio buttons of the parent are one
-// group, together in the order, with any other control of their span after them.
-void ArrangeTabOrder(const TWinControl& parent);

@@ -1,14 +1,13 @@
 #include "platform/win32/Win32FormPeer.h"
 
-#include <windowsx.h>
-
 #include <cassert>
 #include <string>
 
-#include "platform/win32/Win32Geometry.h"
+#include "platform/win32/Win32ChildMessages.h"
 #include "platform/win32/Win32ControlPeer.h"
 #include "platform/win32/Win32Guard.h"
 #include "platform/win32/Win32MessageLoop.h"
+#include "platform/win32/Win32MouseInput.h"
 #include "platform/win32/Win32ScreenPeer.h"
 #include "platform/win32/Win32WindowClass.h"
 #include "platform/win32/WideText.h"
@@ -73,7 +72,7 @@ HWND FindControlById(HWND root, int id)
 
 }  // namespace
 
-Win32FormPeer::Win32FormPeer(TForm& form, HWND owner) : form_(form)
+Win32FormPeer::Win32FormPeer(TForm& form, HWND owner) : Win32WindowPeer(form), form_(form)
 {
     const std::wstring className = RegisterFormClass(form, WindowProc);
     const SIZE size = OuterSize();
@@ -148,47 +147,7 @@ SIZE Win32FormPeer::OuterSize() const
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
-void Win32FormPeer::Sync()
-{
-    Changed(Prop::Caption, -1);
-    ApplyClientSize();
-    Changed(Prop::Enabled, -1);
-    ApplyVisible();
-}
-
-void Win32FormPeer::Changed(Prop what, int index)
-{
-    (void)index;
-    if (!hwnd_)
-        return;
-    assert(IsWindow(hwnd_));
-    switch (what) {
-    case Prop::Caption:
-        SetWindowTextW(hwnd_, W(form_.Caption()).c_str());
-        break;
-    case Prop::Bounds:
-        ApplyClientSize();
-        break;
-    case Prop::Visible:
-        ApplyVisible();
-        break;
-    case Prop::Enabled:
-        ApplyEnabled();
-        break;
-    case Prop::Color:
-        InvalidateRect(hwnd_, nullptr, TRUE);
-        break;
-    default:
-        break;
-    }
-}
-
-bool Win32FormPeer::ClientOrigin(int& x, int& y) const
-{
-    return WindowClientOrigin(hwnd_, x, y);
-}
-
-void Win32FormPeer::ApplyClientSize()
+void Win32FormPeer::ApplyBounds()
 {
     const SIZE size = OuterSize();
     SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -346,10 +305,15 @@ LRESULT CALLBACK Win32FormPeer::WindowProc(HWND window, UINT message, WPARAM wPa
 
 LRESULT Win32FormPeer::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (const auto button = PressedButton(message)) {
+        TellMousePress(form_, *button, lParam);
+        if (!hwnd_)
+            return 0;
+    }
     LRESULT result = 0;
     switch (message) {
     case WM_COMMAND:
-        if (Win32ControlPeer::ForwardFromChild(message, wParam, lParam, result))
+        if (ForwardFromChild(message, wParam, lParam, result))
             return result;
         // The dialog keys send the default button's command without its window when the button
         // is not a direct child.
@@ -364,7 +328,7 @@ LRESULT Win32FormPeer::Message(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
-        if (Win32ControlPeer::ForwardFromChild(message, wParam, lParam, result))
+        if (ForwardFromChild(message, wParam, lParam, result))
             return result;
         return DefWindowProcW(hwnd_, message, wParam, lParam);
     case DM_GETDEFID:
@@ -373,32 +337,14 @@ LRESULT Win32FormPeer::Message(UINT message, WPARAM wParam, LPARAM lParam)
         if (ApplyScreenCursor())
             return TRUE;
         return DefWindowProcW(hwnd_, message, wParam, lParam);
-    case WM_ERASEBKGND: {
-        RECT client{};
-        GetClientRect(hwnd_, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, background_.For(form_.Color()));
-        return 1;
-    }
+    case WM_ERASEBKGND:
+        return EraseBackground(reinterpret_cast<HDC>(wParam));
     case WM_CLOSE:
         RunHandler([this] { form_.Close(); });
         return 0;
     case WM_CREATE:
     case WM_DESTROY:
         return DefWindowProcW(hwnd_, message, wParam, lParam);
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: {
-        const TMouseButton button = message == WM_RBUTTONDOWN   ? TMouseButton::mbRight
-                                    : message == WM_MBUTTONDOWN ? TMouseButton::mbMiddle
-                                                                : TMouseButton::mbLeft;
-        const int x = GET_X_LPARAM(lParam);
-        const int y = GET_Y_LPARAM(lParam);
-        RunHandler([this, button, x, y] { form_.MouseDown(button, x, y); });
-        if (!hwnd_)
-            return 0;
-        break;
-    }
     case WM_GETMINMAXINFO: {
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         limits->ptMinTrackSize.x = Constrained(limits->ptMinTrackSize.x, form_.MinWidth, 0);

@@ -6,30 +6,29 @@
 #include <memory>
 
 #include "platform/Forms.h"
-#include "platform/win32/Win32Gdi.h"
 #include "platform/win32/Win32Tooltip.h"
+#include "platform/win32/Win32WindowPeer.h"
 
-class Win32FormPeer : public FormPeer {
+class Win32FormPeer : public Win32WindowPeer<FormPeer> {
 public:
     // Creates the window hidden, with the client area the form asks for; owner may be null.
     Win32FormPeer(TForm& form, HWND owner);
     ~Win32FormPeer() override;
-    Win32FormPeer(const Win32FormPeer&) = delete;
-    Win32FormPeer& operator=(const Win32FormPeer&) = delete;
 
-    HWND Hwnd() const { return hwnd_; }
     WindowHandle Handle() const override { return reinterpret_cast<WindowHandle>(hwnd_); }
     void DefaultHandler(TMessage& message) override;
     void ShowModal() override;
     void Close() override;
-    void Changed(Prop what, int index) override;
-    bool ClientOrigin(int& x, int& y) const override;
 
-    void Sync();
     Win32Tooltip& Tooltip() { return *tooltip_; }
     int NextControlId() { return nextControlId_++; }
 
     static Win32FormPeer* FromHwnd(HWND window);
+
+protected:
+    void ApplyBounds() override;  // the client size the form asks for
+    void ApplyVisible() override;
+    void ApplyEnabled() override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -38,20 +37,15 @@ private:
     DWORD Style() const;
     DWORD ExStyle() const;
     SIZE OuterSize() const;
-    void ApplyClientSize();
     void CenterOnScreen();
-    void ApplyEnabled();
-    void ApplyVisible();
     void MinimiseHidden();
     void Activated(WPARAM wParam);
     LRESULT DefaultButtonId() const;
 
     TForm& form_;
-    HWND hwnd_ = nullptr;
     bool ready_ = false;  // until the window exists, the system's defaults answer its messages
     bool shown_ = false;
     HWND lastFocus_ = nullptr;
     std::unique_ptr<Win32Tooltip> tooltip_;
-    ColorBrush background_;
     int nextControlId_ = 100;  // clear of IDOK, IDCANCEL and the other dialog command IDs
 };

@@ -15,14 +15,10 @@ bool Win32GroupBoxPeer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         // a free area of its own.
         result = HTCLIENT;
         return true;
-    case WM_ERASEBKGND: {
+    case WM_ERASEBKGND:
         // The form clips its children, so nobody else paints the inside of the box.
-        RECT client{};
-        GetClientRect(Hwnd(), &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, background_.For(Control().Color()));
-        result = 1;
+        result = EraseBackground(reinterpret_cast<HDC>(wParam));
         return true;
-    }
     default:
         return false;
     }

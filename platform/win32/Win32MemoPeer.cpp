@@ -26,8 +26,6 @@ void Win32MemoPeer::Changed(Prop what, int index)
     case Prop::Lines:
         ApplyText();
         break;
-    case Prop::Caption:  // the text of a memo is its lines
-        break;
     default:
         Win32ControlPeer::Changed(what, index);
         break;

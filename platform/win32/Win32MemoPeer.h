@@ -10,6 +10,9 @@ public:
     void Changed(Prop what, int index) override;
     void OnCommand(WORD code) override;
 
+protected:
+    void ApplyCaption() override {}  // the text of a memo is its lines
+
 private:
     void ApplyText();
 
