@@ -8,17 +8,15 @@
 
 #include "platform/Exception.h"
 #include "platform/Menus.h"
+#include "platform/win32/Win32FontCache.h"
 #include "platform/win32/Win32Geometry.h"
 #include "platform/win32/Win32Guard.h"
 #include "platform/win32/Win32ScreenPeer.h"
+#include "platform/win32/Win32Subclass.h"
 #include "platform/win32/Win32Tooltip.h"
 #include "platform/win32/WideText.h"
 
 namespace {
-
-constexpr UINT_PTR kSubclassId = 1;
-// Where a control's window keeps its peer, for the parent that gets the control's notifications.
-constexpr wchar_t kPeerProperty[] = L"Quenbrook.ControlPeer";
 
 TMouseButton ButtonOf(UINT message)
 {
@@ -42,14 +40,17 @@ Win32ControlPeer::Win32ControlPeer(TControl& control, HWND parent, int id, Win32
     : control_(control), tooltip_(tooltip)
 {
     const std::wstring caption = W(control.Caption());
+    // Made as the control is (text, place, shown, enabled): each step left to Sync() would be one
+    // more round of messages per control before the first paint. Every control starts a group;
+    // ArrangeTabOrder() takes that off the radio buttons that follow another one.
+    const DWORD state = (control.Visible() ? WS_VISIBLE : 0) | (control.Enabled() ? 0 : WS_DISABLED);
     hwnd_ = CreateWindowExW(kind.exStyle | WS_EX_NOPARENTNOTIFY, kind.className, caption.c_str(),
-                            WS_CHILD | WS_CLIPSIBLINGS | kind.style, control.Left(), control.Top(), control.Width(),
-                            control.Height(), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP | kind.style | state, control.Left(), control.Top(),
+                            control.Width(), control.Height(), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_)
         throw Exception(u"Cannot create the window of " + control.Name());
-    SetPropW(hwnd_, kPeerProperty, this);
-    SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    original_ = InstallSubclass(hwnd_, SubclassProc, this);
 }
 
 Win32ControlPeer::~Win32ControlPeer()
@@ -69,14 +70,13 @@ void Win32ControlPeer::Detach()
     if (!hwnd_)
         return;
     tooltip_.Remove(hwnd_);
-    RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
-    RemovePropW(hwnd_, kPeerProperty);
+    RemoveSubclass(hwnd_);
     hwnd_ = nullptr;
 }
 
 Win32ControlPeer* Win32ControlPeer::FromHwnd(HWND window)
 {
-    return window ? static_cast<Win32ControlPeer*>(GetPropW(window, kPeerProperty)) : nullptr;
+    return window ? static_cast<Win32ControlPeer*>(SubclassOwner(window)) : nullptr;
 }
 
 Win32ControlPeer* Win32ControlPeer::Of(const TControl& control)
@@ -87,11 +87,8 @@ Win32ControlPeer* Win32ControlPeer::Of(const TControl& control)
 void Win32ControlPeer::Sync()
 {
     ApplyFont();
-    Changed(Prop::Caption, -1);
     ApplyBounds();
-    Changed(Prop::Enabled, -1);
     ApplyHint();
-    Changed(Prop::Visible, -1);
 }
 
 void Win32ControlPeer::Changed(Prop what, int index)
@@ -138,16 +135,17 @@ bool Win32ControlPeer::ClientOrigin(int& x, int& y) const
 
 void Win32ControlPeer::ApplyBounds()
 {
+    if (HasBounds(hwnd_, control_.Left(), control_.Top(), control_.Width(), control_.Height()))
+        return;
     SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), control_.Width(), control_.Height(),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32ControlPeer::ApplyFont()
 {
-    // The window draws with the old font until it has the new one.
-    FontHandle next = CreateFontFor(control_.Font());
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(next.Get()), TRUE);
-    font_ = std::move(next);
+    font_ = SharedFont(control_.Font());
+    // A window that is not on screen draws the new font when it shows.
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), IsWindowVisible(hwnd_));
 }
 
 void Win32ControlPeer::ApplyHint()
@@ -176,7 +174,7 @@ bool Win32ControlPeer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
 
 LRESULT Win32ControlPeer::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return DefSubclassProc(hwnd_, message, wParam, lParam);
+    return CallWindowProcW(original_, hwnd_, message, wParam, lParam);
 }
 
 bool Win32ControlPeer::ForwardFromChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -209,13 +207,12 @@ bool Win32ControlPeer::ForwardFromChild(UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
-LRESULT CALLBACK Win32ControlPeer::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                                DWORD_PTR self)
+LRESULT Win32ControlPeer::SubclassProc(void* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* peer = reinterpret_cast<Win32ControlPeer*>(self);
+    auto* peer = static_cast<Win32ControlPeer*>(self);
     if (message == WM_NCDESTROY) {
         peer->Detach();
-        return DefSubclassProc(window, message, wParam, lParam);
+        return CallWindowProcW(peer->original_, window, message, wParam, lParam);
     }
     return peer->Message(message, wParam, lParam);
 }
@@ -304,19 +301,30 @@ void ArrangeTabOrder(const TWinControl& parent)
     const auto afterLastRadio = std::find_if(ordered.rbegin(), ordered.rend(), isRadio).base();
     if (firstRadio < afterLastRadio)
         std::stable_partition(firstRadio, afterLastRadio, isRadio);
-    HWND after = HWND_TOP;
+    std::vector<const Win32ControlPeer*> peers;
+    for (const TControl* control : ordered)
+        if (const Win32ControlPeer* peer = Win32ControlPeer::Of(*control); peer && peer->Hwnd())
+            peers.push_back(peer);
+    // From the last window up, each goes right above the one that is to follow it, and only when it
+    // is not there already: windows made in nearly the tab order move seldom, and a move is a
+    // round of messages.
+    HWND next = nullptr;
+    for (auto peer = peers.rbegin(); peer != peers.rend(); ++peer) {
+        const HWND window = (*peer)->Hwnd();
+        if (GetWindow(window, GW_HWNDNEXT) != next) {
+            const HWND above = next ? GetWindow(next, GW_HWNDPREV) : HWND_BOTTOM;
+            SetWindowPos(window, above ? above : HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        }
+        next = window;
+    }
     bool previousRadio = false;
-    for (const TControl* control : ordered) {
-        Win32ControlPeer* peer = Win32ControlPeer::Of(*control);
-        if (!peer || !peer->Hwnd())
-            continue;
-        const HWND window = peer->Hwnd();
-        SetWindowPos(window, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-        after = window;
+    for (const Win32ControlPeer* peer : peers) {
         const bool radio = peer->IsRadioButton();
-        LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-        style = (radio && previousRadio) ? (style & ~WS_GROUP) : (style | WS_GROUP);
-        SetWindowLongPtrW(window, GWL_STYLE, style);
+        const LONG_PTR style = GetWindowLongPtrW(peer->Hwnd(), GWL_STYLE);
+        const LONG_PTR grouped = (radio && previousRadio) ? (style & ~WS_GROUP) : (style | WS_GROUP);
+        if (grouped != style)
+            SetWindowLongPtrW(peer->Hwnd(), GWL_STYLE, grouped);
         previousRadio = radio;
     }
 }

@@ -17,7 +17,8 @@ public:
         DWORD exStyle;
     };
 
-    // Creates the window hidden, as a child of parent; Sync() then shows the control's state.
+    // Creates the window as a child of parent with the control's caption, bounds, visibility and
+    // enabled state; Sync() then gives it the rest of the control's state.
     Win32ControlPeer(TControl& control, HWND parent, int id, Win32Tooltip& tooltip, const WindowKind& kind);
     ~Win32ControlPeer() override;
     Win32ControlPeer(const Win32ControlPeer&) = delete;
@@ -26,7 +27,7 @@ public:
     HWND Hwnd() const { return hwnd_; }
     TControl& Control() const { return control_; }
 
-    // Writes every part of the control's state into the window.
+    // Writes the parts of the control's state that the window was not made with.
     virtual void Sync();
     void Changed(Prop what, int index) override;
     bool ClientOrigin(int& x, int& y) const override;
@@ -61,11 +62,10 @@ protected:
     virtual void ApplyFont();
     // Text and background of label-like controls: the font's colour on the control's colour.
     HBRUSH StaticColors(HDC dc);
-    HFONT Font() const { return font_.Get(); }
+    HFONT Font() const { return font_; }
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR self);
+    static LRESULT SubclassProc(void* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
     void ApplyHint();
     void Detach();
@@ -73,7 +73,8 @@ private:
     TControl& control_;
     Win32Tooltip& tooltip_;
     HWND hwnd_ = nullptr;
-    FontHandle font_;
+    WNDPROC original_ = nullptr;  // the window's own procedure, behind SubclassProc
+    HFONT font_ = nullptr;  // shared, not owned
     ColorBrush background_;
     bool trackingMouse_ = false;
 };
