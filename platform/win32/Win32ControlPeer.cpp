@@ -8,7 +8,6 @@
 
 #include "platform/Exception.h"
 #include "platform/Menus.h"
-#include "platform/win32/Win32FontCache.h"
 #include "platform/win32/Win32Geometry.h"
 #include "platform/win32/Win32Guard.h"
 #include "platform/win32/Win32ScreenPeer.h"
@@ -143,9 +142,11 @@ void Win32ControlPeer::ApplyBounds()
 
 void Win32ControlPeer::ApplyFont()
 {
-    font_ = SharedFont(control_.Font());
-    // A window that is not on screen draws the new font when it shows.
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), IsWindowVisible(hwnd_));
+    // The window draws with the old font until it has the new one; one that is not on screen
+    // draws the new one when it shows.
+    FontHandle next = CreateFontFor(control_.Font());
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(next.Get()), IsWindowVisible(hwnd_));
+    font_ = std::move(next);
 }
 
 void Win32ControlPeer::ApplyHint()
@@ -301,16 +302,15 @@ void ArrangeTabOrder(const TWinControl& parent)
     const auto afterLastRadio = std::find_if(ordered.rbegin(), ordered.rend(), isRadio).base();
     if (firstRadio < afterLastRadio)
         std::stable_partition(firstRadio, afterLastRadio, isRadio);
-    std::vector<const Win32ControlPeer*> peers;
-    for (const TControl* control : ordered)
-        if (const Win32ControlPeer* peer = Win32ControlPeer::Of(*control); peer && peer->Hwnd())
-            peers.push_back(peer);
     // From the last window up, each goes right above the one that is to follow it, and only when it
     // is not there already: windows made in nearly the tab order move seldom, and a move is a
     // round of messages.
     HWND next = nullptr;
-    for (auto peer = peers.rbegin(); peer != peers.rend(); ++peer) {
-        const HWND window = (*peer)->Hwnd();
+    for (auto control = ordered.rbegin(); control != ordered.rend(); ++control) {
+        const Win32ControlPeer* peer = Win32ControlPeer::Of(**control);
+        if (!peer || !peer->Hwnd())
+            continue;
+        const HWND window = peer->Hwnd();
         if (GetWindow(window, GW_HWNDNEXT) != next) {
             const HWND above = next ? GetWindow(next, GW_HWNDPREV) : HWND_BOTTOM;
             SetWindowPos(window, above ? above : HWND_TOP, 0, 0, 0, 0,
@@ -319,7 +319,10 @@ void ArrangeTabOrder(const TWinControl& parent)
         next = window;
     }
     bool previousRadio = false;
-    for (const Win32ControlPeer* peer : peers) {
+    for (const TControl* control : ordered) {
+        const Win32ControlPeer* peer = Win32ControlPeer::Of(*control);
+        if (!peer || !peer->Hwnd())
+            continue;
         const bool radio = peer->IsRadioButton();
         const LONG_PTR style = GetWindowLongPtrW(peer->Hwnd(), GWL_STYLE);
         const LONG_PTR grouped = (radio && previousRadio) ? (style & ~WS_GROUP) : (style | WS_GROUP);

@@ -62,7 +62,7 @@ protected:
     virtual void ApplyFont();
     // Text and background of label-like controls: the font's colour on the control's colour.
     HBRUSH StaticColors(HDC dc);
-    HFONT Font() const { return font_; }
+    HFONT Font() const { return font_.Get(); }
 
 private:
     static LRESULT SubclassProc(void* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -74,7 +74,7 @@ private:
     Win32Tooltip& tooltip_;
     HWND hwnd_ = nullptr;
     WNDPROC original_ = nullptr;  // the window's own procedure, behind SubclassProc
-    HFONT font_ = nullptr;  // shared, not owned
+    FontHandle font_;
     ColorBrush background_;
     bool trackingMouse_ = false;
 };

@@ -3,7 +3,6 @@
 #include <cassert>
 
 #include "platform/Forms.h"
-#include "platform/win32/Win32FontCache.h"
 #include "platform/win32/Win32Gdi.h"
 #include "platform/win32/Win32Theme.h"
 #include "platform/win32/WideText.h"
@@ -32,7 +31,8 @@ Win32Tooltip::Win32Tooltip(HWND owner)
         return;
     // Hints are drawn in the program's hint font and colour, which a themed tooltip ignores.
     DisableVisualStyle(window_.Get());
-    SendMessageW(window_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(Screen.HintFont)), FALSE);
+    font_ = CreateFontFor(Screen.HintFont);
+    SendMessageW(window_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     SetTextColor(Screen.HintFont.Color);
     // A maximum width is what makes a tooltip break its text at line breaks.
     SendMessageW(window_.Get(), TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN));

@@ -21,6 +21,8 @@ public:
     void SetTextColor(TColor color);
 
 private:
+    // The window goes before the font it draws with: members end in reverse order.
+    FontHandle font_;
     OwnedWindow window_;
     std::set<HWND> tools_;
 };
