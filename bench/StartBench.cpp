@@ -48,18 +48,19 @@ double StartOnce(const std::wstring& program)
     return code > 1000 ? code / 1000.0 : -1;
 }
 
+double MedianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 struct Series {
     const char* name;
     std::wstring program;
     std::vector<double> ms;
 
-    double Median() const
-    {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t n = sorted.size();
-        return n == 0 ? 0 : n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
+    double Median() const { return MedianOf(ms); }
 };
 
 }  // namespace
@@ -75,16 +76,23 @@ int main(int argc, char** argv)
     std::printf("start-up to first full paint: %s, %s build; %d rounds after one warm-up round\n",
                 sizeof(void*) == 4 ? "i686" : "x86_64", QB_BUILD_TYPE, rounds);
     int failures = 0;
+    // p/b of each round whose three starts all reached their window: the three run back to back,
+    // so the ratio of one round sees one load of a shared machine.
+    std::vector<double> roundRatios;
     for (int round = 0; round <= rounds; ++round) {
         std::printf(round == 0 ? "warm-up:" : "round %d:", round);
-        for (Series& s : series) {
-            const double ms = StartOnce(s.program);
-            std::printf("  %.1f ms", ms);
-            if (ms < 0)
+        double last[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            Series& s = series[i];
+            last[i] = StartOnce(s.program);
+            std::printf("  %.1f ms", last[i]);
+            if (last[i] < 0)
                 ++failures;
             else if (round > 0)
-                s.ms.push_back(ms);
+                s.ms.push_back(last[i]);
         }
+        if (round > 0 && last[1] > 0 && last[2] > 0)
+            roundRatios.push_back(last[2] / last[1]);
         std::printf("\n");
     }
     std::printf("%-18s %10s %10s %10s\n", "", "median ms", "min ms", "max ms");
@@ -94,6 +102,7 @@ int main(int argc, char** argv)
                         *std::min_element(s.ms.begin(), s.ms.end()), *std::max_element(s.ms.begin(), s.ms.end()));
     std::printf("p/b (medians): %.2f   p/a: %.2f   b/a: %.2f\n", series[2].Median() / series[1].Median(),
                 series[2].Median() / series[0].Median(), series[1].Median() / series[0].Median());
+    std::printf("p/b of each round: median %.2f\n", MedianOf(roundRatios));
     if (failures)
         std::printf("%d start(s) did not reach a painted window\n", failures);
     return failures ? 1 : 0;

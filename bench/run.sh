@@ -4,9 +4,15 @@
 #   start-up  StartBench.exe on a private Xvfb: a bare window, the same controls made directly,
 #             and Quenbrook on a demo WeChat store
 #   bash bench/run.sh [files] [folders] [rounds]    (default 20000 files, 12 month folders, 7 rounds)
+#   bash bench/run.sh --start-up [rounds]            the start-up part alone (default 9 rounds)
 # Where this machine cannot run 32-bit code, the x86_64 build stands in for the run-time figures
 # (each figure says which build ran); the size is always the shipped i686 Quenbrook.exe's.
 set -euo pipefail
+start_up_only=false
+if [ "${1:-}" = --start-up ]; then
+  start_up_only=true
+  shift
+fi
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$top/scripts/setup.sh"
 # shellcheck source=/dev/null
@@ -14,20 +20,26 @@ source "$top/scripts/wine-env.sh"
 # shellcheck source=/dev/null
 source "$top/scripts/desktop-lib.sh"
 
-qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook AttrBench StartBench
-if [ "$QB_WINDOWS_ARCH" != i686 ]; then
-  bash "$top/scripts/build-pcre2-mingw.sh" i686
-  cmake -S "$top" -B "$top/build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" >/dev/null
-  cmake --build "$top/build/windows" -j2 --target Quenbrook
+if $start_up_only; then
+  qb_build_windows "$QB_WINDOWS_BUILD" StartBench
+else
+  qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook AttrBench StartBench
+  if [ "$QB_WINDOWS_ARCH" != i686 ]; then
+    bash "$top/scripts/build-pcre2-mingw.sh" i686
+    cmake -S "$top" -B "$top/build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" >/dev/null
+    cmake --build "$top/build/windows" -j2 --target Quenbrook
+  fi
+  echo "shipped Quenbrook.exe (i686, $(grep -m1 '^CMAKE_BUILD_TYPE:' "$top/build/windows/CMakeCache.txt" | cut -d= -f2)):" \
+    "$(stat -c %s "$top/build/windows/Quenbrook.exe") bytes"
 fi
-echo "shipped Quenbrook.exe (i686, $(grep -m1 '^CMAKE_BUILD_TYPE:' "$top/build/windows/CMakeCache.txt" | cut -d= -f2)):" \
-  "$(stat -c %s "$top/build/windows/Quenbrook.exe") bytes"
 echo "benchmarks: $QB_WINDOWS_ARCH build, $(wine --version)"
 
-echo
-echo "=== batch"
-wine "$QB_WINDOWS_BUILD/AttrBench.exe" "$@"
-wineserver -w
+if ! $start_up_only; then
+  echo
+  echo "=== batch"
+  wine "$QB_WINDOWS_BUILD/AttrBench.exe" "$@"
+  wineserver -w
+fi
 
 echo
 echo "=== start-up"
@@ -42,4 +54,8 @@ qb_caption_font
 demo="$WINEPREFIX/drive_c/QuenbrookBench"
 bash "$top/scripts/make-demo-store.sh" "$demo" >/dev/null
 qb_point_wechat_at 'C:\QuenbrookBench'
-wine "$QB_WINDOWS_BUILD/StartBench.exe" 9
+if $start_up_only; then
+  wine "$QB_WINDOWS_BUILD/StartBench.exe" "${1:-9}"
+else
+  wine "$QB_WINDOWS_BUILD/StartBench.exe" 9
+fi

@@ -6,14 +6,22 @@
 #include "platform/win32/Win32ChildMessages.h"
 #include "platform/win32/Win32ContextMenu.h"
 #include "platform/win32/Win32ScreenPeer.h"
+#include "platform/win32/Win32Subclass.h"
 #include "platform/win32/Win32TabOrder.h"
 #include "platform/win32/Win32Tooltip.h"
 #include "platform/win32/WideText.h"
 
 namespace {
 
-// The subclass keeps the peer as its data: it is where the parent finds the peer too.
-constexpr UINT_PTR kSubclassId = 1;
+// Whether a child window already lies at this place in its parent's client area, at this size.
+bool HasBounds(HWND hwnd, int left, int top, int width, int height)
+{
+    RECT rect{};
+    if (!GetWindowRect(hwnd, &rect))
+        return false;
+    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&rect), 2);
+    return rect.left == left && rect.top == top && rect.right - rect.left == width && rect.bottom - rect.top == height;
+}
 
 }  // namespace
 
@@ -22,13 +30,17 @@ Win32ControlPeer::Win32ControlPeer(TControl& control, HWND parent, int id, Win32
     : Win32WindowPeer(control), tooltip_(tooltip)
 {
     const std::wstring caption = W(control.Caption());
+    // Made as the control is (text, place, shown, enabled): each step left to Sync() would be one
+    // more round of messages per control before the first paint. Every control starts a group;
+    // ArrangeTabOrder() takes that off the radio buttons that follow another one.
+    const DWORD state = (control.Visible() ? WS_VISIBLE : 0) | (control.Enabled() ? 0 : WS_DISABLED);
     hwnd_ = CreateWindowExW(kind.exStyle | WS_EX_NOPARENTNOTIFY, kind.className, caption.c_str(),
-                            WS_CHILD | WS_CLIPSIBLINGS | kind.style, control.Left(), control.Top(), control.Width(),
-                            control.Height(), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP | kind.style | state, control.Left(), control.Top(),
+                            control.Width(), control.Height(), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_)
         throw Exception(u"Cannot create the window of " + control.Name());
-    SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    original_ = InstallSubclass(hwnd_, SubclassProc, this);
 }
 
 Win32ControlPeer::~Win32ControlPeer()
@@ -48,16 +60,13 @@ void Win32ControlPeer::Detach()
     if (!hwnd_)
         return;
     tooltip_.Remove(hwnd_);
-    RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
+    RemoveSubclass(hwnd_);
     hwnd_ = nullptr;
 }
 
 Win32ControlPeer* Win32ControlPeer::FromHwnd(HWND window)
 {
-    DWORD_PTR self = 0;
-    if (!window || !GetWindowSubclass(window, SubclassProc, kSubclassId, &self))
-        return nullptr;
-    return reinterpret_cast<Win32ControlPeer*>(self);
+    return window ? static_cast<Win32ControlPeer*>(SubclassOwner(window)) : nullptr;
 }
 
 Win32ControlPeer* Win32ControlPeer::Of(const TControl& control)
@@ -65,17 +74,27 @@ Win32ControlPeer* Win32ControlPeer::Of(const TControl& control)
     return dynamic_cast<Win32ControlPeer*>(control.Peer());
 }
 
+void Win32ControlPeer::Sync()
+{
+    ApplyFont();
+    ApplyBounds();
+    ApplyHint();
+}
+
 void Win32ControlPeer::ApplyBounds()
 {
+    if (HasBounds(hwnd_, control_.Left(), control_.Top(), control_.Width(), control_.Height()))
+        return;
     SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), control_.Width(), control_.Height(),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32ControlPeer::ApplyFont()
 {
-    // The window draws with the old font until it has the new one.
+    // The window draws with the old font until it has the new one; one that is not on screen
+    // draws the new one when it shows.
     FontHandle next = CreateFontFor(control_.Font());
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(next.Get()), TRUE);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(next.Get()), IsWindowVisible(hwnd_));
     font_ = std::move(next);
 }
 
@@ -111,16 +130,15 @@ bool Win32ControlPeer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
 
 LRESULT Win32ControlPeer::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return DefSubclassProc(hwnd_, message, wParam, lParam);
+    return CallWindowProcW(original_, hwnd_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK Win32ControlPeer::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                                DWORD_PTR self)
+LRESULT Win32ControlPeer::SubclassProc(void* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* peer = reinterpret_cast<Win32ControlPeer*>(self);
+    auto* peer = static_cast<Win32ControlPeer*>(self);
     if (message == WM_NCDESTROY) {
         peer->Detach();
-        return DefSubclassProc(window, message, wParam, lParam);
+        return CallWindowProcW(peer->original_, window, message, wParam, lParam);
     }
     return peer->Message(message, wParam, lParam);
 }

@@ -19,9 +19,12 @@ public:
         DWORD exStyle;
     };
 
-    // Creates the window hidden, as a child of parent; Sync() then shows the control's state.
+    // Creates the window as a child of parent with the control's caption, bounds, visibility and
+    // enabled state; Sync() then gives it the rest of the control's state.
     Win32ControlPeer(TControl& control, HWND parent, int id, Win32Tooltip& tooltip, const WindowKind& kind);
     ~Win32ControlPeer() override;
+    // Writes the parts of the control's state that the window was not made with.
+    void Sync() override;
 
     // What the parent window receives from this control.
     virtual void OnCommand(WORD code) { (void)code; }
@@ -55,12 +58,12 @@ protected:
     HFONT Font() const { return font_.Get(); }
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR self);
+    static LRESULT SubclassProc(void* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
     void Detach();
 
     Win32Tooltip& tooltip_;
+    WNDPROC original_ = nullptr;  // the window's own procedure, behind SubclassProc
     FontHandle font_;
     PointerTracking pointer_;
 };

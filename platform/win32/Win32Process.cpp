@@ -1,9 +1,33 @@
 #include "platform/win32/Win32Process.h"
 
-#include <shellapi.h>
-
+#include "platform/win32/Shell32.h"
 #include "platform/win32/SystemLibrary.h"
 #include "platform/win32/WideText.h"
+
+namespace {
+
+// Whether a command line holds the program's own name and nothing else, by CommandLineToArgvW's
+// rule for the first argument (up to its closing quote when it starts with one, else up to the
+// first blank): then there is nothing to split, and no shell32 to load for it at start-up.
+bool OnlyProgramName(const wchar_t* line)
+{
+    const wchar_t* rest = line;
+    if (*rest == L'"') {
+        ++rest;
+        while (*rest && *rest != L'"')
+            ++rest;
+        if (*rest)
+            ++rest;
+    } else {
+        while (*rest && *rest != L' ' && *rest != L'\t')
+            ++rest;
+    }
+    while (*rest == L' ' || *rest == L'\t')
+        ++rest;
+    return *rest == L'\0';
+}
+
+}  // namespace
 
 // version.dll is no KnownDLL, and an import of it would be resolved by the loader before the
 // program can narrow the DLL search path: a copy planted beside the elevated executable would
@@ -34,8 +58,12 @@ String Win32Process::ExePath()
 std::vector<String> Win32Process::Arguments()
 {
     std::vector<String> arguments{ExePath()};
+    const wchar_t* const line = ::GetCommandLineW();
+    const auto commandLineToArgv = OnlyProgramName(line) ? nullptr : Shell32::Get().commandLineToArgv;
+    if (!commandLineToArgv)
+        return arguments;
     int count = 0;
-    const UniqueArgv argv(::CommandLineToArgvW(::GetCommandLineW(), &count));
+    const UniqueArgv argv(commandLineToArgv(line, &count));
     if (!argv)
         return arguments;
     // Argument 0 is whatever the starting process wrote there; the module's own path is exact.

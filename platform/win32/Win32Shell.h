@@ -4,7 +4,7 @@
 
 class Win32Shell : public ShellService {
 public:
-    Win32Shell();
+    Win32Shell() = default;
     Win32Shell(const Win32Shell&) = delete;
     Win32Shell& operator=(const Win32Shell&) = delete;
 
@@ -14,14 +14,4 @@ public:
     void DeregisterChangeNotify(std::uintptr_t id) override;
     String PathOfNotifiedItem(std::uintptr_t wParam) override;
     bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) override;
-
-private:
-    using ILCreateFromPathFn = HRESULT(WINAPI*)(PCWSTR, PIDLIST_ABSOLUTE*, DWORD*);
-    using RegisterFn = ULONG(WINAPI*)(HWND, int, LONG, UINT, int, const SHChangeNotifyEntry*);
-    using DeregisterFn = BOOL(WINAPI*)(ULONG);
-
-    UniqueModule shell32_;
-    ILCreateFromPathFn createFromPath_ = nullptr;
-    RegisterFn register_ = nullptr;
-    DeregisterFn deregister_ = nullptr;
 };

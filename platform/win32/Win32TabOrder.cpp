@@ -25,19 +25,32 @@ void ArrangeTabOrder(const TWinControl& parent)
     const auto afterLastRadio = std::find_if(ordered.rbegin(), ordered.rend(), isRadio).base();
     if (firstRadio < afterLastRadio)
         std::stable_partition(firstRadio, afterLastRadio, isRadio);
-    HWND after = HWND_TOP;
-    bool previousRadio = false;
-    for (const TControl* control : ordered) {
-        Win32ControlPeer* peer = Win32ControlPeer::Of(*control);
+    // From the last window up, each goes right above the one that is to follow it, and only when it
+    // is not there already: windows made in nearly the tab order move seldom, and a move is a
+    // round of messages.
+    HWND next = nullptr;
+    for (auto control = ordered.rbegin(); control != ordered.rend(); ++control) {
+        const Win32ControlPeer* peer = Win32ControlPeer::Of(**control);
         if (!peer || !peer->Hwnd())
             continue;
         const HWND window = peer->Hwnd();
-        SetWindowPos(window, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-        after = window;
+        if (GetWindow(window, GW_HWNDNEXT) != next) {
+            const HWND above = next ? GetWindow(next, GW_HWNDPREV) : HWND_BOTTOM;
+            SetWindowPos(window, above ? above : HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        }
+        next = window;
+    }
+    bool previousRadio = false;
+    for (const TControl* control : ordered) {
+        const Win32ControlPeer* peer = Win32ControlPeer::Of(*control);
+        if (!peer || !peer->Hwnd())
+            continue;
         const bool radio = peer->IsRadioButton();
-        LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-        style = (radio && previousRadio) ? (style & ~WS_GROUP) : (style | WS_GROUP);
-        SetWindowLongPtrW(window, GWL_STYLE, style);
+        const LONG_PTR style = GetWindowLongPtrW(peer->Hwnd(), GWL_STYLE);
+        const LONG_PTR grouped = (radio && previousRadio) ? (style & ~WS_GROUP) : (style | WS_GROUP);
+        if (grouped != style)
+            SetWindowLongPtrW(peer->Hwnd(), GWL_STYLE, grouped);
         previousRadio = radio;
     }
 }

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "platform/Forms.h"
+#include "platform/win32/Shell32.h"
 #include "platform/win32/Win32Guard.h"
 #include "platform/win32/Win32WindowClass.h"
 #include "platform/win32/WideText.h"
@@ -88,7 +89,8 @@ void Win32TrayPeer::Remove()
     data.cbSize = sizeof(data);
     data.hWnd = window_.Get();
     data.uID = kIconId;
-    Shell_NotifyIconW(NIM_DELETE, &data);
+    if (const auto notifyIcon = Shell32::Get().notifyIcon)
+        notifyIcon(NIM_DELETE, &data);
     shown_ = false;
 }
 
