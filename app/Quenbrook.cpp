@@ -3,6 +3,7 @@
 
 #include "platform/Forms.h"
 #include "platform/win32/ComApartment.h"
+#include "platform/win32/SystemLibrary.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Services.h"
 #include "ui/Program.h"
@@ -14,10 +15,8 @@ void RestrictDllSearch()
 {
     SetDllDirectoryW(L"");
     using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    const auto setDefault =
-        reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
-    if (setDefault)
+    if (const auto setDefault =
+            ProcAddress<SetDefaultDllDirectoriesFn>(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories"))
         setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 

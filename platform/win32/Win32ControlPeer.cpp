@@ -1,7 +1,5 @@
 #include "platform/win32/Win32ControlPeer.h"
 
-#include <commctrl.h>
-
 #include "platform/Exception.h"
 #include "platform/win32/Win32ChildMessages.h"
 #include "platform/win32/Win32ContextMenu.h"
