@@ -52,7 +52,7 @@ BatchCounts ChangeFilesAttrs(const String& FolderList, std::uint32_t Mask, bool 
     const std::vector<String> pieces = SplitAt(FolderList, u'|');
     Progress.Begin(pieces.size());
     for (std::size_t index = 0; index < pieces.size(); ++index) {
-        const String folder = TrimChars(pieces[index], u" \\", false);
+        const String folder = TrimPathChars(pieces[index], u" \\");
         if (!Platform().fs->DirectoryExists(folder))
             continue;
         ++counts.folders;

@@ -26,6 +26,18 @@ String TrimChars(const String& S, const String& Chars, bool IgnoreCase)
     return S.substr(first, last - first);
 }
 
+String TrimPathChars(const String& Path, const String& Chars)
+{
+    auto inSet = [&](char16_t c) { return Chars.find(c) != String::npos; };
+    std::size_t first = 0;
+    std::size_t last = Path.size();
+    while (first < last && Path[first] != u'\\' && inSet(Path[first]))
+        ++first;
+    while (last > first && inSet(Path[last - 1]))
+        --last;
+    return Path.substr(first, last - first);
+}
+
 int CompareText(const String& a, const String& b)
 {
     const std::size_t n = std::min(a.size(), b.size());

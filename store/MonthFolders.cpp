@@ -60,14 +60,14 @@ String GetYearMonthDirs(const String& FileDir, const String& Mode, const LocalDa
     else if (SameText(Mode, u"CustomYearMonths"))
         result = CheckedMonthFolders(FileDir, CheckedMonths);
     if (!result.empty())
-        result = TrimChars(result, u"|\\", false);
+        result = TrimPathChars(result, u"|\\");
     return result;
 }
 
 String GetLatestYearMonthDir(const String& FileDir)
 {
     FileSystemService& fs = *Platform().fs;
-    const String dir = TrimChars(FileDir, u" \\", false);
+    const String dir = TrimPathChars(FileDir, u" \\");
     if (!fs.DirectoryExists(dir))
         return String();
     TPerlRegEx regex;

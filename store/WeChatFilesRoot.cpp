@@ -60,5 +60,5 @@ void FindWeChatFilesDir()
     // 6, 7
     registry.CloseKey();
     if (!base.empty())
-        gWeChatFilesDir = TrimChars(base, u"\\", false) + u"\\WeChat Files";
+        gWeChatFilesDir = TrimPathChars(base, u"\\") + u"\\WeChat Files";
 }

@@ -93,16 +93,6 @@ TEST_F(RootDiscoveryTest, FileSavePathAndTheDocumentsFolder)
     EXPECT_EQ(Discover(), "") << "no Documents folder and no Personal value";
 }
 
-TEST_F(RootDiscoveryTest, NetworkBaseLosesItsLeadingBackslashes)
-{
-    p.fs.MakeDir(u"E:\\Data");
-    ConfigLines(u"\\\\server\\share\r\n");
-    // The memory file system has no network paths; the trim is what matters.
-    UseFileSavePath(u"E:\\Data\\");
-    EXPECT_EQ(Discover(), "E:\\Data\\WeChat Files");
-    EXPECT_EQ(U8(TrimChars(u"\\\\server\\share", u"\\", false) + u"\\WeChat Files"), "server\\share\\WeChat Files");
-}
-
 TEST_F(RootDiscoveryTest, WrongValueTypeEndsStartUpWithTheDefaultErrorBox)
 {
     RegistryValue dword;
@@ -303,16 +293,6 @@ TEST_F(MonthFolderTest, NoAccountChosen)
     Boxes().clear();
     EXPECT_EQ(Dirs(u"AllMonthsOfCurYear"), "");
     EXPECT_EQ(Boxes().size(), 1u);
-}
-
-TEST_F(MonthFolderTest, NetworkRootLosesBackslashesOnlyOnTheFirstPath)
-{
-    Start();
-    gWeChatFilesDir = u"\\\\server\\WeChat Files";
-    F().cbb_WxIDList.AddItem(u"wxid_a");
-    F().cbb_WxIDList.SetItemIndex(0);
-    Press(F().rb_CustomYearMonth);  // the listing fails: the tree keeps no nodes
-    EXPECT_EQ(Dirs(u"curMonth"), "server\\WeChat Files\\wxid_a\\FileStorage\\File\\2024-05");
 }
 
 TEST_F(MonthFolderTest, OpenFolderExploresTheNewestMonth)

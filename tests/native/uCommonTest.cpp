@@ -26,6 +26,30 @@ TEST(TrimChars, RemovesSetMembersAtBothEndsOnly)
         EXPECT_EQ(U8(TrimChars(c.s, c.chars, c.ignoreCase)), U8(c.expected)) << U8(c.s);
 }
 
+// The front of a path stops at a backslash: a share or a drive root taken off would leave a path
+// relative to the working folder.
+TEST(TrimPathChars, KeepsTheBackslashesAPathBeginsWith)
+{
+    struct Case {
+        const char16_t* s;
+        const char16_t* chars;
+        const char16_t* expected;
+    } cases[] = {
+        {u"\\\\server\\share\\", u"\\", u"\\\\server\\share"},
+        {u"|\\\\server\\a|\\\\server\\b|", u"|\\", u"\\\\server\\a|\\\\server\\b"},
+        {u"  \\\\server\\share\\ \\ ", u" \\", u"\\\\server\\share"},
+        {u"\\\\?\\UNC\\server\\share", u" \\", u"\\\\?\\UNC\\server\\share"},
+        {u"\\Data\\", u"\\", u"\\Data"},
+        {u"D:\\Data\\\\", u"\\", u"D:\\Data"},
+        {u"|D:\\a|D:\\b", u"|\\", u"D:\\a|D:\\b"},
+        {u" D:\\a b \\ ", u" \\", u"D:\\a b"},
+        {u"\\\\", u"\\", u""},
+        {u"", u"\\", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(U8(TrimPathChars(c.s, c.chars)), U8(c.expected)) << U8(c.s);
+}
+
 TEST(CompareText, OrdinalWithAsciiFoldingOnly)
 {
     struct Case {

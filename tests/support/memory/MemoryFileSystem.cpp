@@ -19,20 +19,27 @@ bool SameName(const String& a, const String& b)
     return true;
 }
 
+// "\\server\share\x": a server is reached through its "\\server" part, never through "server".
+bool IsNetworkPath(const String& path)
+{
+    return path.size() > 2 && path[0] == u'\\' && path[1] == u'\\' && path[2] != u'\\';
+}
+
 std::vector<String> Components(const String& path)
 {
     std::vector<String> parts;
     for (auto& part : SplitAt(path, u'\\'))
         if (!part.empty())
             parts.push_back(part);
+    if (IsNetworkPath(path))
+        parts.front() = u"\\\\" + parts.front();
     return parts;
 }
 
-// Absolute paths only: a drive and then names. A path that starts with "\\" (a network path)
-// names nothing here.
+// Absolute paths only: a drive and then names, or a network path. A relative path names nothing.
 bool IsAbsolute(const String& path)
 {
-    return path.size() >= 2 && path[1] == u':' && path.find(u'/') == String::npos;
+    return ((path.size() >= 2 && path[1] == u':') || IsNetworkPath(path)) && path.find(u'/') == String::npos;
 }
 
 String Join(const String& dir, const String& name) { return dir + u"\\" + name; }
