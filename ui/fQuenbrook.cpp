@@ -2,8 +2,7 @@
 
 #include "common/uCommon.h"
 #include "settings/Settings.h"
-#include "store/WeChatFilesRoot.h"
-#include "store/XWeChatFilesRoot.h"
+#include "store/StoreRoots.h"
 #include "ui/AutoRunAdapter.h"
 #include "ui/BatchProgressView.h"
 #include "ui/YearMonthTree.h"
@@ -163,10 +162,7 @@ void TfrmQuenbrook::FormCreate(TObject*)
     try {
         gAppVer = GetAppShortVersion();             // 1
         SetCaption(AppName + u" " + gAppVer);       // 2
-        // 3. WeChat 4's store first: its discovery never raises, so a "WeChat Files" discovery
-        // that does still leaves its accounts to "重新获取".
-        gXWeChatFilesDir = FindXWeChatFilesDir();
-        FindWeChatFilesDir();
+        FindStoreRoots();                           // 3
         FillWxIdList(cbb_WxIDList);                 // 4
         cbb_WxIDList.SetItemIndex(0);
         OpenSettingsStore(mmo_tmp);                 // 5, 6, 7

@@ -217,6 +217,45 @@ TEST_F(XWeChatTest, ChoosingAnXWeChatFilesFolderByHand)
     EXPECT_EQ(Listed(), std::vector<std::string>{"wxid_far_9c0d"});
 }
 
+// Asked for Documents, the shell rewrites "Shell Folders\Personal"; the "WeChat Files" discovery
+// reads that value, so WeChat 4's lookup, which asks the shell, must not come before it.
+TEST_F(XWeChatTest, TheWeChat4LookupChangesNothingTheDiscoveryReads)
+{
+    const String personal = u"C:\\personal";
+    const String account = personal + u"\\WeChat Files\\wxid_pers01";
+    p.fs.MakeDir(account + u"\\FileStorage\\File\\2024-05");
+    p.fs.MakeDir(kDocuments + u"\\WeChat Files\\wxid_doc001\\FileStorage\\File\\2024-05");
+    p.fs.MakeDir(kDefaultRoot + u"\\wxid_x4_0001\\msg\\file");
+    p.registry.PutString(RegistryRoot::CurrentUser, kShellFolders, u"Personal", personal);
+    Start();
+    EXPECT_EQ(U8(gWeChatFilesDir), "C:\\personal\\WeChat Files");
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"wxid_pers01", "wxid_x4_0001"}));
+
+    // With no account of its own, the error names the folder of the Personal value.
+    p.fs.Remove(account);
+    p.registry.PutString(RegistryRoot::CurrentUser, kShellFolders, u"Personal", personal);
+    Start();
+    F().cbb_WxIDList.ClearItems();
+    F().rb_AllYearMonths.SetChecked(true);
+    Press(F().btn_DelAttributes);
+    EXPECT_EQ(LastBoxText(), "The specified path was not found\r\n[C:\\personal\\WeChat Files\\\\FileStorage\\File].");
+}
+
+// A "WeChat Files" discovery that raises ends the start-up; WeChat 4's store is known all the same.
+TEST_F(XWeChatTest, ADiscoveryThatRaisesStillLeavesWeChat4sStore)
+{
+    p.fs.MakeDir(kDefaultRoot + u"\\wxid_x4_0001\\msg\\file");
+    RegistryValue dword;
+    dword.type = RegistryType::DWord;
+    dword.raw = {1, 0, 0, 0};
+    p.registry.Put(RegistryRoot::CurrentUser, u"Software\\Tencent\\WeChat", u"FileSavePath", dword);
+    Start();
+    EXPECT_EQ(LastBoxText(), "Invalid data type for 'FileSavePath'");
+    EXPECT_TRUE(Listed().empty());
+    Press(F().btn_GetWxIDList);
+    EXPECT_EQ(Listed(), std::vector<std::string>{"wxid_x4_0001"});
+}
+
 TEST_F(XWeChatTest, MonthModesOfAPlainFolderNeedNoWindow)
 {
     const String fileDir = MsgFile(u"kenny_blog_ba4b");

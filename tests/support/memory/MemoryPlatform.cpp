@@ -2,6 +2,7 @@
 
 MemoryPlatform::MemoryPlatform()
 {
+    shell.shellFolders = &registry;
     SetPlatform(Services{&fs, &registry, &shell, &clock, &process, &dialogs, &input, &windows, &busy, &tasks});
     Application.Reset();
     Application.SetBackend(&backend);
@@ -12,5 +13,6 @@ MemoryPlatform::~MemoryPlatform()
 {
     Application.Reset();
     Application.SetBackend(nullptr);
+    shell.shellFolders = &registry;
     SetPlatform(Services{});
 }

@@ -1,6 +1,16 @@
 #include "tests/support/memory/MemoryServices.h"
 
 #include "platform/Exception.h"
+#include "tests/support/memory/MemoryRegistry.h"
+
+std::optional<String> MemoryShell::DocumentsFolder()
+{
+    if (documents && shellFolders)
+        shellFolders->PutString(RegistryRoot::CurrentUser,
+                                u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", u"Personal",
+                                *documents);
+    return documents;
+}
 
 std::uintptr_t MemoryShell::ItemPairFor(const String& path)
 {

@@ -8,6 +8,8 @@
 #include "platform/Services.h"
 #include "tests/support/memory/MemoryWindowPeers.h"
 
+class MemoryRegistry;
+
 class MemoryShell : public ShellService {
 public:
     struct Registration {
@@ -33,7 +35,10 @@ public:
     // The wParam a notification about this path carries (an item pair the shell would build).
     std::uintptr_t ItemPairFor(const String& path);
 
-    std::optional<String> DocumentsFolder() override { return documents; }
+    // The user's "Shell Folders" values, which the shell rewrites when it is asked for a folder.
+    MemoryRegistry* shellFolders = nullptr;
+
+    std::optional<String> DocumentsFolder() override;
     void Execute(WindowHandle owner, const String& verb, const String& file) override;
     std::uintptr_t RegisterChangeNotify(WindowHandle window, std::uint32_t message, const String& folder) override;
     void DeregisterChangeNotify(std::uintptr_t id) override;
