@@ -1,11 +1,15 @@
 #include "platform/win32/Win32Busy.h"
 
+#include "platform/win32/Win32TrayPeer.h"
+
 namespace {
 
 // A window whose painting never validates would keep WM_PAINT coming; one round is enough.
 constexpr int kMostPaintsPerTurn = 64;
 
-// The user's clicks and keys, whether they come from the input queue or were posted.
+// The user's clicks and keys, whether they come from the input queue or were posted, and the
+// commands that stand for them when another program posts them: a button's click (BM_CLICK), a
+// menu item, an accelerator or a control's report (WM_COMMAND), a context menu's request.
 struct MessageRange {
     UINT first;
     UINT last;
@@ -14,6 +18,9 @@ constexpr MessageRange kInput[] = {
     {WM_KEYFIRST, WM_KEYLAST},
     {WM_MOUSEFIRST, WM_MOUSELAST},
     {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
+    {BM_CLICK, BM_CLICK},
+    {WM_COMMAND, WM_COMMAND},
+    {WM_CONTEXTMENU, WM_CONTEXTMENU},
 };
 
 // WM_QUIT found on the way belongs to the message loop: it goes back for the loop to see.
@@ -37,9 +44,11 @@ void Win32Busy::ShowProgress(WindowHandle window, std::uint64_t done, std::uint6
 }
 
 // Every PeekMessageW call also delivers the messages other threads send (WM_NULL from the
-// system's hang check among them). Clicks and keys are taken out and dropped: acted on later,
-// they would start a second operation behind the user's back. Other posted messages are not
-// touched, so the message loop handles them, in order, once the work is over.
+// system's hang check among them). Clicks, keys and commands are taken out and dropped: acted on
+// later, they would start a second operation behind the user's back. The notification-area
+// icon's reports go to the icon at once, which takes no click while the work runs. Other posted
+// messages (a close, the watch's reports, timers) are not touched, so the message loop handles
+// them, in order, once the work is over.
 void Win32Busy::KeepAlive()
 {
     MSG msg{};
@@ -47,6 +56,12 @@ void Win32Busy::KeepAlive()
         while (::PeekMessageW(&msg, nullptr, range.first, range.last, PM_REMOVE))
             if (PutBackQuit(msg))
                 return;
+    const UINT tray = Win32TrayPeer::kCallbackMessage;
+    while (::PeekMessageW(&msg, nullptr, tray, tray, PM_REMOVE)) {
+        if (PutBackQuit(msg))
+            return;
+        ::DispatchMessageW(&msg);
+    }
     for (int i = 0; i < kMostPaintsPerTurn && ::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
         ::DispatchMessageW(&msg);
 }

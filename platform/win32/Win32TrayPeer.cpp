@@ -105,6 +105,11 @@ LRESULT CALLBACK Win32TrayPeer::WindowProc(HWND window, UINT message, WPARAM wPa
 bool Win32TrayPeer::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kCallbackMessage) {
+        // The shell's report of a click reaches us in the middle of a long piece of work, whose
+        // turns take it: acted on, it would open the window or the menu inside that work.
+        const TForm* main = Application.MainForm();
+        if (main && main->Busy())
+            return true;
         switch (LOWORD(lParam)) {
         case WM_LBUTTONUP:
             RunHandler([this] { icon_.Click(); });

@@ -1,7 +1,7 @@
 // A batch over a few thousand real files, watched from another thread as the system and other
 // programs see the window: it answers WM_NULL within a short time, its caption shows the
-// progress, clicks posted to it meanwhile are dropped, a close sent to it is refused; after the
-// summary box it is the window it was.
+// progress, clicks and commands posted to it meanwhile are dropped (no second batch follows), a
+// close sent to it is refused; after the summary box it is the window it was.
 #include <atomic>
 #include <chrono>
 
@@ -19,8 +19,8 @@ constexpr DWORD kShortTimeMs = 1500;
 class Watcher {
 public:
     // A thread of the system's own: the product's C++ runtime has no std::thread.
-    Watcher(HWND main, HWND button)
-        : main_(main), button_(button), thread_(::CreateThread(nullptr, 0, &Watcher::Start, this, 0, nullptr))
+    Watcher(HWND main, HWND add, HWND del)
+        : main_(main), add_(add), del_(del), thread_(::CreateThread(nullptr, 0, &Watcher::Start, this, 0, nullptr))
     {
         if (!thread_)
             ended_ = true;
@@ -87,21 +87,27 @@ private:
         return S(std::wstring(text, static_cast<std::size_t>(length)));
     }
 
-    // The user clicks "添加指定属性" and presses space on it; someone asks the window to close.
+    // The user clicks "添加指定属性" and presses space on it; another program clicks both batch
+    // buttons and posts the command of "添加指定属性" as an accelerator would; someone asks the
+    // window to close.
     void Interfere()
     {
         clicksPosted = true;
-        ::PostMessageW(button_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-        ::PostMessageW(button_, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-        ::PostMessageW(button_, WM_KEYDOWN, VK_SPACE, 0);
-        ::PostMessageW(button_, WM_KEYUP, VK_SPACE, 0);
+        ::PostMessageW(add_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        ::PostMessageW(add_, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        ::PostMessageW(add_, WM_KEYDOWN, VK_SPACE, 0);
+        ::PostMessageW(add_, WM_KEYUP, VK_SPACE, 0);
+        ::PostMessageW(add_, BM_CLICK, 0, 0);
+        ::PostMessageW(del_, BM_CLICK, 0, 0);
+        ::PostMessageW(main_, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(add_), BN_CLICKED), reinterpret_cast<LPARAM>(add_));
         DWORD_PTR result = 0;
         if (::SendMessageTimeoutW(main_, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &result))
             closeAnswer = static_cast<LRESULT>(result);
     }
 
     HWND main_;
-    HWND button_;
+    HWND add_;
+    HWND del_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> ended_{false};
     UniqueKernelHandle thread_;
@@ -158,7 +164,7 @@ TEST_F(ProgramLongBatchTest, TheWindowAnswersAndShowsProgressAndIsAsBeforeAfterT
         cursorAtBox = Screen.Cursor();
     };
 
-    Watcher watcher(main, Hwnd(F().btn_AddAttributes));
+    Watcher watcher(main, Hwnd(F().btn_AddAttributes), del);
     const auto started = std::chrono::steady_clock::now();
     ClickButton(F().btn_DelAttributes);
     const auto tookMs =
@@ -186,6 +192,7 @@ TEST_F(ProgramLongBatchTest, TheWindowAnswersAndShowsProgressAndIsAsBeforeAfterT
     // What was posted meanwhile is handled now: the clicks were dropped, so nothing more happens.
     Pump();
     EXPECT_EQ(dialogs.boxes.size(), 1u) << Boxes();
+    EXPECT_EQ(StillReadOnly(), 0) << "no second batch";
     EXPECT_FALSE(F().Closed());
     EXPECT_FALSE(Application.Terminated());
     EXPECT_TRUE(::IsWindowEnabled(main));

@@ -118,6 +118,29 @@ TEST_F(ProgramXWeChatTest, StartUpFindsTheStoreInTheDocumentsFolder)
     }
 }
 
+// Asked for Documents, the shell writes "Shell Folders\Personal" anew; WeChat 4's lookup asks it,
+// and the "WeChat Files" discovery, which reads that value, still finds what it said before.
+TEST_F(ProgramXWeChatTest, TheWeChat4LookupLeavesThePersonalValueToTheDiscovery)
+{
+    if (Platform().shell->DocumentsFolder() != documents)
+        GTEST_SKIP() << "the shell does not report the moved Documents folder";
+    const String elsewhere = scratch.MakeDir(u"personal");
+    for (const String& store : {elsewhere, documents})
+        scratch.MakeDir(store.substr(scratch.Path().size() + 1) + u"\\WeChat Files");
+    const String account = elsewhere + u"\\WeChat Files\\wxid_pers01";
+    const String other = documents + u"\\WeChat Files\\wxid_doc001";
+    for (const String& dir : {account, other})
+        for (const char16_t* part : {u"", u"\\FileStorage", u"\\FileStorage\\File"})
+            ::CreateDirectoryW(W(dir + part).c_str(), nullptr);
+    fileSavePath.Delete();
+    personal.PutText(REG_SZ, elsewhere);
+
+    Start();
+    EXPECT_EQ(U8(gWeChatFilesDir), U8(elsewhere + u"\\WeChat Files"));
+    EXPECT_EQ(F().cbb_WxIDList.Items(), std::vector<String>{u"wxid_pers01"});
+    EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+}
+
 TEST_F(ProgramXWeChatTest, BatchClearsReadOnlyOnAWeChat4Account)
 {
     scratch.MakeFile(kConfigFile, ToUtf8(base));

@@ -11,15 +11,12 @@
 
 class ScratchFolder {
 public:
-    ScratchFolder()
+    ScratchFolder() : ScratchFolder(TempFolder()) {}
+    // In a folder of the caller's choice, which must exist.
+    explicit ScratchFolder(const String& parent)
     {
         static unsigned counter = 0;
-        wchar_t temp[MAX_PATH + 1];
-        const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
-        std::wstring base(temp, length);
-        if (!base.empty() && base.back() == L'\\')
-            base.pop_back();
-        path_ = S(base) + u"\\qbtest-" + UIntToStr(::GetCurrentProcessId()) + u"-" + UIntToStr(++counter) + u"-" +
+        path_ = parent + u"\\qbtest-" + UIntToStr(::GetCurrentProcessId()) + u"-" + UIntToStr(++counter) + u"-" +
                 UIntToStr(::GetTickCount());
         ::CreateDirectoryW(W(path_).c_str(), nullptr);
     }
@@ -53,6 +50,16 @@ public:
     }
 
 private:
+    static String TempFolder()
+    {
+        wchar_t temp[MAX_PATH + 1];
+        const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
+        std::wstring base(temp, length);
+        if (!base.empty() && base.back() == L'\\')
+            base.pop_back();
+        return S(base);
+    }
+
     static void RemoveTree(const std::wstring& dir)
     {
         WIN32_FIND_DATAW found;

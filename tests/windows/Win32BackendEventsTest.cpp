@@ -383,3 +383,74 @@ TEST_F(BackendTest, TrayIconTurnsItsMouseMessagesIntoClickAndMenu)
     EXPECT_EQ(shown.shownAt[0].y, 45);
     EXPECT_EQ(clicks, 1);
 }
+
+// While a long piece of work runs, its turns of the queue drop what would start another piece of
+// work afterwards: a click posted to a button, a command posted to the window (with or without
+// the control's window), a context menu's request, the notification-area icon's clicks, posted
+// or sent. Other posted messages wait for the loop, a close among them.
+TEST_F(BackendTest, TheBusyPumpDropsClicksAndCommandsAndLeavesTheRestQueued)
+{
+    ShowForm();
+    int goClicks = 0, watchClicks = 0, trayClicks = 0;
+    form->btn_Go.OnClick = [&](TObject*) { ++goClicks; };
+    form->spd_Watch.OnClick = [&](TObject*) { ++watchClicks; };
+    TPopupMenu menu(u"pm_Test");
+    auto peer = std::make_unique<RecordingMenu>();
+    RecordingMenu& shown = *peer;
+    menu.SetPeer(std::move(peer));
+    form->btn_Go.SetPopupMenu(&menu);
+    TTrayIcon icon(u"TrayIcon");
+    icon.SetPopupMenu(&menu);
+    icon.OnClick = [&](TObject*) { ++trayClicks; };
+    Win32TrayPeer tray(icon);
+
+    const HWND main = H(*form);
+    const HWND go = H(form->btn_Go);
+    const WPARAM goCommand = MAKEWPARAM(GetDlgCtrlID(go), BN_CLICKED);
+    const auto postAll = [&] {
+        PostMessageW(go, BM_CLICK, 0, 0);
+        PostMessageW(H(form->spd_Watch), BM_CLICK, 0, 0);
+        PostMessageW(H(form->chk_Flag), BM_CLICK, 0, 0);
+        PostMessageW(main, WM_COMMAND, goCommand, reinterpret_cast<LPARAM>(go));
+        PostMessageW(main, WM_COMMAND, goCommand, 0);
+        PostMessageW(go, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(go), MAKELPARAM(10, 10));
+        PostMessageW(tray.Hwnd(), Win32TrayPeer::kCallbackMessage, 1, WM_LBUTTONUP);
+        PostMessageW(tray.Hwnd(), Win32TrayPeer::kCallbackMessage, 1, WM_RBUTTONUP);
+    };
+
+    form->SetBusy(true);
+    postAll();
+    PostMessageW(main, TBackendTestForm::kPrivateMessage, 1, 2);
+    SendMessageW(tray.Hwnd(), Win32TrayPeer::kCallbackMessage, 1, WM_RBUTTONUP);
+    real.busy.KeepAlive();
+    EXPECT_TRUE(form->privateMessages.empty()) << "not handled inside the work";
+    form->SetBusy(false);
+    Pump();
+    EXPECT_EQ(goClicks, 0);
+    EXPECT_EQ(watchClicks, 0);
+    EXPECT_FALSE(form->chk_Flag.Checked());
+    EXPECT_EQ(trayClicks, 0);
+    EXPECT_TRUE(shown.shownAt.empty());
+    EXPECT_EQ(form->privateMessages.size(), 1u) << "handled by the loop after the work";
+
+    // The same messages with no work running: each one is acted on.
+    postAll();
+    Pump();
+    EXPECT_EQ(goClicks, 3);
+    EXPECT_EQ(watchClicks, 1);
+    EXPECT_TRUE(form->chk_Flag.Checked());
+    EXPECT_EQ(trayClicks, 1);
+    EXPECT_EQ(shown.shownAt.size(), 2u);
+
+    int closes = 0;
+    form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+    form->SetBusy(true);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    real.busy.KeepAlive();
+    EXPECT_EQ(closes, 0);
+    form->SetBusy(false);
+    Pump();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(Application.Terminated());
+    form->btn_Go.SetPopupMenu(nullptr);
+}
