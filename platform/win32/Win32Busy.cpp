@@ -32,6 +32,22 @@ bool PutBackQuit(const MSG& msg)
     return true;
 }
 
+// The icon's reports go to the icon now, which takes no click while a window is busy; left in
+// the queue they would be acted on after the work.
+BOOL CALLBACK HandleIconReports(HWND window, LPARAM)
+{
+    if (!Win32TrayPeer::IsIconWindow(window))
+        return TRUE;
+    constexpr UINT report = Win32TrayPeer::kCallbackMessage;
+    MSG msg{};
+    while (::PeekMessageW(&msg, window, report, report, PM_REMOVE)) {
+        if (PutBackQuit(msg))
+            return FALSE;
+        ::DispatchMessageW(&msg);
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 void Win32Busy::ShowProgress(WindowHandle window, std::uint64_t done, std::uint64_t total)
@@ -45,10 +61,9 @@ void Win32Busy::ShowProgress(WindowHandle window, std::uint64_t done, std::uint6
 
 // Every PeekMessageW call also delivers the messages other threads send (WM_NULL from the
 // system's hang check among them). Clicks, keys and commands are taken out and dropped: acted on
-// later, they would start a second operation behind the user's back. The notification-area
-// icon's reports go to the icon at once, which takes no click while the work runs. Other posted
-// messages (a close, the watch's reports, timers) are not touched, so the message loop handles
-// them, in order, once the work is over.
+// later, they would start a second operation behind the user's back; so would the
+// notification-area icon's clicks. Other posted messages (a close, the watch's reports, timers)
+// are not touched, so the message loop handles them, in order, once the work is over.
 void Win32Busy::KeepAlive()
 {
     MSG msg{};
@@ -56,12 +71,7 @@ void Win32Busy::KeepAlive()
         while (::PeekMessageW(&msg, nullptr, range.first, range.last, PM_REMOVE))
             if (PutBackQuit(msg))
                 return;
-    const UINT tray = Win32TrayPeer::kCallbackMessage;
-    while (::PeekMessageW(&msg, nullptr, tray, tray, PM_REMOVE)) {
-        if (PutBackQuit(msg))
-            return;
-        ::DispatchMessageW(&msg);
-    }
+    ::EnumThreadWindows(::GetCurrentThreadId(), HandleIconReports, 0);
     for (int i = 0; i < kMostPaintsPerTurn && ::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
         ::DispatchMessageW(&msg);
 }

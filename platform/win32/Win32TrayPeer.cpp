@@ -94,6 +94,11 @@ void Win32TrayPeer::Remove()
     shown_ = false;
 }
 
+bool Win32TrayPeer::IsIconWindow(HWND window)
+{
+    return window && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == WindowProc;
+}
+
 LRESULT CALLBACK Win32TrayPeer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* self = WindowObject<Win32TrayPeer>(window, message, lParam);

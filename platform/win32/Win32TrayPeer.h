@@ -18,6 +18,7 @@ public:
 
     void VisibleChanged(TTrayIcon& icon) override;
     HWND Hwnd() const { return window_.Get(); }  // where the icon's messages go
+    static bool IsIconWindow(HWND window);      // an icon's window of this program
     bool Shown() const { return shown_; }
 
     static constexpr UINT kCallbackMessage = WM_APP + 1;
