@@ -29,6 +29,11 @@ void MonthWatch::Open(OnFailure onFailure)
     FolderWatchService& watches = *Platform().watches;
     watch_.reset();
     waiting_ = !Platform().fs->DirectoryExists(folder_);
+    if (waiting_) {
+        // A folder that is not there holds nothing to look at.
+        arrivals_ = Arrivals();
+        pending_.clear();
+    }
     try {
         watch_ = watches.Watch(waiting_ ? parent_ : folder_, window_, message_);
     } catch (const Exception&) {

@@ -15,7 +15,7 @@ struct MemoryPlatform {
     MemoryWindows windows;
     MemoryBusy busy{windows};
     MemoryTaskScheduler tasks;
-    MemoryFolderWatches watches{windows};
+    MemoryFolderWatches watches{windows, fs};
     MemoryBackend backend{windows};
 
     MemoryPlatform();

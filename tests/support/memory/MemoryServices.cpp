@@ -113,6 +113,8 @@ std::unique_ptr<FolderWatch> MemoryFolderWatches::Watch(const String& folder, Wi
 {
     if (failWatch)
         throw EInOutError(*failWatch);
+    if (!fs_.DirectoryExists(folder))
+        throw EInOutError(u"Cannot watch the folder \"" + folder + u"\". " + u"The system cannot find the path specified");
     auto record = std::make_shared<Record>();
     record->folder = folder;
     record->window = window;

@@ -128,7 +128,7 @@ public:
         std::vector<FolderChange> waiting;
         bool announced = false;
     };
-    explicit MemoryFolderWatches(MemoryWindows& windows) : windows_(windows) {}
+    MemoryFolderWatches(MemoryWindows& windows, FileSystemService& fs) : windows_(windows), fs_(fs) {}
 
     std::vector<std::shared_ptr<Record>> made;  // every watch made, in order, ended ones too
     std::optional<String> failWatch;            // the text of the error a new watch raises
@@ -143,6 +143,7 @@ public:
 
 private:
     MemoryWindows& windows_;
+    FileSystemService& fs_;
 };
 
 // A long piece of work without a window system: what the taskbar button was told, and a turn
