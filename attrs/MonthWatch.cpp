@@ -104,6 +104,15 @@ bool MonthWatch::TakeReported()
     return true;
 }
 
+namespace {
+
+// At most half a second for the report that explains a file gone before its look: a rename
+// reaches the window a moment after the file has its new name.
+constexpr int kMostWaitsForGone = 10;
+constexpr std::uint32_t kWaitForGoneMilliseconds = 50;
+
+}  // namespace
+
 std::optional<String> MonthWatch::NextArrival()
 {
     FileSystemService& fs = *Platform().fs;
@@ -116,9 +125,14 @@ std::optional<String> MonthWatch::NextArrival()
         const String name = pending_.front();
         const String path = folder + u"\\" + name;
         std::uint32_t word = fs.GetAttributes(path);
-        // Gone already: its removal or rename may have been reported meanwhile.
-        if (word == INVALID_FILE_ATTRIBUTES_WORD) {
+        // Gone already: the report of its removal or rename may be on its way. It is waited for a
+        // little; a file that went without a word is named, and its look reports it gone.
+        for (int wait = 0; word == INVALID_FILE_ATTRIBUTES_WORD && wait < kMostWaitsForGone; ++wait) {
+            if (wait > 0 && watch_)
+                watch_->WaitForChanges(kWaitForGoneMilliseconds);
             TakeReported();
+            if (folder_ != folder || !arrivals_.Has(name))
+                break;
             word = fs.GetAttributes(path);
         }
         if (folder_ != folder || pending_.empty() || pending_.front() != name)

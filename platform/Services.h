@@ -106,6 +106,8 @@ public:
     virtual ~FolderWatch() = default;
     // Everything reported since the last call, oldest first.
     virtual std::vector<FolderChange> TakeChanges() = 0;
+    // Returns once something is waiting to be taken, or after the time.
+    virtual void WaitForChanges(std::uint32_t milliseconds) = 0;
 };
 
 class FolderWatchService {

@@ -75,11 +75,12 @@ Win32FolderWatch::Win32FolderWatch(const String& folder, HWND window, UINT messa
       message_(message),
       buffer_((bufferBytes + sizeof(DWORD) - 1) / sizeof(DWORD)),
       stop_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      started_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+      started_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      waiting_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
     if (!folder_)
         throw EInOutError(WatchError(folder, ::GetLastError()));
-    if (!stop_ || !started_)
+    if (!stop_ || !started_ || !waiting_)
         throw EInOutError(WatchError(folder, ::GetLastError()));
     thread_.Reset(::CreateThread(nullptr, 0, &Win32FolderWatch::ThreadStart, this, 0, nullptr));
     if (!thread_)
@@ -161,6 +162,7 @@ void Win32FolderWatch::Append(std::vector<FolderChange> changes)
         changes.assign(1, {FolderChangeKind::Lost, String()});
     }
     queue_.insert(queue_.end(), std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
+    ::SetEvent(waiting_.Get());
     // One word until the window takes the queue; a word that could not be posted is tried with
     // the next changes.
     if (!announced_)
@@ -171,7 +173,13 @@ std::vector<FolderChange> Win32FolderWatch::TakeChanges()
 {
     const ExclusiveLock locked(lock_);
     announced_ = false;
+    ::ResetEvent(waiting_.Get());
     return std::exchange(queue_, {});
+}
+
+void Win32FolderWatch::WaitForChanges(std::uint32_t milliseconds)
+{
+    ::WaitForSingleObject(waiting_.Get(), milliseconds);
 }
 
 std::unique_ptr<FolderWatch> Win32FolderWatches::Watch(const String& folder, WindowHandle window, std::uint32_t message)

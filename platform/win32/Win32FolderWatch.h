@@ -20,6 +20,7 @@ public:
     Win32FolderWatch& operator=(const Win32FolderWatch&) = delete;
 
     std::vector<FolderChange> TakeChanges() override;
+    void WaitForChanges(std::uint32_t milliseconds) override;
 
 private:
     static DWORD WINAPI ThreadStart(void* watch);
@@ -33,6 +34,7 @@ private:
     std::vector<DWORD> buffer_;  // FILE_NOTIFY_INFORMATION records are DWORD-aligned
     UniqueKernelHandle stop_;
     UniqueKernelHandle started_;
+    UniqueKernelHandle waiting_;  // set while the queue holds something
     DWORD startError_ = ERROR_SUCCESS;
     UniqueKernelHandle thread_;
 

@@ -192,9 +192,25 @@ TEST_F(MonthWatchTest, AFileGoneBeforeItsLookIsNamedOnlyWhenNothingSaysWhereItWe
     };
     EXPECT_EQ(Named(), Joined({dir + u"\\renamed.pdf"}));
 
-    // Nothing reported about this one: it is named, and its look will say it is gone.
+    // Its rename reported only while the watch waits for a word about it.
+    p.fs.MakeFile(dir + u"\\late.tmp", 0x21);
+    p.watches.dropping = true;
+    p.fs.Rename(dir + u"\\late.tmp", dir + u"\\late.pdf");
+    p.watches.dropping = false;
+    int waits = 0;
+    p.watches.Meanwhile = [&](const String& folder) {
+        if (++waits == 3)
+            p.watches.Report(folder, {{K::RenamedFrom, u"late.tmp"}, {K::RenamedTo, u"late.pdf"}});
+    };
+    EXPECT_EQ(Named(), Joined({dir + u"\\late.pdf"}));
+    EXPECT_EQ(waits, 3);
+
+    // Nothing reported about this one: it is named after a while, and its look will say it is gone.
+    waits = 0;
+    p.watches.Meanwhile = [&](const String&) { ++waits; };
     p.watches.Report(dir, {{K::Added, u"never there.jpg"}});
     EXPECT_EQ(Named(), Joined({dir + u"\\never there.jpg"}));
+    EXPECT_GT(waits, 3) << "it was waited for";
 }
 
 TEST_F(MonthWatchTest, AFolderThatCannotBeWatchedRaises)

@@ -95,15 +95,24 @@ namespace {
 
 class MemoryFolderWatch : public FolderWatch {
 public:
-    explicit MemoryFolderWatch(std::shared_ptr<MemoryFolderWatches::Record> record) : record_(std::move(record)) {}
+    MemoryFolderWatch(MemoryFolderWatches& watches, std::shared_ptr<MemoryFolderWatches::Record> record)
+        : watches_(watches), record_(std::move(record))
+    {
+    }
     ~MemoryFolderWatch() override { record_->open = false; }
     std::vector<FolderChange> TakeChanges() override
     {
         record_->announced = false;
         return std::exchange(record_->waiting, {});
     }
+    void WaitForChanges(std::uint32_t) override
+    {
+        if (watches_.Meanwhile && record_->waiting.empty())
+            watches_.Meanwhile(record_->folder);
+    }
 
 private:
+    MemoryFolderWatches& watches_;
     std::shared_ptr<MemoryFolderWatches::Record> record_;
 };
 
@@ -120,7 +129,7 @@ std::unique_ptr<FolderWatch> MemoryFolderWatches::Watch(const String& folder, Wi
     record->window = window;
     record->message = message;
     made.push_back(record);
-    return std::make_unique<MemoryFolderWatch>(record);
+    return std::make_unique<MemoryFolderWatch>(*this, record);
 }
 
 void MemoryFolderWatches::Report(const String& folder, const std::vector<FolderChange>& changes)

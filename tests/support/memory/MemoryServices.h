@@ -133,6 +133,8 @@ public:
     std::vector<std::shared_ptr<Record>> made;  // every watch made, in order, ended ones too
     std::optional<String> failWatch;            // the text of the error a new watch raises
     bool dropping = false;                      // the system loses what it would report
+    // What happens in the world while the program waits for a watch's reports (the folder's).
+    std::function<void(const String& folder)> Meanwhile;
 
     // What the system reports about the folder, to each of its open watches.
     void Report(const String& folder, const std::vector<FolderChange>& changes);
