@@ -42,6 +42,15 @@ protected:
     }
 
     String In(const String& name) const { return monthDir + u"\\" + name; }
+    bool RemoveThisMonthsFolder()
+    {
+        ::RemoveDirectoryW(W(In(u"子文件夹")).c_str());
+        for (const String& file : {before, beforeWritable}) {
+            ::SetFileAttributesW(W(file).c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileW(W(file).c_str());
+        }
+        return ::RemoveDirectoryW(W(monthDir).c_str()) != FALSE;
+    }
     String MakeHere(const String& path, DWORD attributes)
     {
         scratch.MakeFile(path.substr(scratch.Path().size() + 1), "x", attributes | FILE_ATTRIBUTE_ARCHIVE);
@@ -126,11 +135,12 @@ TEST_F(ProgramMonitorTest, EveryWayAReadOnlyFileArrivesEndsWritableAndNothingEls
     EXPECT_EQ(KeptBits(In(u"停止后.jpg")), RO);
 }
 
-// With the reports' buffer as the program has it, and one so small that the system drops what
-// the burst brings: then the look at the folder finds the files made since the start.
+// With the reports' buffer as the program has it, and one that holds a single report, so that the
+// system drops most of what the burst brings (without the look at the folder that follows, 498 of
+// the 500 stay read-only): the look finds the files made since the start.
 TEST_F(ProgramMonitorTest, FiveHundredReadOnlyFilesMadeAtOnceAllEndWritable)
 {
-    for (const DWORD buffer : {real.watches.bufferBytes, DWORD{512}}) {
+    for (const DWORD buffer : {real.watches.bufferBytes, DWORD{64}}) {
         SCOPED_TRACE(buffer);
         real.watches.bufferBytes = buffer;
         StartShown();
@@ -155,12 +165,7 @@ TEST_F(ProgramMonitorTest, FiveHundredReadOnlyFilesMadeAtOnceAllEndWritable)
 
 TEST_F(ProgramMonitorTest, WithoutThisMonthsFolderAStartByTheUserIsRefused)
 {
-    ::RemoveDirectoryW(W(In(u"子文件夹")).c_str());
-    for (const String& file : {before, beforeWritable}) {
-        ::SetFileAttributesW(W(file).c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileW(W(file).c_str());
-    }
-    ASSERT_TRUE(::RemoveDirectoryW(W(monthDir).c_str()));
+    ASSERT_TRUE(RemoveThisMonthsFolder());
     StartShown();
     ClickSpeedButton(F().btn_MonitorNewFiles);
     ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
@@ -175,12 +180,7 @@ TEST_F(ProgramMonitorTest, WithoutThisMonthsFolderAStartByTheUserIsRefused)
 // makes it.
 TEST_F(ProgramMonitorTest, TheLogonStartWaitsForThisMonthsFolder)
 {
-    ::RemoveDirectoryW(W(In(u"子文件夹")).c_str());
-    for (const String& file : {before, beforeWritable}) {
-        ::SetFileAttributesW(W(file).c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileW(W(file).c_str());
-    }
-    ASSERT_TRUE(::RemoveDirectoryW(W(monthDir).c_str()));
+    ASSERT_TRUE(RemoveThisMonthsFolder());
     Start({u"/AutoRun:" + account});
     Pump();
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
