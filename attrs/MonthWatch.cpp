@@ -137,7 +137,7 @@ std::optional<String> MonthWatch::NextArrival()
         }
         if (folder_ != folder || pending_.empty() || pending_.front() != name)
             continue;  // the watch moved on meanwhile
-        pending_.pop_front();
+        pending_.erase(pending_.begin());
         if (!arrivals_.Has(name))
             continue;
         if (word != INVALID_FILE_ATTRIBUTES_WORD && (word & FILE_ATTR_DIRECTORY))

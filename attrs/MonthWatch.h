@@ -8,7 +8,7 @@
 // missed (a folder that appeared while the watch waited or moved, reports that were lost) is found
 // by a look at the folder; one created before is never named.
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -54,7 +54,7 @@ private:
     bool waiting_ = false;
     std::unique_ptr<FolderWatch> watch_;  // on the folder, or on its parent while waiting; none after a failure
     Arrivals arrivals_;
-    std::deque<String> pending_;  // names still to look at
+    std::vector<String> pending_;  // names still to look at, first first
 };
 
 // The notification-area icon's tip while watching or waiting: the title, what is done, the

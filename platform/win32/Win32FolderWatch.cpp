@@ -61,36 +61,36 @@ std::vector<FolderChange> Parse(const DWORD* buffer, DWORD bytes)
     return changes;
 }
 
-String WatchError(const String& folder, DWORD code)
+[[noreturn]] void RaiseWatchError(const String& folder, DWORD code)
 {
-    return u"Cannot watch the folder \"" + folder + u"\". " + SystemErrorMessage(code);
+    throw EInOutError(u"Cannot watch the folder \"" + folder + u"\". " + SystemErrorMessage(code));
 }
 
 }  // namespace
 
 Win32FolderWatch::Win32FolderWatch(const String& folder, HWND window, UINT message, DWORD bufferBytes)
-    : folder_(::CreateFileW(W(folder).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
-      window_(window),
+    : window_(window),
       message_(message),
       buffer_((bufferBytes + sizeof(DWORD) - 1) / sizeof(DWORD)),
       stop_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       started_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       waiting_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
+    if (stop_ && started_ && waiting_)
+        folder_.Reset(::CreateFileW(W(folder).c_str(), FILE_LIST_DIRECTORY,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
     if (!folder_)
-        throw EInOutError(WatchError(folder, ::GetLastError()));
-    if (!stop_ || !started_ || !waiting_)
-        throw EInOutError(WatchError(folder, ::GetLastError()));
+        RaiseWatchError(folder, ::GetLastError());
     thread_.Reset(::CreateThread(nullptr, 0, &Win32FolderWatch::ThreadStart, this, 0, nullptr));
     if (!thread_)
-        throw EInOutError(WatchError(folder, ::GetLastError()));
+        RaiseWatchError(folder, ::GetLastError());
     // The first read tells whether the folder can be watched at all (a file system that keeps no
     // reports refuses it).
     ::WaitForSingleObject(started_.Get(), INFINITE);
     if (startError_ != ERROR_SUCCESS) {
         ::WaitForSingleObject(thread_.Get(), INFINITE);
-        throw EInOutError(WatchError(folder, startError_));
+        RaiseWatchError(folder, startError_);
     }
 }
 

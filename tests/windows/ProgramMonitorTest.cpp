@@ -221,3 +221,39 @@ TEST_F(ProgramMonitorTest, MessagesFromAnotherProgramChangeNothing)
     ASSERT_TRUE(Outside({u"make", In(u"之后.jpg"), u"r"}));
     EXPECT_TRUE(BecomesWritable(In(u"之后.jpg")));
 }
+
+namespace {
+
+// The real shell, remembering the tip of every icon request it gets.
+class TipShell : public Win32Shell {
+public:
+    std::vector<String> tips;
+    bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) override
+    {
+        tips.push_back(icon.tip);
+        return Win32Shell::NotifyIcon(action, icon);
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramMonitorTest, TheTrayIconsTipSaysWhatTheWatchDoes)
+{
+    TipShell shell;
+    const Services before = Platform();
+    Services services = before;
+    services.shell = &shell;
+    SetPlatform(services);
+    StartShown();
+    ClickSpeedButton(F().btn_MonitorNewFiles);
+    ::SendMessageW(Hwnd(F()), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_FALSE(shell.tips.empty());
+    const String watching = u"Quenbrook - 正在监视 " + account + u" / " + CurrentMonth();
+    EXPECT_EQ(U8(shell.tips.back()), U8(watching));
+
+    // Stopped from the tray: the tip is the program's name again.
+    F().mni_StartStopMonitor.Click();
+    EXPECT_EQ(U8(shell.tips.back()), "Quenbrook");
+    Stop();
+    SetPlatform(before);
+}
