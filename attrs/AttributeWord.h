@@ -10,5 +10,3 @@ constexpr std::uint32_t FILE_ATTRIBUTE_READONLY_BIT = 0x1;
 constexpr std::uint32_t FILE_ATTRIBUTE_HIDDEN_BIT = 0x2;
 constexpr std::uint32_t FILE_ATTRIBUTE_SYSTEM_BIT = 0x4;
 constexpr std::uint32_t FILE_ATTRIBUTE_ARCHIVE_BIT = 0x20;
-
-constexpr long SHCNE_CREATE_EVENT = 2;

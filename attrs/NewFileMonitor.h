@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Text.h"
 
-// One shell notification about Path: a file created directly in MonthDir (which must exist)
-// loses a set read-only bit. Every other event and place is left alone.
-void ClearReadOnlyOfNewFile(const String& Path, long Event, const String& MonthDir);
+// A file that arrived in the watched folder loses a set read-only bit; the other bits of the
+// write-back mask stay, and no bit is ever set. A file that is gone raises the path check's error.
+void ClearReadOnlyOfArrival(const String& Path);

@@ -3,16 +3,19 @@
 #   batch     AttrBench.exe on real files: the batch, the floor, attrib -R and the batch run again
 #   start-up  StartBench.exe on a private Xvfb: a bare window, the same controls made directly,
 #             and Quenbrook on a demo WeChat store
+#   watch     WatchBench.exe: from a read-only file's creation by another program to its read-only
+#             bit cleared, Quenbrook watching the demo store's month folder against a bare watcher
 #   bash bench/run.sh [files] [folders] [rounds]    (default 20000 files, 12 month folders, 7 rounds)
 #   bash bench/run.sh --start-up [rounds]            the start-up part alone (default 9 rounds)
+#   bash bench/run.sh --watch [files] [rounds]       the watch part alone (default 200 files, 5 rounds)
 # Where this machine cannot run 32-bit code, the x86_64 build stands in for the run-time figures
 # (each figure says which build ran); the size is always the shipped i686 Quenbrook.exe's.
 set -euo pipefail
-start_up_only=false
-if [ "${1:-}" = --start-up ]; then
-  start_up_only=true
-  shift
-fi
+part=all
+case "${1:-}" in
+  --start-up) part=start-up; shift ;;
+  --watch) part=watch; shift ;;
+esac
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$top/scripts/setup.sh"
 # shellcheck source=/dev/null
@@ -20,29 +23,29 @@ source "$top/scripts/wine-env.sh"
 # shellcheck source=/dev/null
 source "$top/scripts/desktop-lib.sh"
 
-if $start_up_only; then
-  qb_build_windows "$QB_WINDOWS_BUILD" StartBench
-else
-  qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook AttrBench StartBench
-  if [ "$QB_WINDOWS_ARCH" != i686 ]; then
-    bash "$top/scripts/build-pcre2-mingw.sh" i686
-    cmake -S "$top" -B "$top/build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" >/dev/null
-    cmake --build "$top/build/windows" -j2 --target Quenbrook
-  fi
-  echo "shipped Quenbrook.exe (i686, $(grep -m1 '^CMAKE_BUILD_TYPE:' "$top/build/windows/CMakeCache.txt" | cut -d= -f2)):" \
-    "$(stat -c %s "$top/build/windows/Quenbrook.exe") bytes"
-fi
+case "$part" in
+  start-up) qb_build_windows "$QB_WINDOWS_BUILD" StartBench ;;
+  watch) qb_build_windows "$QB_WINDOWS_BUILD" WatchBench ;;
+  *)
+    qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook AttrBench StartBench WatchBench
+    if [ "$QB_WINDOWS_ARCH" != i686 ]; then
+      bash "$top/scripts/build-pcre2-mingw.sh" i686
+      cmake -S "$top" -B "$top/build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" >/dev/null
+      cmake --build "$top/build/windows" -j2 --target Quenbrook
+    fi
+    echo "shipped Quenbrook.exe (i686, $(grep -m1 '^CMAKE_BUILD_TYPE:' "$top/build/windows/CMakeCache.txt" | cut -d= -f2)):" \
+      "$(stat -c %s "$top/build/windows/Quenbrook.exe") bytes"
+    ;;
+esac
 echo "benchmarks: $QB_WINDOWS_ARCH build, $(wine --version)"
 
-if ! $start_up_only; then
+if [ "$part" = all ]; then
   echo
   echo "=== batch"
   wine "$QB_WINDOWS_BUILD/AttrBench.exe" "$@"
   wineserver -w
 fi
 
-echo
-echo "=== start-up"
 finish() {
   wineserver -k >/dev/null 2>&1 || true
   qb_stop_xvfb
@@ -54,8 +57,24 @@ qb_caption_font
 demo="$WINEPREFIX/drive_c/QuenbrookBench"
 bash "$top/scripts/make-demo-store.sh" "$demo" >/dev/null
 qb_point_wechat_at 'C:\QuenbrookBench'
-if $start_up_only; then
-  wine "$QB_WINDOWS_BUILD/StartBench.exe" "${1:-9}"
-else
-  wine "$QB_WINDOWS_BUILD/StartBench.exe" 9
+
+if [ "$part" != watch ]; then
+  echo
+  echo "=== start-up"
+  if [ "$part" = start-up ]; then
+    wine "$QB_WINDOWS_BUILD/StartBench.exe" "${1:-9}"
+  else
+    wine "$QB_WINDOWS_BUILD/StartBench.exe" 9
+  fi
+fi
+
+if [ "$part" != start-up ]; then
+  echo
+  echo "=== watch"
+  month="C:\\QuenbrookBench\\WeChat Files\\wxid_demo123\\FileStorage\\File\\$(date +%Y-%m)"
+  if [ "$part" = watch ]; then
+    wine "$QB_WINDOWS_BUILD/WatchBench.exe" "$QB_WINDOWS_BUILD/Quenbrook.exe" wxid_demo123 "$month" "${1:-200}" "${2:-5}"
+  else
+    wine "$QB_WINDOWS_BUILD/WatchBench.exe" "$QB_WINDOWS_BUILD/Quenbrook.exe" wxid_demo123 "$month"
+  fi
 fi

@@ -68,9 +68,16 @@ struct TMessage {
 
 constexpr std::uint32_t WM_CLOSE_ = 0x0010;
 constexpr std::uint32_t WM_QUERYENDSESSION_ = 0x0011;
+constexpr std::uint32_t WM_ENDSESSION_ = 0x0016;
+constexpr std::uint32_t WM_TIMECHANGE_ = 0x001E;
 constexpr std::uint32_t WM_NCLBUTTONDOWN_ = 0x00A1;
 constexpr std::uint32_t WM_SYSCOMMAND_ = 0x0112;
+constexpr std::uint32_t WM_TIMER_ = 0x0113;
+constexpr std::uint32_t WM_POWERBROADCAST_ = 0x0218;
 constexpr std::uint32_t WM_USER_ = 0x0400;
+constexpr std::uint32_t WM_APP_ = 0x8000;
+constexpr std::uintptr_t PBT_APMRESUMESUSPEND_ = 0x7;
+constexpr std::uintptr_t PBT_APMRESUMEAUTOMATIC_ = 0x12;
 constexpr std::uintptr_t SC_MINIMIZE_ = 0xF020;
 constexpr std::uintptr_t HTCAPTION_ = 2;
 

@@ -44,6 +44,15 @@ void TTrayIcon::SetVisible(bool visible)
         peer_->VisibleChanged(*this);
 }
 
+void TTrayIcon::SetHint(const String& hint)
+{
+    if (hint_ == hint)
+        return;
+    hint_ = hint;
+    if (peer_)
+        peer_->HintChanged(*this);
+}
+
 void TTrayIcon::Click()
 {
     if (OnClick)

@@ -59,6 +59,8 @@ public:
     void SetVisible(bool visible);
     TPopupMenu* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+    const String& Hint() const { return hint_; }  // empty: the application's title
+    void SetHint(const String& hint);
     TNotifyEvent OnClick;
     void Click();
     void RightClick(int x, int y);
@@ -67,11 +69,13 @@ public:
     public:
         virtual ~Peer() = default;
         virtual void VisibleChanged(TTrayIcon& icon) = 0;
+        virtual void HintChanged(TTrayIcon& icon) = 0;
     };
     void SetPeer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
 
 private:
     String name_;
+    String hint_;
     bool visible_ = false;
     TPopupMenu* popupMenu_ = nullptr;
     std::unique_ptr<Peer> peer_;

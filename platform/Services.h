@@ -17,6 +17,7 @@ constexpr std::uint32_t FILE_ATTR_DIRECTORY = 0x10;
 struct DirEntry {
     String name;
     std::uint32_t attributes = 0;
+    std::uint64_t created = 0;  // the creation time, a file time
     bool IsDirectory() const { return (attributes & FILE_ATTR_DIRECTORY) != 0; }
     // The folder itself and its parent, which every listing names first.
     bool IsDotEntry() const { return name == u"." || name == u".."; }
@@ -79,16 +80,44 @@ public:
     virtual ~ShellService() = default;
     virtual std::optional<String> DocumentsFolder() = 0;  // SHGetFolderPathW(CSIDL_PERSONAL)
     virtual void Execute(WindowHandle owner, const String& verb, const String& file) = 0;
-    // SHILCreateFromPath + SHChangeNotifyRegister(sources 0xFF, events 0xFFFFFFFF, one
-    // non-recursive entry); returns the registration ID.
-    virtual std::uintptr_t RegisterChangeNotify(WindowHandle window, std::uint32_t message, const String& folder) = 0;
-    virtual void DeregisterChangeNotify(std::uintptr_t id) = 0;
-    // The path of the first item of the pair that a notification's wParam points to
-    // (SHGetPathFromIDListW into 261 units); empty when there is none.
-    virtual String PathOfNotifiedItem(std::uintptr_t wParam) = 0;
     // Shell_NotifyIconW: true when the shell took the request. The icon is taken down by its
     // window's owner, which outlives the services.
     virtual bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) = 0;
+};
+
+enum class FolderChangeKind {
+    Added,        // created in the folder, or moved into it from elsewhere
+    Removed,      // deleted, or moved out of it
+    Modified,     // its attributes changed
+    RenamedFrom,  // the old name of a rename within the folder; the new name comes next
+    RenamedTo,    // the new name
+    Lost,         // the system dropped changes (its buffer ran over): only the folder itself can tell
+    Ended,        // the system reports no more (the folder went away)
+};
+
+struct FolderChange {
+    FolderChangeKind kind = FolderChangeKind::Lost;
+    String name;  // the entry's name in the folder; empty for Lost and Ended
+};
+
+// What the system reported about one folder, kept until the window's thread takes it.
+class FolderWatch {
+public:
+    virtual ~FolderWatch() = default;
+    // Everything reported since the last call, oldest first.
+    virtual std::vector<FolderChange> TakeChanges() = 0;
+    // Returns once something is waiting to be taken, or after the time.
+    virtual void WaitForChanges(std::uint32_t milliseconds) = 0;
+};
+
+class FolderWatchService {
+public:
+    virtual ~FolderWatchService() = default;
+    // Watches the entries directly in the folder, made by any process. When changes come and
+    // none are waiting to be taken, posts `message` to the window with nothing in its parameters:
+    // the window takes them with TakeChanges. Raises an error naming the folder when it cannot be
+    // watched. The watch ends with the object.
+    virtual std::unique_ptr<FolderWatch> Watch(const String& folder, WindowHandle window, std::uint32_t message) = 0;
 };
 
 // Task Scheduler 2.0, root task folder.
@@ -113,6 +142,8 @@ class ClockService {
 public:
     virtual ~ClockService() = default;
     virtual LocalDate Today() = 0;
+    // Now, in the units and from the origin of the file system's times (100 ns from 1601, UTC).
+    virtual std::uint64_t FileTimeNow() = 0;
     virtual std::uint64_t Milliseconds() = 0;  // a steady count, for measuring how long something takes
 };
 
@@ -153,6 +184,9 @@ public:
     virtual std::intptr_t SendMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) = 0;
     virtual void PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) = 0;
     virtual void SwitchToThisWindow(WindowHandle window, bool altTab) = 0;
+    // WM_TIMER with the id in wParam every so many milliseconds, until it is killed.
+    virtual void SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t milliseconds) = 0;
+    virtual void KillTimer(WindowHandle window, std::uintptr_t id) = 0;
 };
 
 // The window system's side of a long piece of work on the GUI thread: the window keeps painting
@@ -180,6 +214,7 @@ struct Services {
     WindowService* windows = nullptr;
     BusyService* busy = nullptr;
     TaskSchedulerService* tasks = nullptr;
+    FolderWatchService* watches = nullptr;
 };
 
 Services& Platform();

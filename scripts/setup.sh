@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev libpcre2-dev libxml2-dev
   mingw-w64 g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
-  wine wine32:i386 wine64 xvfb xauth xdotool x11-utils imagemagick
+  wine wine32:i386 wine64 xvfb xauth xdotool x11-utils imagemagick faketime
   fonts-wqy-microhei fonts-wine locales
   clang libclang-rt-14-dev
   dpkg-dev

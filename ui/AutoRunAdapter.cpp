@@ -17,7 +17,9 @@ void HandleAutoRunArgument()
             continue;
         form.cbb_WxIDList.SetItemIndex(static_cast<int>(i));
         form.chk_AutoRun.SetChecked(true);
-        form.btn_MonitorNewFiles.Click();
+        // At logon this month's folder may not be there yet: the watch waits for it. A watch that
+        // cannot be made is reported and the program still goes to the tray.
+        Application.Guard([&] { form.StartMonitor(true); });
         Platform().windows->PostMsg(form.Handle(), WM_SYSCOMMAND_, SC_MINIMIZE_, 0);
         return;
     }

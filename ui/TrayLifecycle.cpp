@@ -44,11 +44,13 @@ void TfrmQuenbrook::mni_ExitAppClick(TObject*)
 
 // The close's writes: the autorun entry, then the settings file. A write that fails is reported
 // once, in the default error box, and stops neither the next write nor the end the user asked for.
+// The watch ends with the program.
 void TfrmQuenbrook::FormClose(TObject*, TCloseAction&)
 {
     if (CloseMayApplyAutoRun(ShownChoices()))
         Application.Guard(ApplyAutoRunOnClose);
     Application.Guard([this] { SaveSettings(); });
+    EndWatch();
 }
 
 void TfrmQuenbrook::WMQueryEndSession(TMessage& Message)
@@ -56,4 +58,13 @@ void TfrmQuenbrook::WMQueryEndSession(TMessage& Message)
     // An unwritable settings file is reported; the session still ends.
     Application.Guard([this] { SaveSettings(); });
     Message.Result = 1;
+}
+
+// The session ends once this returns: the watch is ended first. A session end that was called
+// off leaves it running.
+void TfrmQuenbrook::WMEndSession(TMessage& Message)
+{
+    if (Message.WParam)
+        EndWatch();
+    DefaultHandler(Message);
 }

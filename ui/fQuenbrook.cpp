@@ -179,14 +179,30 @@ void TfrmQuenbrook::FormCreate(TObject*)
 void TfrmQuenbrook::WndProc(TMessage& Message)
 {
     switch (Message.Msg) {
-    case WM_SHELLNOTIFY:
-        WMShellNotify(Message);
+    case WM_WATCHCHANGES:
+        CheckArrivals();
+        break;
+    case WM_TIMER_:
+        if (Message.WParam == kWatchTimer)
+            ReviewWatch();
+        else
+            TForm::WndProc(Message);
+        break;
+    case WM_TIMECHANGE_:
+        ReviewWatch();
+        TForm::WndProc(Message);
+        break;
+    case WM_POWERBROADCAST_:
+        WMPowerBroadcast(Message);
         break;
     case WM_SYSCOMMAND_:
         WMSysCommand(Message);
         break;
     case WM_QUERYENDSESSION_:
         WMQueryEndSession(Message);
+        break;
+    case WM_ENDSESSION_:
+        WMEndSession(Message);
         break;
     default:
         TForm::WndProc(Message);

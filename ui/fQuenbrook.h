@@ -1,13 +1,19 @@
 #pragma once
 // The main window: every control, component and menu item, and the handlers of its events.
 #include <cstdint>
+#include <memory>
 
+#include "attrs/MonthWatch.h"
 #include "platform/ComCtrls.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 
-constexpr std::uint32_t WM_SHELLNOTIFY = WM_USER_ + 10;
+// The watch's word that the system has reported changes: it carries nothing, the changes wait in
+// the watch.
+constexpr std::uint32_t WM_WATCHCHANGES = WM_APP_ + 0x10;
+// While watching, the calendar and the folders are looked at again on this timer.
+constexpr std::uintptr_t kWatchTimer = 1;
 
 struct SettingsChoices;
 
@@ -81,17 +87,28 @@ public:
     void LoadSettings();
     SettingsChoices ShownChoices() const;
 
+    // The watch: a start by the user warns when this month's folder is missing, the logon start
+    // waits for it.
+    void StartMonitor(bool WaitForFolder);
+    const MonthWatch* Watch() const { return FWatch.get(); }
+
     void WndProc(TMessage& Message) override;
-    std::uintptr_t NotifyHandle() const { return FNotifyHandle; }
 
 private:
-    void WMShellNotify(TMessage& Message);
+    void StopMonitor();
+    void EndWatch();
+    void ReviewWatch();
+    void CheckArrivals();
+    void ShowWatchState();
+    void WMPowerBroadcast(TMessage& Message);
     void WMSysCommand(TMessage& Message);
     void WMQueryEndSession(TMessage& Message);
+    void WMEndSession(TMessage& Message);
     void ApplyTreeVisibility();
     void Restore();
 
-    std::uintptr_t FNotifyHandle = 0;
+    std::unique_ptr<MonthWatch> FWatch;
+    bool FCheckingArrivals = false;
 };
 
 extern TfrmQuenbrook* frmQuenbrook;

@@ -2,7 +2,6 @@
 
 #include "attrs/AttributeWord.h"
 #include "attrs/ChangeFilesAttrs.h"
-#include "attrs/NewFileMonitor.h"
 #include "common/uCommon.h"
 #include "platform/Services.h"
 #include "ui/fQuenbrook.h"
@@ -69,42 +68,4 @@ void ChangeFilesAttrs(const String& Operation, BatchProgress& Progress)
     Application.MessageBox(u"已处理 \r\r文件夹：" + IntToStr(counts.folders) + u" 个" + u"\r" + u"文件：" +
                                IntToStr(counts.files) + u" 个文件",
                            u"处理完毕", 0x40);
-}
-
-void TfrmQuenbrook::btn_MonitorNewFilesClick(TObject*)
-{
-    const String monthDir = GetYearMonthDirs(u"curMonth");
-
-    if (btn_MonitorNewFiles.Caption().rfind(u"监视", 0) == 0) {
-        // Start.
-        if (!Platform().fs->DirectoryExists(monthDir)) {
-            Application.MessageBox(u"该账号下不存在当月文件夹\r无法监视", u"文件夹不存在", 0x30);
-            return;
-        }
-        rb_CurMonth.SetChecked(true);
-        chk_ReadOnly.SetChecked(true);
-        chk_Archive.SetChecked(false);
-        chk_Hide.SetChecked(false);
-        chk_System.SetChecked(false);
-        FNotifyHandle = Platform().shell->RegisterChangeNotify(Handle(), WM_SHELLNOTIFY, monthDir);
-        btn_MonitorNewFiles.SetCaption(u"停止监视新文件");
-        SetCaption(AppName + u" " + gAppVer + u"    [监视模式]");
-        mni_StartStopMonitor.SetEnabled(true);
-    } else {
-        // Stop.
-        Platform().shell->DeregisterChangeNotify(FNotifyHandle);
-        btn_MonitorNewFiles.SetCaption(u"监视新接收的文件");
-        SetCaption(AppName + u" " + gAppVer);
-        mni_StartStopMonitor.SetEnabled(false);
-    }
-}
-
-void TfrmQuenbrook::WMShellNotify(TMessage& Message)
-{
-    const String path = Platform().shell->PathOfNotifiedItem(Message.WParam);
-    if (path.empty())
-        return;
-    // The folder that is current now, which after a month's end or an account change is no
-    // longer the registered one: such notifications are left alone.
-    ClearReadOnlyOfNewFile(path, static_cast<long>(Message.LParam), GetYearMonthDirs(u"curMonth"));
 }

@@ -32,13 +32,6 @@ struct RegKeyTraits {
 };
 using UniqueHKey = UniqueHandleOf<HKEY, RegKeyTraits>;
 
-// Item identifier lists come from the shell's task allocator.
-struct PidlTraits {
-    static PIDLIST_ABSOLUTE Invalid() { return nullptr; }
-    static void Close(PIDLIST_ABSOLUTE p) { ::CoTaskMemFree(p); }
-};
-using UniquePidl = UniqueHandleOf<PIDLIST_ABSOLUTE, PidlTraits>;
-
 struct CoTaskStringTraits {
     static PWSTR Invalid() { return nullptr; }
     static void Close(PWSTR p) { ::CoTaskMemFree(p); }

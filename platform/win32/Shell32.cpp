@@ -14,9 +14,5 @@ Shell32::Shell32() : module_(LoadSystemLibrary(L"shell32.dll"))
     commandLineToArgv = ProcAddress<decltype(commandLineToArgv)>(shell32, "CommandLineToArgvW");
     getFolderPath = ProcAddress<decltype(getFolderPath)>(shell32, "SHGetFolderPathW");
     shellExecute = ProcAddress<decltype(shellExecute)>(shell32, "ShellExecuteW");
-    pathFromIdList = ProcAddress<decltype(pathFromIdList)>(shell32, "SHGetPathFromIDListW");
     notifyIcon = ProcAddress<decltype(notifyIcon)>(shell32, "Shell_NotifyIconW");
-    createFromPath = ProcAddress<ILCreateFromPathFn>(shell32, MAKEINTRESOURCEA(28));
-    changeNotifyRegister = ProcAddress<ChangeNotifyRegisterFn>(shell32, MAKEINTRESOURCEA(2));
-    changeNotifyDeregister = ProcAddress<ChangeNotifyDeregisterFn>(shell32, MAKEINTRESOURCEA(4));
 }

@@ -17,19 +17,10 @@ public:
     Shell32(const Shell32&) = delete;
     Shell32& operator=(const Shell32&) = delete;
 
-    using ILCreateFromPathFn = HRESULT(WINAPI*)(PCWSTR, PIDLIST_ABSOLUTE*, DWORD*);
-    using ChangeNotifyRegisterFn = ULONG(WINAPI*)(HWND, int, LONG, UINT, int, const SHChangeNotifyEntry*);
-    using ChangeNotifyDeregisterFn = BOOL(WINAPI*)(ULONG);
-
     decltype(&::CommandLineToArgvW) commandLineToArgv = nullptr;
     decltype(&::SHGetFolderPathW) getFolderPath = nullptr;
     decltype(&::ShellExecuteW) shellExecute = nullptr;
-    decltype(&::SHGetPathFromIDListW) pathFromIdList = nullptr;
     decltype(&::Shell_NotifyIconW) notifyIcon = nullptr;
-    // Exported by ordinal only on the older systems the program still runs on.
-    ILCreateFromPathFn createFromPath = nullptr;
-    ChangeNotifyRegisterFn changeNotifyRegister = nullptr;
-    ChangeNotifyDeregisterFn changeNotifyDeregister = nullptr;
 
 private:
     Shell32();

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "platform/Exception.h"
+#include "platform/win32/FileTime.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"
@@ -219,7 +220,7 @@ std::vector<DirEntry> Win32FileSystem::FindEntries(const String& path)
     if (!search)
         return entries;
     do
-        entries.push_back({S(found.cFileName), found.dwFileAttributes});
+        entries.push_back({S(found.cFileName), found.dwFileAttributes, FileTimeValue(found.ftCreationTime)});
     while (::FindNextFileW(search.Get(), &found));
     return entries;
 }

@@ -4,6 +4,7 @@
 #include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32FolderWatch.h"
 #include "platform/win32/Win32Input.h"
 #include "platform/win32/Win32Process.h"
 #include "platform/win32/Win32Registry.h"
@@ -22,6 +23,7 @@ struct Win32Services {
     Win32Windows windows;
     Win32Busy busy;
     Win32TaskScheduler tasks;
+    Win32FolderWatches watches;
 
     Services AsServices();
 };

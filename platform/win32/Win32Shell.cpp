@@ -7,11 +7,6 @@
 #include "platform/win32/Shell32.h"
 #include "platform/win32/WideText.h"
 
-namespace {
-const int kAllSources = 0xFF;            // interrupt and shell level, old-style delivery
-const LONG kAllEvents = LONG(0xFFFFFFFF);
-}  // namespace
-
 std::optional<String> Win32Shell::DocumentsFolder()
 {
     const auto getFolderPath = Shell32::Get().getFolderPath;
@@ -30,42 +25,6 @@ void Win32Shell::Execute(WindowHandle owner, const String& verb, const String& f
     if (const auto shellExecute = Shell32::Get().shellExecute)
         shellExecute(reinterpret_cast<HWND>(owner), verbText.empty() ? nullptr : verbText.c_str(), W(file).c_str(),
                      nullptr, nullptr, SW_SHOWNORMAL);
-}
-
-std::uintptr_t Win32Shell::RegisterChangeNotify(WindowHandle window, std::uint32_t message, const String& folder)
-{
-    const Shell32& shell32 = Shell32::Get();
-    if (!shell32.createFromPath || !shell32.changeNotifyRegister)
-        return 0;
-    // The shell keeps a copy of each entry's item list (its change server may live in another
-    // process), so ours goes as soon as the registration is made.
-    UniquePidl pidl;
-    shell32.createFromPath(W(folder).c_str(), pidl.Receive(), nullptr);
-    SHChangeNotifyEntry entry;
-    entry.pidl = pidl.Get();
-    entry.fRecursive = FALSE;
-    return shell32.changeNotifyRegister(reinterpret_cast<HWND>(window), kAllSources, kAllEvents, message, 1, &entry);
-}
-
-void Win32Shell::DeregisterChangeNotify(std::uintptr_t id)
-{
-    if (const auto deregister = Shell32::Get().changeNotifyDeregister)
-        deregister(static_cast<ULONG>(id));
-}
-
-String Win32Shell::PathOfNotifiedItem(std::uintptr_t wParam)
-{
-    if (wParam == 0)
-        return String();
-    // wParam points at two item lists: the item that changed and, for renames, its new name.
-    const auto* items = reinterpret_cast<const PCIDLIST_ABSOLUTE*>(wParam);
-    if (!items[0])
-        return String();
-    const auto pathFromIdList = Shell32::Get().pathFromIdList;
-    wchar_t path[MAX_PATH + 1] = {};  // 261 units, as the shell's own callers size it
-    if (!pathFromIdList || !pathFromIdList(items[0], path))
-        return String();
-    return S(path);
 }
 
 bool Win32Shell::NotifyIcon(NotifyIconAction action, const NotifyIconData& icon)

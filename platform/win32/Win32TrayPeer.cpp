@@ -52,6 +52,13 @@ void Win32TrayPeer::VisibleChanged(TTrayIcon& icon)
         Remove();
 }
 
+// An icon that is not shown takes the tip when it is added.
+void Win32TrayPeer::HintChanged(TTrayIcon&)
+{
+    if (shown_)
+        Platform().shell->NotifyIcon(NotifyIconAction::Modify, IconData());
+}
+
 NotifyIconData Win32TrayPeer::IconData() const
 {
     NotifyIconData data;
@@ -59,7 +66,7 @@ NotifyIconData Win32TrayPeer::IconData() const
     data.id = kIconId;
     data.callbackMessage = kCallbackMessage;
     data.icon = reinterpret_cast<std::uintptr_t>(image_.Get());
-    data.tip = Application.Title;
+    data.tip = icon_.Hint().empty() ? Application.Title : icon_.Hint();
     return data;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The notification-area icon: the program's main icon with the application title as tooltip.
+// The notification-area icon: the program's main icon with the icon's hint, or the application
+// title, as tooltip.
 // Its messages go to a hidden window of its own; it is removed when the icon object goes. A start
 // at logon can come before the notification area exists, and Explorer can restart: while the icon
 // is meant to be visible, a refused add is retried on a timer, and a new taskbar gets it again.
@@ -17,6 +18,7 @@ public:
     Win32TrayPeer& operator=(const Win32TrayPeer&) = delete;
 
     void VisibleChanged(TTrayIcon& icon) override;
+    void HintChanged(TTrayIcon& icon) override;
     HWND Hwnd() const { return window_.Get(); }  // where the icon's messages go
     static bool IsIconWindow(HWND window);      // an icon's window of this program
     bool Shown() const { return shown_; }

@@ -21,6 +21,16 @@ void Win32Windows::PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_
     ::PostMessageW(AsHwnd(window), msg, w, l);
 }
 
+void Win32Windows::SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t milliseconds)
+{
+    ::SetTimer(AsHwnd(window), id, milliseconds, nullptr);
+}
+
+void Win32Windows::KillTimer(WindowHandle window, std::uintptr_t id)
+{
+    ::KillTimer(AsHwnd(window), id);
+}
+
 void Win32Windows::SwitchToThisWindow(WindowHandle window, bool altTab)
 {
     ::SwitchToThisWindow(AsHwnd(window), altTab ? TRUE : FALSE);

@@ -13,7 +13,7 @@ source "$top/scripts/desktop-lib.sh"
 source "$here/lib.sh"
 
 # The program and the probe for the architecture this machine's Wine runs (wine-env.sh).
-qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook winprobe || exit 1
+qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook winprobe filemaker || exit 1
 exe="$QB_WINDOWS_BUILD/Quenbrook.exe"
 probe="$QB_WINDOWS_BUILD/winprobe.exe"
 shots="$top/build/screenshots"
@@ -269,6 +269,9 @@ if probe_out wait "$title" 120 >/dev/null; then
 else
   fail "the window \"$title\" appears with a WeChat 4 account saved (see $log)"
 fi
+
+# shellcheck source=watch.sh
+source "$here/watch.sh"
 
 # shellcheck source=settings_faults.sh
 source "$here/settings_faults.sh"

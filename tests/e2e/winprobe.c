@@ -14,6 +14,7 @@
  *   winprobe treestate TITLE         check-box state of every node (1 unchecked, 2 checked, 4 dimmed)
  *   winprobe tray    left|right      click the program's notification-area icon, as the shell reports it
  *   winprobe menu    SECONDS         wait for a pop-up menu, print its rectangle
+ *   winprobe post    TITLE|0xHWND MSG WPARAM LPARAM   post a message, numbers as C writes them
  *
  * Exit status: 0 done, 1 window not found / timed out, 2 usage. */
 #include <windows.h>
@@ -279,6 +280,20 @@ static int menu(int seconds)
     return 1;
 }
 
+/* Any message with any parameters, as any program on the desktop can post it. */
+static int post(const wchar_t *target, const wchar_t *msg, const wchar_t *wparam, const wchar_t *lparam)
+{
+    HWND hwnd = wcsncmp(target, L"0x", 2) == 0 ? (HWND)(ULONG_PTR)wcstoull(target, NULL, 16) : need_top(target);
+    if (!hwnd) return 1;
+    if (!PostMessageW(hwnd, (UINT)wcstoul(msg, NULL, 0), (WPARAM)wcstoull(wparam, NULL, 0),
+                      (LPARAM)wcstoll(lparam, NULL, 0))) {
+        out(L"error=PostMessageW failed: %lu\n", GetLastError());
+        return 1;
+    }
+    out(L"posted=0x%lx\n", (unsigned long)(ULONG_PTR)hwnd);
+    return 0;
+}
+
 static BOOL CALLBACK print_static(HWND child, LPARAM unused)
 {
     wchar_t cls[256] = L"", text[2048];
@@ -324,6 +339,7 @@ int wmain(int argc, wchar_t **argv)
     if (argc == 3 && wcscmp(argv[1], L"treestate") == 0) return treestate(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"tray") == 0) return tray(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"menu") == 0) return menu(_wtoi(argv[2]));
+    if (argc == 6 && wcscmp(argv[1], L"post") == 0) return post(argv[2], argv[3], argv[4], argv[5]);
     if (argc == 3 && wcscmp(argv[1], L"close") == 0) {
         HWND hwnd = need_top(argv[2]);
         if (!hwnd) return 1;
@@ -332,6 +348,6 @@ int wmain(int argc, wchar_t **argv)
         return 0;
     }
     out(L"usage: winprobe wait|exists|gone TITLE SECONDS | info|combo|close TITLE | click TITLE TEXT"
-        L" | msgbox SECONDS | point TITLE CLASS TEXT | treerow TITLE ROW\n");
+        L" | msgbox SECONDS | point TITLE CLASS TEXT | treerow TITLE ROW | post TITLE|0xHWND MSG WPARAM LPARAM\n");
     return 2;
 }

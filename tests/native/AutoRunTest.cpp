@@ -114,11 +114,11 @@ protected:
         EXPECT_EQ(args[0], kExe);
         return args.size() == 2 && args[1].rfind(u"/AutoRun:", 0) == 0 ? U8(args[1].substr(9)) : "<bad>";
     }
-    void Accounts(bool currentMonth = true)
+    void Accounts()
     {
         UseFileSavePath(base);
         AddAccount(u"wxid_first");
-        AddAccount(u"wxid_abc", {currentMonth ? u"2024-05" : u"2024-04"});
+        AddAccount(u"wxid_abc", {u"2024-05"});
     }
     void OldRunValue() { p.registry.PutString(RegistryRoot::LocalMachine, kRun, u"Marlowen", u"\"" + kExe + u"\" /AutoRun:wxid_abc"); }
 };
@@ -228,16 +228,4 @@ TEST_F(AutoRunTest, AutoRunStartEndsInTheTrayMonitoring)
     EXPECT_TRUE(F().TrayIcon.Visible());
     EXPECT_EQ(U8(F().Caption()), "Quenbrook 1.0    [监视模式]");
     EXPECT_TRUE(F().mni_StartStopMonitor.Enabled());
-}
-
-TEST_F(AutoRunTest, MissingMonthFolderWarnsAndStillGoesToTheTray)
-{
-    Accounts(false);
-    Start({u"/AutoRun:wxid_abc"});
-    RunLoop();
-    EXPECT_EQ(LastBoxText(), "该账号下不存在当月文件夹\r无法监视");
-    EXPECT_FALSE(F().Visible());
-    EXPECT_TRUE(F().TrayIcon.Visible());
-    EXPECT_EQ(U8(F().Caption()), "Quenbrook 1.0");
-    EXPECT_TRUE(F().chk_AutoRun.Checked());
 }

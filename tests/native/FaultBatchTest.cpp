@@ -260,6 +260,7 @@ TEST_F(FaultBatchTest, NamesThatAreNotValidUtf16)
     EXPECT_EQ(p.fs.RawAttributes(loneHigh), 0x22u);
 }
 
+// Between a file's report and the window's look at it: the file or its folder may change.
 TEST_F(FaultBatchTest, FaultsWhileMonitoring)
 {
     const String month = Month(u"2024-05");
@@ -267,69 +268,66 @@ TEST_F(FaultBatchTest, FaultsWhileMonitoring)
     const String renamed = month + u"\\final.txt";
     struct Case {
         const char* name;
-        bool failRegister;
-        std::function<void()> fault;  // after the file was created, before its notification
+        std::function<void()> fault;  // after the file was made and reported, before the look
         std::string box;              // empty: none
-        std::size_t writes;
+        std::uint32_t renamedAfter;   // what the rename's target holds, when there is one
+        bool laterHandled;            // a file made afterwards loses read-only
     } cases[] = {
-        {"deleted before the notification is handled", false, [&] { p.fs.Remove(created); },
-         U8(u"The specified file was not found\r\n[" + created + u"]."), 0},
-        // The rename's own event is not a creation: the renamed file keeps read-only.
-        {"renamed right after its creation", false,
+        {"deleted, and the deletion reported", [&] { p.fs.Remove(created); }, "", 0, true},
+        {"deleted, the deletion not reported yet",
          [&] {
+             p.watches.dropping = true;
              p.fs.Remove(created);
-             p.fs.MakeFile(renamed, 0x21);
+             p.watches.dropping = false;
          },
-         U8(u"The specified file was not found\r\n[" + created + u"]."), 0},
-        {"locked: the write fails unreported", false, [&] { p.fs.SetLocked(created, true); }, "", 0},
-        {"the month folder removed", false, [&] { p.fs.Remove(month); }, "", 0},
-        // The shell delivers nothing to a failed registration, but the window says it monitors.
-        {"the registration failed", true, nullptr, "", 0},
+         U8(u"The specified file was not found\r\n[" + created + u"]."), 0, true},
+        {"renamed at once: the new name is the arrival", [&] { p.fs.Rename(created, renamed); }, "", 0x20, true},
+        {"locked: the write fails unreported", [&] { p.fs.SetLocked(created, true); }, "", 0, true},
+        // The system ends a watch whose folder goes.
+        {"the month folder removed",
+         [&] {
+             p.fs.Remove(month);
+             p.watches.Report(month, {{FolderChangeKind::Ended, u""}});
+         },
+         "", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Application.Reset();
         gMemIni.reset();
         p.fs = MemoryFileSystem();
+        p.Connect();
         p.fs.MakeFile(p.process.exePath, 0x20);
-        p.shell = MemoryShell();
         Boxes().clear();
-        p.shell.failRegister = c.failRegister;
         UseFileSavePath(base);
         AddAccount(u"wxid_a", {u"2024-05"});
         Start();
         Press(F().btn_MonitorNewFiles);
         ASSERT_EQ(U8(F().Caption()), "Quenbrook 1.0    [监视模式]");
-        EXPECT_TRUE(F().mni_StartStopMonitor.Enabled());
-        EXPECT_EQ(F().NotifyHandle(), c.failRegister ? 0u : 1u);
 
         p.fs.MakeFile(created, 0x21);
-        if (c.fault) {
-            c.fault();
-            p.windows.PostMsg(F().Handle(), WM_SHELLNOTIFY, p.shell.ItemPairFor(created), 2);
-            Application.ProcessMessages();
-        }
+        c.fault();
+        Application.ProcessMessages();
         EXPECT_EQ(Boxes().empty() ? "" : LastBoxText(), c.box);
-        EXPECT_EQ(p.fs.writes.size(), c.writes);
-        for (const String& file : {created, renamed})
-            if (p.fs.FileExists(file)) {
-                EXPECT_EQ(p.fs.RawAttributes(file), 0x21u) << U8(file);
-            }
+        EXPECT_EQ(p.fs.writes.size(), c.renamedAfter ? 1u : 0u);
+        if (p.fs.FileExists(created)) {
+            EXPECT_EQ(p.fs.RawAttributes(created), 0x21u);
+        }
+        if (p.fs.FileExists(renamed)) {
+            EXPECT_EQ(p.fs.RawAttributes(renamed), c.renamedAfter);
+        }
         EXPECT_EQ(U8(F().btn_MonitorNewFiles.Caption()), "停止监视新文件") << "monitoring goes on";
 
-        // A later file is still handled, unless nothing can arrive or its folder is gone.
+        // A later file is still handled, unless its folder is gone (then it is waited for).
         const String next = month + u"\\next.txt";
         p.fs.MakeFile(next, 0x21);
-        for (const auto& registration : p.shell.registrations)
-            if (registration.active && SameText(registration.folder, month)) {
-                p.windows.PostMsg(F().Handle(), WM_SHELLNOTIFY, p.shell.ItemPairFor(next), 2);
-                Application.ProcessMessages();
-            }
-        EXPECT_EQ(p.fs.RawAttributes(next), c.failRegister ? 0x21u : 0x20u);
+        Application.ProcessMessages();
+        EXPECT_EQ(p.fs.RawAttributes(next), c.laterHandled ? 0x20u : 0x21u);
 
-        // A stop works whatever the registration was.
+        // A stop works whatever the watch went through.
         Press(F().btn_MonitorNewFiles);
         EXPECT_EQ(U8(F().Caption()), "Quenbrook 1.0");
         EXPECT_FALSE(F().mni_StartStopMonitor.Enabled());
+        EXPECT_TRUE(p.watches.OpenFolders().empty());
     }
 }

@@ -208,7 +208,7 @@ TEST_F(FaultStoreTest, AccountNamesThatAreNotValidUtf16)
         SCOPED_TRACE(i);
         Pick(F().cbb_WxIDList, static_cast<int>(i));
         Press(F().btn_MonitorNewFiles);
-        EXPECT_EQ(p.shell.registrations.back().folder, FileDir(expected[i]) + u"\\2024-05");
+        EXPECT_EQ(p.watches.OpenFolders(), std::vector<String>{FileDir(expected[i]) + u"\\2024-05"});
         Press(F().btn_MonitorNewFiles);
     }
     EXPECT_TRUE(Boxes().empty());
@@ -257,8 +257,7 @@ TEST_F(FaultStoreTest, AccountNamesWithShellAndQuoteCharacters)
         p.fs.Remove(kIni);
         Start({args[1]});
         EXPECT_EQ(F().cbb_WxIDList.Text(), name);
-        ASSERT_FALSE(p.shell.registrations.empty());
-        EXPECT_EQ(p.shell.registrations.back().folder, FileDir(name) + u"\\2024-05");
+        EXPECT_EQ(p.watches.OpenFolders(), std::vector<String>{FileDir(name) + u"\\2024-05"});
         EXPECT_EQ(U8(F().Caption()), "Quenbrook 1.0    [监视模式]");
         EXPECT_TRUE(Boxes().empty());
     }

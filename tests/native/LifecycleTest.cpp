@@ -88,7 +88,7 @@ TEST_F(LifecycleTest, ExitFromTheTrayWritesEverythingWithoutShowingTheWindow)
     EXPECT_EQ(p.tasks.tasks.count(kAutoRunTaskName), 1u);
     EXPECT_NE(BytesText(p.fs.Content(u"C:\\Program Files\\Quenbrook\\Quenbrook.ini")).find("AutoRun=1"),
               std::string::npos);
-    EXPECT_TRUE(p.shell.registrations[0].active) << "closing does not deregister";
+    EXPECT_TRUE(p.watches.OpenFolders().empty()) << "the watch ends with the program";
 }
 
 TEST_F(LifecycleTest, EndOfSessionLeavesAutorunAlone)

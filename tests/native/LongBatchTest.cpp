@@ -155,8 +155,8 @@ TEST_F(LongBatchTest, AFileThatVanishesEndsTheRunAndLeavesTheWindowAsBefore)
 }
 
 // Whatever reaches the window while the batch runs starts nothing: the user's clicks are
-// dropped, a close sent to it is refused, and what was posted (a close, the monitor's
-// notification) waits in the queue until the batch and its summary are over.
+// dropped, a close sent to it is refused, and what was posted (a close, the watch's word that a
+// file arrived) waits in the queue until the batch and its summary are over.
 struct Arrival {
     const char* name;
     bool sendClose;
@@ -173,7 +173,7 @@ TEST_P(LongBatchArrivalTest, NothingThatArrivesDuringTheBatchStartsASecondOperat
     const Arrival& c = GetParam();
     StartWithManyFiles();
     Press(F().btn_MonitorNewFiles);
-    ASSERT_NE(F().NotifyHandle(), 0u);
+    ASSERT_NE(F().Watch(), nullptr);
     F().rb_AllYearMonths.SetChecked(true);
     F().chk_ReadOnly.SetChecked(false);
     F().chk_Hide.SetChecked(true);
@@ -186,8 +186,7 @@ TEST_P(LongBatchArrivalTest, NothingThatArrivesDuringTheBatchStartsASecondOperat
         if (arrived)
             return;
         arrived = true;
-        p.fs.MakeFile(created, 0x21);
-        p.windows.PostMsg(F().Handle(), WM_SHELLNOTIFY, p.shell.ItemPairFor(created), 2);
+        p.fs.MakeFile(created, 0x21);  // the watch posts its word
         p.windows.input.push_back([&] { F().btn_DelAttributes.Click(); });
         p.windows.input.push_back([&] { F().chk_Hide.Click(); });
         if (c.sendClose)
@@ -198,12 +197,12 @@ TEST_P(LongBatchArrivalTest, NothingThatArrivesDuringTheBatchStartsASecondOperat
     Press(F().btn_AddAttributes);
     ASSERT_TRUE(arrived);
     EXPECT_FALSE(closedDuring);
-    EXPECT_EQ(p.fs.RawAttributes(created), 0x23u) << "hidden by the batch, read-only still: the notification waits";
+    EXPECT_EQ(p.fs.RawAttributes(created), 0x23u) << "hidden by the batch, read-only still: the watch's word waits";
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(LastBoxText(), Summary(3, 3 * kFilesPerMonth + 1));
 
     Application.ProcessMessages();
-    EXPECT_EQ(p.fs.RawAttributes(created), 0x22u) << "the notification is handled after the batch";
+    EXPECT_EQ(p.fs.RawAttributes(created), 0x22u) << "the watch's word is handled after the batch";
     EXPECT_EQ(Boxes().size(), 1u) << "the click started no second batch";
     EXPECT_EQ(p.fs.RawAttributes(File(kMonths[0], 0)), 0x23u);
     EXPECT_TRUE(F().chk_Hide.Checked()) << "nor changed a box";
@@ -212,7 +211,7 @@ TEST_P(LongBatchArrivalTest, NothingThatArrivesDuringTheBatchStartsASecondOperat
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, LongBatchArrivalTest,
-                         ::testing::Values(Arrival{"ClickAndNotification", false, false, false},
+                         ::testing::Values(Arrival{"ClickAndArrival", false, false, false},
                                            Arrival{"CloseSent", true, false, false},
                                            Arrival{"ClosePosted", false, true, true}),
                          [](const ::testing::TestParamInfo<Arrival>& info) { return std::string(info.param.name); });

@@ -347,17 +347,16 @@ TEST_F(XWeChatTest, MonitorWatchesThisMonthOfMsgFile)
 {
     StartWithXAccount({u"2024-05"});
     const String may = MsgFile(u"wxid_3fhkjy8fz0wc11_2b47") + u"\\2024-05";
+    p.fs.MakeFile(may + u"\\before.xlsx", 0x21);
+    p.clock.fileTime += 10'000'000;
     Press(F().btn_MonitorNewFiles);
-    ASSERT_EQ(p.shell.registrations.size(), 1u);
-    EXPECT_EQ(U8(p.shell.registrations[0].folder), U8(may));
+    ASSERT_EQ(p.watches.OpenFolders(), std::vector<String>{may});
 
     p.fs.MakeFile(may + u"\\new.xlsx", 0x21);
-    p.fs.MakeFile(may + u"\\renamed.xlsx", 0x21);
-    p.windows.PostMsg(F().Handle(), WM_SHELLNOTIFY, p.shell.ItemPairFor(may + u"\\new.xlsx"), 2);
-    p.windows.PostMsg(F().Handle(), WM_SHELLNOTIFY, p.shell.ItemPairFor(may + u"\\renamed.xlsx"), 1);
+    p.fs.Rename(may + u"\\before.xlsx", may + u"\\renamed.xlsx");
     Application.ProcessMessages();
     EXPECT_EQ(p.fs.RawAttributes(may + u"\\new.xlsx"), 0x20u);
-    EXPECT_EQ(p.fs.RawAttributes(may + u"\\renamed.xlsx"), 0x21u) << "only a creation counts";
+    EXPECT_EQ(p.fs.RawAttributes(may + u"\\renamed.xlsx"), 0x21u) << "a file there before is left alone";
 }
 
 TEST_F(XWeChatTest, SavedAccountAndAutoRunUseTheFolderName)
@@ -366,8 +365,7 @@ TEST_F(XWeChatTest, SavedAccountAndAutoRunUseTheFolderName)
     AddAccount(u"wxid_old", {u"2024-05"});
     StartWithXAccount({u"2024-05"}, {u"/AutoRun:WXID_3FHKJY8FZ0WC11_2B47"});
     EXPECT_EQ(U8(F().cbb_WxIDList.Text()), "wxid_3fhkjy8fz0wc11_2b47");
-    ASSERT_EQ(p.shell.registrations.size(), 1u);
-    EXPECT_EQ(U8(p.shell.registrations[0].folder), U8(MsgFile(u"wxid_3fhkjy8fz0wc11_2b47") + u"\\2024-05"));
+    EXPECT_EQ(p.watches.OpenFolders(), std::vector<String>{MsgFile(u"wxid_3fhkjy8fz0wc11_2b47") + u"\\2024-05"});
     EXPECT_TRUE(Boxes().empty());
 
     Application.Guard([&] { F().Close(); });

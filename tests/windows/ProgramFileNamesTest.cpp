@@ -1,9 +1,7 @@
 // Received files whose names end in a dot or a blank, which NTFS allows and archives and other
-// tools make, in the batch and the monitor of the real main window: every file is reached as
+// tools make, in the batch and the watch of the real main window: every file is reached as
 // the folder listing named it, "twin" and "twin." as two files.
 #include "tests/windows/ProgramFixture.h"
-
-#include <shlobj.h>
 
 namespace {
 
@@ -54,22 +52,18 @@ TEST_F(ProgramFileNamesTest, TheBatchReachesEveryListedFileOnce)
         EXPECT_EQ(ExactReadOnly(monthDir + u"\\" + name), 0u) << U8(name);
 }
 
-TEST_F(ProgramFileNamesTest, TheMonitorClearsExactlyTheNewFile)
+TEST_F(ProgramFileNamesTest, TheWatchClearsExactlyTheNewFile)
 {
     LayOut(CurrentMonth(), {u"twin"});
     ClickSpeedButton(F().btn_MonitorNewFiles);
-    ASSERT_NE(F().NotifyHandle(), 0u);
+    ASSERT_NE(F().Watch(), nullptr);
 
     for (const char16_t* name : {u"dot.", u"blank ", u"twin."}) {
         SCOPED_TRACE(U8(name));
         const String path = monthDir + u"\\" + name;
-        MakeExactFile(path, RO | FILE_ATTRIBUTE_ARCHIVE);
-        // The item as the shell names a new file: by its path, taken as it is.
-        const UniquePidl item(::SHSimpleIDListFromPath(W(path).c_str()));
-        ASSERT_TRUE(item);
-        const PCIDLIST_ABSOLUTE pair[2] = {item.Get(), nullptr};
-        ::SendMessageW(Hwnd(F()), 0x040A, reinterpret_cast<WPARAM>(pair), SHCNE_CREATE);
-        EXPECT_EQ(ExactReadOnly(path), 0u);
+        // Made by another program, through the form that keeps the name as it is.
+        ASSERT_EQ(RunOutside(u"filemaker.exe", {u"make", S(Exact(path)), u"r"}), 0);
+        EXPECT_TRUE(PumpUntil([&] { return ExactReadOnly(path) == 0; }));
     }
     EXPECT_EQ(ExactReadOnly(monthDir + u"\\twin"), RO) << "\"twin.\" is another file than \"twin\"";
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();

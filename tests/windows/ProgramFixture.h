@@ -5,6 +5,9 @@
 // taken aside before the test and put back after it.
 #include <windows.h>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "common/uCommon.h"
@@ -114,12 +117,10 @@ protected:
         Application.CreateForm(frmAbout);
     }
 
-    // The program gone, as if it had ended, so that the next Start is a fresh run.
+    // The program gone, as if it had ended, so that the next Start is a fresh run. Its watch
+    // ends with its window.
     void Stop()
     {
-        // A registration outlives the window unless it is ended.
-        if (frmQuenbrook && frmQuenbrook->NotifyHandle())
-            real.shell.DeregisterChangeNotify(frmQuenbrook->NotifyHandle());
         Screen.SetCursor(crDefault);
         Application.Reset();
         frmQuenbrook = nullptr;
@@ -141,6 +142,43 @@ protected:
         Pump();
     }
     void Pump() { Application.ProcessMessages(); }
+    // The message loop turns until the condition holds or the time is up; whether it holds.
+    bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 15000)
+    {
+        const DWORD start = ::GetTickCount();
+        for (;;) {
+            Pump();
+            if (done())
+                return true;
+            if (::GetTickCount() - start >= milliseconds)
+                return false;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+    }
+    // A helper built beside the tests, run as another program with these arguments (each one
+    // quoted); the message loop turns meanwhile. Its exit code, or -1 when it did not run or end.
+    int RunOutside(const String& program, const std::vector<String>& arguments)
+    {
+        const String exe = ExtractFileDir(Win32Process().ExePath()) + u"\\" + program;
+        String line = u"\"" + exe + u"\"";
+        for (const String& argument : arguments)
+            line += u" \"" + argument + u"\"";
+        std::wstring mutableLine = W(line);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child{};
+        if (!::CreateProcessW(W(exe).c_str(), &mutableLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                              &child))
+            return -1;
+        const UniqueKernelHandle process(child.hProcess);
+        ::CloseHandle(child.hThread);
+        const HANDLE handle = process.Get();
+        if (!PumpUntil([&] { return ::WaitForSingleObject(handle, 0) == WAIT_OBJECT_0; }, 120000))
+            return -1;
+        DWORD code = 0;
+        ::GetExitCodeProcess(handle, &code);
+        return static_cast<int>(code);
+    }
 
     TfrmQuenbrook& F() { return *frmQuenbrook; }
 

@@ -1,7 +1,9 @@
 // A batch over a few thousand real files, watched from another thread as the system and other
 // programs see the window: it answers WM_NULL within a short time, its caption shows the
 // progress, clicks and commands posted to it meanwhile are dropped (no second batch follows), a
-// close sent to it is refused; after the summary box it is the window it was.
+// close sent to it is refused, a file that arrives in the watched folder meanwhile waits for the
+// batch's end; after the summary box it is the window it was.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -18,9 +20,14 @@ constexpr DWORD kShortTimeMs = 1500;
 // What another thread sees of the main window while the batch runs on the GUI thread.
 class Watcher {
 public:
-    // A thread of the system's own: the product's C++ runtime has no std::thread.
-    Watcher(HWND main, HWND add, HWND del)
-        : main_(main), add_(add), del_(del), thread_(::CreateThread(nullptr, 0, &Watcher::Start, this, 0, nullptr))
+    // A thread of the system's own: the product's C++ runtime has no std::thread. The arrival is
+    // made read-only in the watched folder while the batch runs.
+    Watcher(HWND main, HWND add, HWND del, String arrival)
+        : main_(main),
+          add_(add),
+          del_(del),
+          arrival_(std::move(arrival)),
+          thread_(::CreateThread(nullptr, 0, &Watcher::Start, this, 0, nullptr))
     {
         if (!thread_)
             ended_ = true;
@@ -89,10 +96,12 @@ private:
 
     // The user clicks "添加指定属性" and presses space on it; another program clicks both batch
     // buttons and posts the command of "添加指定属性" as an accelerator would; someone asks the
-    // window to close.
+    // window to close; a file arrives.
     void Interfere()
     {
         clicksPosted = true;
+        const UniqueFileHandle file(::CreateFileW(W(arrival_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                  FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, nullptr));
         ::PostMessageW(add_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         ::PostMessageW(add_, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
         ::PostMessageW(add_, WM_KEYDOWN, VK_SPACE, 0);
@@ -108,6 +117,7 @@ private:
     HWND main_;
     HWND add_;
     HWND del_;
+    const String arrival_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> ended_{false};
     UniqueKernelHandle thread_;
@@ -120,17 +130,27 @@ protected:
         return AccountFileDir(u"wxid_long") + u"\\" + month + u"\\" + IntToStr(n) + u".dat";
     }
 
+    // The watch runs on another account's month; the batch is over wxid_long's months.
     void LayOut()
     {
         AddAccount(u"wxid_long", {kMonths[0], kMonths[1]});
+        AddAccount(u"wxid_watched", {CurrentMonth().c_str()});
         for (const char16_t* month : kMonths)
             for (int n = 0; n < kFilesPerMonth; ++n)
                 scratch.MakeFile(File(month, n).substr(scratch.Path().size() + 1), "x", FILE_ATTRIBUTE_READONLY);
         Start();
         Show();
+        const auto& items = F().cbb_WxIDList.Items();
+        const int watched = static_cast<int>(std::find(items.begin(), items.end(), u"wxid_watched") - items.begin());
+        const int batch = static_cast<int>(std::find(items.begin(), items.end(), u"wxid_long") - items.begin());
+        PickEntry(F().cbb_WxIDList, watched);
+        ClickSpeedButton(F().btn_MonitorNewFiles);
+        ASSERT_NE(F().Watch(), nullptr);
+        PickEntry(F().cbb_WxIDList, batch);
         ClickButton(F().rb_AllYearMonths);
         ASSERT_TRUE(WindowChecked(F().chk_ReadOnly));
     }
+    String Arrival() const { return AccountFileDir(u"wxid_watched") + u"\\" + CurrentMonth() + u"\\新到.jpg"; }
 
     int StillReadOnly() const
     {
@@ -158,13 +178,15 @@ TEST_F(ProgramLongBatchTest, TheWindowAnswersAndShowsProgressAndIsAsBeforeAfterT
     bool enabledAtBox = false;
     String captionAtBox;
     TCursor cursorAtBox = crHourGlass;
+    DWORD arrivalAtBox = 0;
     dialogs.Showing = [&](const RecordingDialogs::Box&) {
         enabledAtBox = ::IsWindowEnabled(main) != FALSE;
         captionAtBox = TextOf(main);
         cursorAtBox = Screen.Cursor();
+        arrivalAtBox = AttributesOf(Arrival());
     };
 
-    Watcher watcher(main, Hwnd(F().btn_AddAttributes), del);
+    Watcher watcher(main, Hwnd(F().btn_AddAttributes), del, Arrival());
     const auto started = std::chrono::steady_clock::now();
     ClickButton(F().btn_DelAttributes);
     const auto tookMs =
@@ -172,7 +194,7 @@ TEST_F(ProgramLongBatchTest, TheWindowAnswersAndShowsProgressAndIsAsBeforeAfterT
     watcher.Stop();
 
     ASSERT_FALSE(watcher.progressCaptions.empty()) << "the batch took " << tookMs << " ms and showed no progress";
-    EXPECT_EQ(watcher.progressCaptions.front().rfind(u"Quenbrook 1.0 — 正在处理第 ", 0), 0u)
+    EXPECT_EQ(watcher.progressCaptions.front().rfind(captionBefore + u" — 正在处理第 ", 0), 0u)
         << U8(watcher.progressCaptions.front());
     EXPECT_NE(U8(watcher.progressCaptions.back()).find(U8(u"/ 2 个文件夹，已处理 ")), std::string::npos)
         << U8(watcher.progressCaptions.back());
@@ -188,9 +210,12 @@ TEST_F(ProgramLongBatchTest, TheWindowAnswersAndShowsProgressAndIsAsBeforeAfterT
     EXPECT_EQ(U8(captionAtBox), U8(captionBefore));
     EXPECT_EQ(cursorAtBox, crDefault);
     EXPECT_EQ(StillReadOnly(), 0);
+    ASSERT_NE(arrivalAtBox, INVALID_FILE_ATTRIBUTES) << "the file arrived during the batch";
+    EXPECT_TRUE(arrivalAtBox & FILE_ATTRIBUTE_READONLY) << "its look waits for the batch's end";
 
-    // What was posted meanwhile is handled now: the clicks were dropped, so nothing more happens.
-    Pump();
+    // What was posted meanwhile is handled now: the clicks were dropped, so nothing more happens;
+    // the arrival loses read-only.
+    EXPECT_TRUE(PumpUntil([&] { return (AttributesOf(Arrival()) & FILE_ATTRIBUTE_READONLY) == 0; }));
     EXPECT_EQ(dialogs.boxes.size(), 1u) << Boxes();
     EXPECT_EQ(StillReadOnly(), 0) << "no second batch";
     EXPECT_FALSE(F().Closed());

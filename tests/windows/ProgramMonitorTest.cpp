@@ -1,52 +1,72 @@
-// The new-file monitor in the real main window: started and stopped with its button, and fed the
-// message the shell sends for a new item — real item identifier lists of real files. Wine's shell
-// reports no file-system events of its own, so the test sends what Windows' shell would.
+// The watch in the real main window, on real files that another program makes (filemaker.exe,
+// a process of its own): every way a read-only file arrives, what the watch leaves alone, a burst
+// of files with and without lost reports, the logon start that waits for the folder, and messages
+// another program posts to the window.
 #include "tests/windows/ProgramFixture.h"
-
-#include <shlobj.h>
 
 namespace {
 
 constexpr DWORD RO = FILE_ATTRIBUTE_READONLY;
 constexpr DWORD HI = FILE_ATTRIBUTE_HIDDEN;
+constexpr int kBurst = 500;
+
+String Hex(unsigned long long value)
+{
+    wchar_t text[24];
+    ::swprintf(text, 24, L"0x%llx", value);
+    return S(text);
+}
 
 class ProgramMonitorTest : public ProgramTest {
 protected:
     const String account = u"wxid_monitor";
     String fileDir;
     String monthDir;
+    String before;          // read-only before the start
+    String beforeWritable;  // writable before the start
 
     void SetUp() override
     {
         fileDir = AddAccount(account, {CurrentMonth().c_str(), u"2023-01"});
         monthDir = fileDir + u"\\" + CurrentMonth();
-        ::CreateDirectoryW(W(monthDir + u"\\子文件夹").c_str(), nullptr);
-        Start();
+        ::CreateDirectoryW(W(In(u"子文件夹")).c_str(), nullptr);
+        before = MakeHere(In(u"已有.jpg"), RO);
+        beforeWritable = MakeHere(In(u"已有可写.jpg"), 0);
+    }
+
+    void StartShown(std::vector<String> arguments = {})
+    {
+        Start(std::move(arguments));
         Show();
         ASSERT_EQ(U8(F().cbb_WxIDList.Text()), U8(account));
     }
 
-    String MakeFile(const String& pathUnderFileDir, DWORD attributes)
+    String In(const String& name) const { return monthDir + u"\\" + name; }
+    bool RemoveThisMonthsFolder()
     {
-        const String path = fileDir + u"\\" + pathUnderFileDir;
+        ::RemoveDirectoryW(W(In(u"子文件夹")).c_str());
+        for (const String& file : {before, beforeWritable}) {
+            ::SetFileAttributesW(W(file).c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileW(W(file).c_str());
+        }
+        return ::RemoveDirectoryW(W(monthDir).c_str()) != FALSE;
+    }
+    String MakeHere(const String& path, DWORD attributes)
+    {
         scratch.MakeFile(path.substr(scratch.Path().size() + 1), "x", attributes | FILE_ATTRIBUTE_ARCHIVE);
         return path;
     }
 
-    // WM_SHELLNOTIFY as the shell sends it: wParam points at the changed item and a second item
-    // that only two-item events fill in, lParam is the event.
-    LRESULT Notify(const UniquePidl& item, LONG event)
+    // filemaker.exe with these commands; false when it failed.
+    bool Outside(const std::vector<String>& commands) { return RunOutside(u"filemaker.exe", commands) == 0; }
+    bool Writable(const String& path) { return (AttributesOf(path) & RO) == 0; }
+    // As filemaker names the files of a burst.
+    String BurstFile(int n) const
     {
-        const PCIDLIST_ABSOLUTE pair[2] = {item.Get(), nullptr};
-        return ::SendMessageW(Hwnd(F()), 0x040A, reinterpret_cast<WPARAM>(pair), event);
+        const String number = UIntToStr(static_cast<unsigned>(n));
+        return In(u"burst-" + String(4 - number.size(), u'0') + number + u".dat");
     }
-
-    static UniquePidl PidlOf(const String& path)
-    {
-        UniquePidl pidl;
-        ::SHILCreateFromPath(W(path).c_str(), pidl.Receive(), nullptr);
-        return pidl;
-    }
+    bool BecomesWritable(const String& path) { return PumpUntil([&] { return Writable(path); }); }
 
     void ExpectMonitoring(bool on)
     {
@@ -59,87 +79,181 @@ protected:
 
 }  // namespace
 
-TEST_F(ProgramMonitorTest, NewReadOnlyFilesDirectlyInThisMonthsFolderLoseReadOnly)
+TEST_F(ProgramMonitorTest, EveryWayAReadOnlyFileArrivesEndsWritableAndNothingElseChanges)
 {
+    StartShown();
     // Another mode and other boxes first: starting puts "本月" and read-only alone in place.
     ClickButton(F().rb_AllYearMonths);
     ClickButton(F().chk_Hide);
     ClickSpeedButton(F().btn_MonitorNewFiles);
     ExpectMonitoring(true);
-    EXPECT_NE(F().NotifyHandle(), 0u) << "the real shell registered the folder";
     EXPECT_TRUE(WindowChecked(F().rb_CurMonth));
     EXPECT_FALSE(WindowChecked(F().rb_AllYearMonths));
     EXPECT_TRUE(WindowChecked(F().chk_ReadOnly));
     EXPECT_FALSE(WindowChecked(F().chk_Hide));
 
-    const String month = CurrentMonth();
+    const String elsewhere = fileDir + u"\\2023-01\\下载中.tmp";
     struct Case {
         const char* what;
-        String file;  // under FileStorage\File
-        DWORD before;
-        LONG event;
-        DWORD after;
+        std::vector<String> commands;
+        String file;
+        DWORD after;  // of read-only and hidden
     } const cases[] = {
-        {"a new read-only file", month + u"\\新文件 1.jpg", RO, SHCNE_CREATE, 0},
-        {"read-only and hidden: it stays hidden", month + u"\\隐藏.docx", RO | HI, SHCNE_CREATE, HI},
-        {"a new file that is not read-only", month + u"\\可写.txt", HI, SHCNE_CREATE, HI},
-        {"a rename", month + u"\\改名.jpg", RO, SHCNE_RENAMEITEM, RO},
-        {"an attribute change", month + u"\\属性.jpg", RO, SHCNE_ATTRIBUTES, RO},
-        {"an update", month + u"\\更新.jpg", RO, SHCNE_UPDATEITEM, RO},
-        {"a file in a sub-folder of the month", month + u"\\子文件夹\\深.jpg", RO, SHCNE_CREATE, RO},
-        {"a file in another month", u"2023-01\\旧.jpg", RO, SHCNE_CREATE, RO},
+        {"a read-only file created", {u"make", In(u"新文件 1.jpg"), u"r"}, In(u"新文件 1.jpg"), 0},
+        {"read-only and hidden: it stays hidden", {u"make", In(u"隐藏.docx"), u"rh"}, In(u"隐藏.docx"), HI},
+        {"moved in from another folder", {u"make", elsewhere, u"r", u"move", elsewhere, In(u"移入.pdf")},
+         In(u"移入.pdf"), 0},
+        {"a temporary name renamed to the final one",
+         {u"make", In(u"下载.tmp"), u"-", u"ro", In(u"下载.tmp"), u"move", In(u"下载.tmp"), In(u"下载完成.xlsx")},
+         In(u"下载完成.xlsx"), 0},
+        {"made read-only a second after it came", {u"make", In(u"稍后只读.zip"), u"-", u"wait", u"1000", u"ro", In(u"稍后只读.zip")},
+         In(u"稍后只读.zip"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const String path = MakeFile(c.file, c.before);
-        const UniquePidl item = PidlOf(path);
-        ASSERT_TRUE(item);
-        Notify(item, c.event);
-        EXPECT_EQ(KeptBits(path), c.after);
+        ASSERT_TRUE(Outside(c.commands));
+        EXPECT_TRUE(BecomesWritable(c.file));
+        EXPECT_EQ(KeptBits(c.file), c.after);
     }
+
+    // What is left alone, made before a last file whose clearing shows that the watch has taken
+    // everything before it.
+    ASSERT_TRUE(Outside({u"make", In(u"子文件夹\\深.jpg"), u"r", u"ro", beforeWritable, u"move", before,
+                         In(u"已有改名.jpg"), u"make", In(u"最后.jpg"), u"r"}));
+    EXPECT_TRUE(BecomesWritable(In(u"最后.jpg")));
+    EXPECT_EQ(KeptBits(In(u"子文件夹\\深.jpg")), RO) << "in a sub-folder";
+    EXPECT_EQ(KeptBits(beforeWritable), RO) << "there before, made read-only since";
+    EXPECT_EQ(KeptBits(In(u"已有改名.jpg")), RO) << "there before, renamed since";
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
 
+    // Stopped: the idle captions, and a new file keeps read-only.
     ClickSpeedButton(F().btn_MonitorNewFiles);
     ExpectMonitoring(false);
-    // Stopped: the radio buttons and boxes stay as the start set them.
     EXPECT_TRUE(WindowChecked(F().rb_CurMonth));
-    EXPECT_TRUE(WindowChecked(F().chk_ReadOnly));
+    ASSERT_TRUE(Outside({u"make", In(u"停止后.jpg"), u"r"}));
+    PumpUntil([] { return false; }, 1500);
+    EXPECT_EQ(KeptBits(In(u"停止后.jpg")), RO);
 }
 
-TEST_F(ProgramMonitorTest, AFileGoneBeforeItsNotificationIsReportedAndMonitoringGoesOn)
+// With the reports' buffer as the program has it, and one that holds a single report, so that the
+// system drops most of what the burst brings (without the look at the folder that follows, 498 of
+// the 500 stay read-only): the look finds the files made since the start.
+TEST_F(ProgramMonitorTest, FiveHundredReadOnlyFilesMadeAtOnceAllEndWritable)
 {
-    ClickSpeedButton(F().btn_MonitorNewFiles);
-    ExpectMonitoring(true);
-    const String path = MakeFile(CurrentMonth() + u"\\转瞬即逝.tmp", RO);
-    const UniquePidl item = PidlOf(path);
-    ASSERT_TRUE(item);
-    ::SetFileAttributesW(W(path).c_str(), FILE_ATTRIBUTE_NORMAL);
-    ASSERT_TRUE(::DeleteFileW(W(path).c_str()));
-
-    Notify(item, SHCNE_CREATE);
-    ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
-    EXPECT_EQ(U8(dialogs.boxes[0].text), U8(u"The specified file was not found\r\n[" + path + u"]."));
-    EXPECT_EQ(U8(dialogs.boxes[0].caption), "Quenbrook");
-    EXPECT_EQ(dialogs.boxes[0].flags, 0x10u);
-    ExpectMonitoring(true);
-
-    // The next new file is handled as usual.
-    const String next = MakeFile(CurrentMonth() + u"\\下一个.jpg", RO);
-    const UniquePidl nextItem = PidlOf(next);
-    Notify(nextItem, SHCNE_CREATE);
-    EXPECT_EQ(KeptBits(next), 0u);
-    EXPECT_EQ(dialogs.boxes.size(), 1u) << Boxes();
+    for (const DWORD buffer : {real.watches.bufferBytes, DWORD{64}}) {
+        SCOPED_TRACE(buffer);
+        real.watches.bufferBytes = buffer;
+        StartShown();
+        ClickSpeedButton(F().btn_MonitorNewFiles);
+        ExpectMonitoring(true);
+        ASSERT_TRUE(Outside({u"burst", monthDir, UIntToStr(kBurst)}));
+        const auto readOnlyLeft = [&] {
+            int left = 0;
+            for (int i = 1; i <= kBurst; ++i)
+                left += Writable(BurstFile(i)) ? 0 : 1;
+            return left;
+        };
+        EXPECT_TRUE(PumpUntil([&] { return readOnlyLeft() == 0; }, 30000)) << readOnlyLeft() << " still read-only";
+        EXPECT_EQ(KeptBits(before), RO) << "there before";
+        EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+        ClickSpeedButton(F().btn_MonitorNewFiles);
+        // The next round's burst makes the same names again.
+        for (int i = 1; i <= kBurst; ++i)
+            ::DeleteFileW(W(BurstFile(i)).c_str());
+    }
 }
 
-TEST_F(ProgramMonitorTest, WithoutThisMonthsFolderTheStartIsRefused)
+TEST_F(ProgramMonitorTest, WithoutThisMonthsFolderAStartByTheUserIsRefused)
 {
-    ::RemoveDirectoryW(W(monthDir + u"\\子文件夹").c_str());
-    ASSERT_TRUE(::RemoveDirectoryW(W(monthDir).c_str()));
+    ASSERT_TRUE(RemoveThisMonthsFolder());
+    StartShown();
     ClickSpeedButton(F().btn_MonitorNewFiles);
     ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
     EXPECT_EQ(U8(dialogs.boxes[0].text), U8(u"该账号下不存在当月文件夹\r无法监视"));
     EXPECT_EQ(U8(dialogs.boxes[0].caption), U8(u"文件夹不存在"));
     EXPECT_EQ(dialogs.boxes[0].flags, 0x30u);
     ExpectMonitoring(false);
-    EXPECT_EQ(F().NotifyHandle(), 0u);
+    EXPECT_EQ(F().Watch(), nullptr);
+}
+
+// Started at logon before this month's first file: no box; the folder is watched once WeChat
+// makes it.
+TEST_F(ProgramMonitorTest, TheLogonStartWaitsForThisMonthsFolder)
+{
+    ASSERT_TRUE(RemoveThisMonthsFolder());
+    Start({u"/AutoRun:" + account});
+    Pump();
+    EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+    ExpectMonitoring(true);
+    ASSERT_NE(F().Watch(), nullptr);
+    EXPECT_TRUE(F().Watch()->Waiting());
+
+    ASSERT_TRUE(Outside({u"mkdir", monthDir, u"make", In(u"本月第一个.jpg"), u"r"}));
+    EXPECT_TRUE(BecomesWritable(In(u"本月第一个.jpg")));
+    EXPECT_FALSE(F().Watch()->Waiting());
+    ASSERT_TRUE(Outside({u"make", In(u"第二个.jpg"), u"r"}));
+    EXPECT_TRUE(BecomesWritable(In(u"第二个.jpg")));
+    EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+}
+
+// What another program posts to the window: the message the shell's registration once used, with
+// a pointer that is no pointer in this process, and the watch's own word with made-up parameters.
+TEST_F(ProgramMonitorTest, MessagesFromAnotherProgramChangeNothing)
+{
+    StartShown();
+    const String window = Hex(reinterpret_cast<UINT_PTR>(Hwnd(F())));
+    for (const bool monitoring : {false, true}) {
+        SCOPED_TRACE(monitoring ? "watching" : "idle");
+        if (monitoring)
+            ClickSpeedButton(F().btn_MonitorNewFiles);
+        for (const std::uint32_t message : {std::uint32_t{0x040A}, WM_WATCHCHANGES}) {
+            ASSERT_EQ(RunOutside(u"winprobe.exe", {u"post", window, Hex(message), u"0x1234", u"2"}), 0);
+            ASSERT_EQ(RunOutside(u"winprobe.exe", {u"post", window, Hex(message), u"0xFFFFFFFFFFFFFFFF", u"-1"}), 0);
+        }
+        PumpUntil([] { return false; }, 500);
+        EXPECT_TRUE(::IsWindow(Hwnd(F())));
+        ExpectMonitoring(monitoring);
+        EXPECT_EQ(KeptBits(before), RO);
+        EXPECT_EQ(KeptBits(beforeWritable), 0u);
+        EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+    }
+    // The watch still works.
+    ASSERT_TRUE(Outside({u"make", In(u"之后.jpg"), u"r"}));
+    EXPECT_TRUE(BecomesWritable(In(u"之后.jpg")));
+}
+
+namespace {
+
+// The real shell, remembering the tip of every icon request it gets.
+class TipShell : public Win32Shell {
+public:
+    std::vector<String> tips;
+    bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) override
+    {
+        tips.push_back(icon.tip);
+        return Win32Shell::NotifyIcon(action, icon);
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramMonitorTest, TheTrayIconsTipSaysWhatTheWatchDoes)
+{
+    TipShell shell;
+    const Services before = Platform();
+    Services services = before;
+    services.shell = &shell;
+    SetPlatform(services);
+    StartShown();
+    ClickSpeedButton(F().btn_MonitorNewFiles);
+    ::SendMessageW(Hwnd(F()), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_FALSE(shell.tips.empty());
+    const String watching = u"Quenbrook - 正在监视 " + account + u" / " + CurrentMonth();
+    EXPECT_EQ(U8(shell.tips.back()), U8(watching));
+
+    // Stopped from the tray: the tip is the program's name again.
+    F().mni_StartStopMonitor.Click();
+    EXPECT_EQ(U8(shell.tips.back()), "Quenbrook");
+    Stop();
+    SetPlatform(before);
 }

@@ -1,10 +1,8 @@
 // WeChat 4's "xwechat_files" store on the real system: found at start-up through its
 // configuration file (in each encoding WeChat 4 writes it) and through the Documents folder the
 // shell reports, listed after the "WeChat Files" accounts, and worked on by the batch and the
-// monitor in its "msg\file" month folders.
+// watch in its "msg\file" month folders.
 #include "tests/windows/ProgramFixture.h"
-
-#include <shlobj.h>
 
 namespace {
 
@@ -161,7 +159,7 @@ TEST_F(ProgramXWeChatTest, BatchClearsReadOnlyOnAWeChat4Account)
     EXPECT_EQ(U8(dialogs.boxes[0].text), U8(u"已处理 \r\r文件夹：1 个\r文件：2 个文件"));
 }
 
-TEST_F(ProgramXWeChatTest, MonitorClearsANewFileInThisMonthOfMsgFile)
+TEST_F(ProgramXWeChatTest, TheWatchClearsANewFileInThisMonthOfMsgFile)
 {
     scratch.MakeFile(kConfigFile, Utf16LeWithMark(base));
     const String monthDir = AddXAccount(base, u"wxid_watch_2b47", {CurrentMonth()}) + u"\\" + CurrentMonth();
@@ -169,16 +167,13 @@ TEST_F(ProgramXWeChatTest, MonitorClearsANewFileInThisMonthOfMsgFile)
     Show();
     ASSERT_EQ(U8(F().cbb_WxIDList.Text()), "wxid_watch_2b47");
     ClickSpeedButton(F().btn_MonitorNewFiles);
-    EXPECT_NE(F().NotifyHandle(), 0u) << "the real shell registered the folder";
+    ASSERT_NE(F().Watch(), nullptr);
+    EXPECT_EQ(U8(F().Watch()->Folder()), U8(monthDir));
     EXPECT_EQ(U8(TextOf(Hwnd(F()))), "Quenbrook 1.0    [监视模式]");
 
-    // What Windows' shell sends for a new item; Wine's sends nothing of its own.
-    const String path = MakeFileAt(monthDir + u"\\新文件.xlsx", RO);
-    UniquePidl item;
-    ::SHILCreateFromPath(W(path).c_str(), item.Receive(), nullptr);
-    ASSERT_TRUE(item);
-    const PCIDLIST_ABSOLUTE pair[2] = {item.Get(), nullptr};
-    ::SendMessageW(Hwnd(F()), 0x040A, reinterpret_cast<WPARAM>(pair), SHCNE_CREATE);
-    EXPECT_EQ(KeptBits(path), 0u);
+    // A new file that another program makes there.
+    const String path = monthDir + u"\\新文件.xlsx";
+    ASSERT_EQ(RunOutside(u"filemaker.exe", {u"make", path, u"r"}), 0);
+    EXPECT_TRUE(PumpUntil([&] { return KeptBits(path) == 0; }));
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
 }

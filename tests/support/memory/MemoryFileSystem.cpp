@@ -77,6 +77,22 @@ void MemoryFileSystem::Hook(const char* call, const String& path)
         BeforeCall(call, path);
 }
 
+void MemoryFileSystem::Tell(FolderChangeKind kind, const String& path)
+{
+    if (Changed)
+        Changed(kind, path);
+}
+
+std::unique_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewNode(const String& name, bool directory)
+{
+    auto made = std::make_unique<Node>();
+    made->name = name;
+    made->directory = directory;
+    made->attributes = directory ? FILE_ATTR_DIRECTORY : 0;
+    made->created = Now ? Now() : 0;
+    return made;
+}
+
 MemoryFileSystem::Node* MemoryFileSystem::FindChild(const Node& dir, const String& name) const
 {
     // The index holds the first child of each name, as a search in creation order finds it.
@@ -133,11 +149,7 @@ MemoryFileSystem::Node* MemoryFileSystem::Parent(const String& path, bool create
         if (!next) {
             if (!create)
                 return nullptr;
-            auto made = std::make_unique<Node>();
-            made->name = part;
-            made->directory = true;
-            made->attributes = FILE_ATTR_DIRECTORY;
-            next = Adopt(*at, std::move(made));
+            next = Adopt(*at, NewNode(part, true));
         }
         at = next;
     }
@@ -150,11 +162,8 @@ void MemoryFileSystem::MakeDir(const String& path)
     const String name = LastPathComponent(path);
     if (FindChild(*parent, name))
         return;
-    auto made = std::make_unique<Node>();
-    made->name = name;
-    made->directory = true;
-    made->attributes = FILE_ATTR_DIRECTORY;
-    Adopt(*parent, std::move(made));
+    Adopt(*parent, NewNode(name, true));
+    Tell(FolderChangeKind::Added, path);
 }
 
 void MemoryFileSystem::MakeFile(const String& path, std::uint32_t attributes, const Bytes& data)
@@ -162,45 +171,80 @@ void MemoryFileSystem::MakeFile(const String& path, std::uint32_t attributes, co
     Node* parent = Parent(path, true);
     const String name = LastPathComponent(path);
     Node* node = FindChild(*parent, name);
-    if (!node) {
-        auto made = std::make_unique<Node>();
-        made->name = name;
-        node = Adopt(*parent, std::move(made));
-    }
+    const bool added = !node;
+    if (added)
+        node = Adopt(*parent, NewNode(name, false));
     node->attributes = attributes;
     node->data = data;
+    Tell(added ? FolderChangeKind::Added : FolderChangeKind::Modified, path);
 }
 
 void MemoryFileSystem::MakeLink(const String& path, const String& target, bool toDirectory)
 {
     Node* parent = Parent(path, true);
-    auto made = std::make_unique<Node>();
-    made->name = LastPathComponent(path);
+    auto made = NewNode(LastPathComponent(path), false);
     made->linkTarget = target;
     made->attributes = 0x400 | (toDirectory ? FILE_ATTR_DIRECTORY : 0x20);
     Adopt(*parent, std::move(made));
 }
 
+std::unique_ptr<MemoryFileSystem::Node> MemoryFileSystem::Detach(Node& parent, const String& name)
+{
+    for (auto it = parent.children.begin(); it != parent.children.end(); ++it)
+        if (SameName((*it)->name, name)) {
+            std::unique_ptr<Node> detached = std::move(*it);
+            parent.children.erase(it);
+            // A link made under the same name may be next in line.
+            const String key = AsciiLowerCase(name);
+            parent.byName.erase(key);
+            for (const auto& child : parent.children)
+                if (SameName(child->name, name)) {
+                    parent.byName.emplace(key, child.get());
+                    break;
+                }
+            return detached;
+        }
+    return nullptr;
+}
+
 bool MemoryFileSystem::Remove(const String& path)
 {
     Node* parent = Parent(path, false);
-    if (!parent)
+    if (!parent || !Detach(*parent, LastPathComponent(path)))
         return false;
-    const String name = LastPathComponent(path);
-    for (auto it = parent->children.begin(); it != parent->children.end(); ++it)
-        if (SameName((*it)->name, name)) {
-            parent->children.erase(it);
-            // A link made under the same name may be next in line.
-            const String key = AsciiLowerCase(name);
-            parent->byName.erase(key);
-            for (const auto& child : parent->children)
-                if (SameName(child->name, name)) {
-                    parent->byName.emplace(key, child.get());
-                    break;
-                }
-            return true;
-        }
-    return false;
+    Tell(FolderChangeKind::Removed, path);
+    return true;
+}
+
+bool MemoryFileSystem::Rename(const String& from, const String& to)
+{
+    Node* oldParent = Parent(from, false);
+    Node* newParent = Parent(to, false);
+    if (!oldParent || !newParent)
+        return false;
+    std::unique_ptr<Node> moved = Detach(*oldParent, LastPathComponent(from));
+    if (!moved)
+        return false;
+    Detach(*newParent, LastPathComponent(to));
+    moved->name = LastPathComponent(to);
+    Adopt(*newParent, std::move(moved));
+    // Within one folder a rename; between two a removal and an addition, as each folder sees it.
+    if (oldParent == newParent) {
+        Tell(FolderChangeKind::RenamedFrom, from);
+        Tell(FolderChangeKind::RenamedTo, to);
+    } else {
+        Tell(FolderChangeKind::Removed, from);
+        Tell(FolderChangeKind::Added, to);
+    }
+    return true;
+}
+
+void MemoryFileSystem::SetRawAttributes(const String& path, std::uint32_t word)
+{
+    if (Node* node = Find(path, true)) {
+        node->attributes = word;
+        Tell(FolderChangeKind::Modified, path);
+    }
 }
 
 void MemoryFileSystem::SetLocked(const String& path, bool locked)
@@ -247,7 +291,7 @@ std::vector<DirEntry> MemoryFileSystem::FindEntries(const String& path)
         entries.push_back({u"..", FILE_ATTR_DIRECTORY});
     }
     for (const auto& child : dir->children)
-        entries.push_back({child->name, child->attributes});
+        entries.push_back({child->name, child->attributes, child->created});
     return entries;
 }
 
@@ -267,6 +311,7 @@ bool MemoryFileSystem::SetAttributes(const String& path, std::uint32_t word)
     // Windows keeps only the bits a caller may set; the program masks before it writes anyway.
     node->attributes = word;
     writes.emplace_back(path, word);
+    Tell(FolderChangeKind::Modified, path);
     return true;
 }
 

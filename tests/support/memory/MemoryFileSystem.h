@@ -1,8 +1,8 @@
 #pragma once
 // Windows file-system semantics in memory: names compared without case, enumeration in creation
 // order (so a test can prove that nothing sorts), attribute words kept verbatim, links that
-// resolve to their targets, and a hook that runs before every call so a test can change the
-// tree between two of them.
+// resolve to their targets, creation times, a hook that runs before every call so a test can
+// change the tree between two of them, and one that hears every change as a folder watch would.
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,12 +19,20 @@ public:
     void MakeFile(const String& path, std::uint32_t attributes = 0x20, const Bytes& data = {});
     void MakeLink(const String& path, const String& target, bool toDirectory);
     bool Remove(const String& path);  // with everything below it
+    // Moves an entry to another name or folder, replacing what was there.
+    bool Rename(const String& from, const String& to);
+    // A word changed by another program: not among the writes.
+    void SetRawAttributes(const String& path, std::uint32_t word);
     void SetLocked(const String& path, bool locked);  // open for reading or writing fails
     std::uint32_t RawAttributes(const String& path) const;  // the entry's own word, links not followed
     Bytes Content(const String& path) const;
 
     // Every call, with its name and path, before it does anything.
     std::function<void(const char* call, const String& path)> BeforeCall;
+    // Every change to an entry, as the watch of its folder would hear of it.
+    std::function<void(FolderChangeKind kind, const String& path)> Changed;
+    // The time a new entry is created at, a file time.
+    std::function<std::uint64_t()> Now;
     // Every attribute word written, in order.
     std::vector<std::pair<String, std::uint32_t>> writes;
     // Paths of 260 characters or more are refused, as on Windows before 10.
@@ -43,6 +51,7 @@ private:
     struct Node {
         String name;
         std::uint32_t attributes = 0;
+        std::uint64_t created = 0;
         bool directory = false;
         String linkTarget;  // not empty for a link
         bool locked = false;
@@ -55,7 +64,10 @@ private:
     Node* FindChild(const Node& dir, const String& name) const;
     Node* Adopt(Node& dir, std::unique_ptr<Node> child);
     Node* Parent(const String& path, bool create);
+    std::unique_ptr<Node> Detach(Node& parent, const String& name);
     void Hook(const char* call, const String& path);
+    void Tell(FolderChangeKind kind, const String& path);
+    std::unique_ptr<Node> NewNode(const String& name, bool directory);
 
     std::unique_ptr<Node> root_;
 };

@@ -15,10 +15,15 @@ struct MemoryPlatform {
     MemoryWindows windows;
     MemoryBusy busy{windows};
     MemoryTaskScheduler tasks;
+    MemoryFolderWatches watches{windows, fs};
     MemoryBackend backend{windows};
 
     MemoryPlatform();
     ~MemoryPlatform();
     MemoryPlatform(const MemoryPlatform&) = delete;
     MemoryPlatform& operator=(const MemoryPlatform&) = delete;
+
+    // The file system's changes reach the watches, its new entries take the clock's time: also
+    // for a file system put in place of the first.
+    void Connect();
 };

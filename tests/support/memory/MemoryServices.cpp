@@ -1,5 +1,8 @@
 #include "tests/support/memory/MemoryServices.h"
 
+#include <utility>
+
+#include "common/uCommon.h"
 #include "platform/Exception.h"
 #include "tests/support/memory/MemoryRegistry.h"
 
@@ -12,38 +15,9 @@ std::optional<String> MemoryShell::DocumentsFolder()
     return documents;
 }
 
-std::uintptr_t MemoryShell::ItemPairFor(const String& path)
-{
-    const std::uintptr_t token = nextItem_;
-    nextItem_ += 8;
-    items_[token] = path;
-    return token;
-}
-
 void MemoryShell::Execute(WindowHandle owner, const String& verb, const String& file)
 {
     executed.push_back({owner, verb, file});
-}
-
-std::uintptr_t MemoryShell::RegisterChangeNotify(WindowHandle window, std::uint32_t message, const String& folder)
-{
-    if (failRegister)
-        return 0;
-    registrations.push_back({nextId_, window, message, folder, true});
-    return nextId_++;
-}
-
-void MemoryShell::DeregisterChangeNotify(std::uintptr_t id)
-{
-    for (auto& registration : registrations)
-        if (registration.id == id)
-            registration.active = false;
-}
-
-String MemoryShell::PathOfNotifiedItem(std::uintptr_t wParam)
-{
-    auto item = items_.find(wParam);
-    return item == items_.end() ? String() : item->second;
 }
 
 bool MemoryShell::NotifyIcon(NotifyIconAction action, const NotifyIconData& icon)
@@ -119,6 +93,77 @@ std::intptr_t MemoryWindows::SendMsg(WindowHandle window, std::uint32_t msg, std
 void MemoryWindows::PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l)
 {
     queue.push_back({window, msg, w, l});
+}
+
+void MemoryWindows::TimersDue()
+{
+    for (const auto& timer : timers)
+        PostMsg(timer.first.first, WM_TIMER_, timer.first.second, 0);
+}
+
+namespace {
+
+class MemoryFolderWatch : public FolderWatch {
+public:
+    MemoryFolderWatch(MemoryFolderWatches& watches, std::shared_ptr<MemoryFolderWatches::Record> record)
+        : watches_(watches), record_(std::move(record))
+    {
+    }
+    ~MemoryFolderWatch() override { record_->open = false; }
+    std::vector<FolderChange> TakeChanges() override
+    {
+        record_->announced = false;
+        return std::exchange(record_->waiting, {});
+    }
+    void WaitForChanges(std::uint32_t) override
+    {
+        if (watches_.Meanwhile && record_->waiting.empty())
+            watches_.Meanwhile(record_->folder);
+    }
+
+private:
+    MemoryFolderWatches& watches_;
+    std::shared_ptr<MemoryFolderWatches::Record> record_;
+};
+
+}  // namespace
+
+std::unique_ptr<FolderWatch> MemoryFolderWatches::Watch(const String& folder, WindowHandle window, std::uint32_t message)
+{
+    if (failWatch)
+        throw EInOutError(*failWatch);
+    if (!fs_.DirectoryExists(folder))
+        throw EInOutError(u"Cannot watch the folder \"" + folder + u"\". " + u"The system cannot find the path specified");
+    auto record = std::make_shared<Record>();
+    record->folder = folder;
+    record->window = window;
+    record->message = message;
+    made.push_back(record);
+    return std::make_unique<MemoryFolderWatch>(*this, record);
+}
+
+void MemoryFolderWatches::Report(const String& folder, const std::vector<FolderChange>& changes)
+{
+    if (dropping)
+        return;
+    for (const auto& record : made) {
+        if (!record->open || !SameText(record->folder, folder))
+            continue;
+        record->waiting.insert(record->waiting.end(), changes.begin(), changes.end());
+        if (!record->announced) {
+            record->announced = true;
+            windows_.PostMsg(record->window, record->message, 0, 0);
+        }
+    }
+}
+
+std::vector<String> MemoryFolderWatches::OpenFolders() const
+{
+    std::vector<String> folders;
+    for (const auto& record : made)
+        if (record->open)
+            folders.push_back(record->folder);
+    return folders;
 }
 
 void MemoryBusy::KeepAlive()

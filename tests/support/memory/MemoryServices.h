@@ -12,13 +12,6 @@ class MemoryRegistry;
 
 class MemoryShell : public ShellService {
 public:
-    struct Registration {
-        std::uintptr_t id = 0;
-        WindowHandle window = 0;
-        std::uint32_t message = 0;
-        String folder;
-        bool active = true;
-    };
     struct Execution {
         WindowHandle owner = 0;
         String verb;
@@ -26,29 +19,16 @@ public:
     };
 
     std::optional<String> documents;
-    std::vector<Registration> registrations;
     std::vector<Execution> executed;
-    bool failRegister = false;  // the shell answers 0, as a failed registration does
     std::map<std::pair<WindowHandle, std::uint32_t>, NotifyIconData> icons;  // in the notification area
     int failIconAdds = 0;  // adds refused before the notification area is there
-
-    // The wParam a notification about this path carries (an item pair the shell would build).
-    std::uintptr_t ItemPairFor(const String& path);
 
     // The user's "Shell Folders" values, which the shell rewrites when it is asked for a folder.
     MemoryRegistry* shellFolders = nullptr;
 
     std::optional<String> DocumentsFolder() override;
     void Execute(WindowHandle owner, const String& verb, const String& file) override;
-    std::uintptr_t RegisterChangeNotify(WindowHandle window, std::uint32_t message, const String& folder) override;
-    void DeregisterChangeNotify(std::uintptr_t id) override;
-    String PathOfNotifiedItem(std::uintptr_t wParam) override;
     bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) override;
-
-private:
-    std::map<std::uintptr_t, String> items_;
-    std::uintptr_t nextItem_ = 0x1000;
-    std::uintptr_t nextId_ = 1;
 };
 
 // Tasks by name, each kept as the XML it was registered from.
@@ -67,9 +47,11 @@ public:
 class FixedClock : public ClockService {
 public:
     LocalDate date{2024, 5, 15};
+    std::uint64_t fileTime = 133'600'000'000'000'000;  // in May 2024
     std::uint64_t milliseconds = 0;
     std::uint64_t step = 0;  // how far every look at the clock moves it on
     LocalDate Today() override { return date; }
+    std::uint64_t FileTimeNow() override { return fileTime; }
     std::uint64_t Milliseconds() override { return milliseconds += step; }
 };
 
@@ -123,11 +105,52 @@ public:
     // What the user does, waiting in the queue as clicks and keys wait in the window system's.
     std::deque<std::function<void()>> input;
     std::vector<WindowHandle> switchedTo;
+    std::map<std::pair<WindowHandle, std::uintptr_t>, std::uint32_t> timers;  // running: their periods
 
     void ReleaseCapture() override { ++captureReleases; }
     std::intptr_t SendMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) override;
     void PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) override;
     void SwitchToThisWindow(WindowHandle window, bool) override { switchedTo.push_back(window); }
+    void SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t milliseconds) override
+    {
+        timers[{window, id}] = milliseconds;
+    }
+    void KillTimer(WindowHandle window, std::uintptr_t id) override { timers.erase({window, id}); }
+    // Every running timer comes due once: its WM_TIMER is posted.
+    void TimersDue();
+};
+
+// Folder watches without a system: what a test (or the in-memory file system) reports about a
+// folder goes to its open watches, and a watch that had nothing waiting posts its window the
+// watch's message, as the system's thread does.
+class MemoryFolderWatches : public FolderWatchService {
+public:
+    struct Record {
+        String folder;
+        WindowHandle window = 0;
+        std::uint32_t message = 0;
+        bool open = true;
+        std::vector<FolderChange> waiting;
+        bool announced = false;
+    };
+    MemoryFolderWatches(MemoryWindows& windows, FileSystemService& fs) : windows_(windows), fs_(fs) {}
+
+    std::vector<std::shared_ptr<Record>> made;  // every watch made, in order, ended ones too
+    std::optional<String> failWatch;            // the text of the error a new watch raises
+    bool dropping = false;                      // the system loses what it would report
+    // What happens in the world while the program waits for a watch's reports (the folder's).
+    std::function<void(const String& folder)> Meanwhile;
+
+    // What the system reports about the folder, to each of its open watches.
+    void Report(const String& folder, const std::vector<FolderChange>& changes);
+    // The folders watched now, in the order their watches were made.
+    std::vector<String> OpenFolders() const;
+
+    std::unique_ptr<FolderWatch> Watch(const String& folder, WindowHandle window, std::uint32_t message) override;
+
+private:
+    MemoryWindows& windows_;
+    FileSystemService& fs_;
 };
 
 // A long piece of work without a window system: what the taskbar button was told, and a turn

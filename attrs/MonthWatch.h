@@ -1,0 +1,62 @@
+#pragma once
+// The watch on one account's current month folder. The folder follows the calendar: at each
+// review the watch moves to this month's folder. A folder that is not there yet is waited for
+// (its parent is watched, and every review looks again) and watched once it appears. The files
+// that arrive in the watched folder are named, one at a time, for a look at their read-only bit.
+//
+// The moment the watch began divides the files: one created since then that the system's reports
+// missed (a folder that appeared while the watch waited or moved, reports that were lost) is found
+// by a look at the folder; one created before is never named.
+#include <cstdint>
+#include <vector>
+#include <memory>
+#include <optional>
+
+#include "attrs/Arrivals.h"
+#include "platform/Services.h"
+
+class MonthWatch {
+public:
+    // Watches this month's folder of the account, or waits for it. Raises the watch service's
+    // error when the folder is there and cannot be watched. The system's reports are announced to
+    // the window by the message, which carries nothing.
+    MonthWatch(String account, String monthParent, WindowHandle window, std::uint32_t message);
+
+    // The next arrived file to look at, as a full path; nothing when none is waiting. Takes what
+    // the system has reported as needed.
+    std::optional<String> NextArrival();
+    // The calendar or the folders may have changed: moves to this month's folder, watches a folder
+    // that has appeared, waits again for one that has gone.
+    void Review();
+
+    const String& Account() const { return account_; }
+    const String& Folder() const { return folder_; }  // the month folder watched or waited for
+    String Month() const;                             // its name, "yyyy-mm"
+    bool Waiting() const { return waiting_; }
+
+private:
+    String CurrentMonthFolder() const;
+    // Watches the folder, or its parent while the folder is missing. A folder that is there and
+    // cannot be watched raises the error, or is waited for until the next review.
+    enum class OnFailure { Raise, Wait };
+    void Open(OnFailure onFailure);
+    void Rescan();
+    bool TakeReported();
+    void Queue(const String& name);
+
+    const String account_;
+    const String parent_;
+    const WindowHandle window_;
+    const std::uint32_t message_;
+    const std::uint64_t since_;  // when the watch began, a file time
+
+    String folder_;
+    bool waiting_ = false;
+    std::unique_ptr<FolderWatch> watch_;  // on the folder, or on its parent while waiting; none after a failure
+    Arrivals arrivals_;
+    std::vector<String> pending_;  // names still to look at, first first
+};
+
+// The notification-area icon's tip while watching or waiting: the title, what is done, the
+// account and the month; at most 127 characters, the account's name giving way.
+String WatchTip(const String& title, const String& account, const String& month, bool waiting);

@@ -1,0 +1,251 @@
+// The watch on an account's month folder, on its own: the in-memory file system (whose changes
+// reach the watches as the system's reports would), the fixed clock, no window. Each test takes
+// what the watch names, as the window does after each of its words.
+#include <gtest/gtest.h>
+
+#include "attrs/MonthWatch.h"
+#include "platform/Exception.h"
+#include "tests/native/Joined.h"
+#include "tests/support/memory/MemoryPlatform.h"
+
+namespace {
+
+constexpr WindowHandle kWindow = 0x10010;
+constexpr std::uint32_t kMessage = 0x8010;
+constexpr std::uint64_t kSecond = 10'000'000;  // in file-time units
+using K = FolderChangeKind;
+
+class MonthWatchTest : public ::testing::Test {
+protected:
+    MemoryPlatform p;
+    const String parent = u"D:\\Data\\WeChat Files\\wxid_a\\FileStorage\\File";
+    String Month(const char16_t* month) const { return parent + u"\\" + month; }
+
+    MonthWatchTest() { p.fs.MakeDir(parent); }
+
+    std::unique_ptr<MonthWatch> watch;
+    // A second after what the test laid out before it.
+    void Begin()
+    {
+        Later();
+        watch = std::make_unique<MonthWatch>(u"wxid_a", parent, kWindow, kMessage);
+    }
+
+    // Everything the watch names now, as full paths in the order named.
+    std::string Named()
+    {
+        std::vector<String> paths;
+        while (auto path = watch->NextArrival())
+            paths.push_back(*path);
+        return Joined(paths);
+    }
+    std::string Watched() const { return Joined(p.watches.OpenFolders()); }
+    void Later(std::uint64_t seconds = 1) { p.clock.fileTime += seconds * kSecond; }
+    void MoveTo(LocalDate date)
+    {
+        p.clock.date = date;
+        Later(3600);
+    }
+};
+
+}  // namespace
+
+TEST_F(MonthWatchTest, WatchesThisMonthsFolderAndNamesWhatArrives)
+{
+    p.fs.MakeFile(Month(u"2024-05") + u"\\before.jpg", 0x21);
+    Begin();
+    EXPECT_FALSE(watch->Waiting());
+    EXPECT_EQ(ToUtf8(watch->Month()), "2024-05");
+    EXPECT_EQ(Watched(), Joined({Month(u"2024-05")}));
+    EXPECT_EQ(Named(), "") << "a file there before is no arrival";
+
+    Later();
+    p.fs.MakeFile(Month(u"2024-05") + u"\\new.jpg", 0x21);
+    p.fs.MakeDir(Month(u"2024-05") + u"\\folder");
+    p.fs.SetRawAttributes(Month(u"2024-05") + u"\\before.jpg", 0x21);
+    ASSERT_EQ(p.windows.queue.size(), 1u) << "one word for what waits";
+    EXPECT_EQ(p.windows.queue[0].window, kWindow);
+    EXPECT_EQ(p.windows.queue[0].msg, kMessage);
+    EXPECT_EQ(Named(), Joined({Month(u"2024-05") + u"\\new.jpg"})) << "no folder, nothing there before";
+}
+
+TEST_F(MonthWatchTest, TheMonthsChangeMovesTheWatch)
+{
+    p.fs.MakeDir(Month(u"2024-05"));
+    p.fs.MakeDir(Month(u"2024-06"));
+    Begin();
+    MoveTo({2024, 6, 1});
+    // Made after the month began, before the review saw it: the look at the folder finds it.
+    p.fs.MakeFile(Month(u"2024-06") + u"\\early.jpg", 0x21);
+    watch->Review();
+    EXPECT_EQ(Watched(), Joined({Month(u"2024-06")}));
+    EXPECT_EQ(ToUtf8(watch->Month()), "2024-06");
+    EXPECT_EQ(Named(), Joined({Month(u"2024-06") + u"\\early.jpg"}));
+
+    p.fs.MakeFile(Month(u"2024-05") + u"\\last month.jpg", 0x21);
+    p.fs.MakeFile(Month(u"2024-06") + u"\\new.jpg", 0x21);
+    EXPECT_EQ(Named(), Joined({Month(u"2024-06") + u"\\new.jpg"}));
+
+    // The clock set back: the older folder again, whose files were all made before the start.
+    MoveTo({2024, 5, 31});
+    watch->Review();
+    EXPECT_EQ(Watched(), Joined({Month(u"2024-05")}));
+    EXPECT_EQ(Named(), Joined({Month(u"2024-05") + u"\\last month.jpg"}))
+        << "made after the start: new to the watch";
+}
+
+TEST_F(MonthWatchTest, AMissingFolderIsWaitedForAndWatchedOnceItAppears)
+{
+    Begin();
+    EXPECT_TRUE(watch->Waiting());
+    EXPECT_EQ(ToUtf8(watch->Folder()), ToUtf8(Month(u"2024-05")));
+    EXPECT_EQ(Watched(), Joined({parent})) << "the parent is watched meanwhile";
+    EXPECT_EQ(Named(), "");
+
+    // The folder and its first file come before the watch has taken the parent's report.
+    Later();
+    p.fs.MakeDir(Month(u"2024-05"));
+    p.fs.MakeFile(Month(u"2024-05") + u"\\first.jpg", 0x21);
+    EXPECT_EQ(Named(), Joined({Month(u"2024-05") + u"\\first.jpg"}));
+    EXPECT_FALSE(watch->Waiting());
+    EXPECT_EQ(Watched(), Joined({Month(u"2024-05")}));
+
+    p.fs.MakeFile(Month(u"2024-05") + u"\\second.jpg", 0x21);
+    EXPECT_EQ(Named(), Joined({Month(u"2024-05") + u"\\second.jpg"}));
+}
+
+TEST_F(MonthWatchTest, WithoutAWatchOnTheParentTheReviewFindsTheFolder)
+{
+    p.fs.Remove(parent);
+    Begin();
+    EXPECT_TRUE(watch->Waiting());
+    EXPECT_EQ(Watched(), "");
+    Later();
+    p.fs.MakeFile(Month(u"2024-05") + u"\\first.jpg", 0x21);
+    EXPECT_EQ(Named(), "") << "no one reported it";
+    watch->Review();
+    EXPECT_FALSE(watch->Waiting());
+    EXPECT_EQ(Named(), Joined({Month(u"2024-05") + u"\\first.jpg"}));
+}
+
+TEST_F(MonthWatchTest, AFolderThatGoesIsWaitedForAgain)
+{
+    p.fs.MakeDir(Month(u"2024-05"));
+    Begin();
+    p.fs.Remove(Month(u"2024-05"));
+    watch->Review();
+    EXPECT_TRUE(watch->Waiting());
+    EXPECT_EQ(Watched(), Joined({parent}));
+
+    // The system's own end of the watch (on Windows the folder's removal ends the read).
+    Later();
+    p.fs.MakeDir(Month(u"2024-05"));
+    EXPECT_EQ(Named(), "");
+    EXPECT_FALSE(watch->Waiting());
+    p.watches.Report(Month(u"2024-05"), {{K::Ended, u""}});
+    p.fs.MakeFile(Month(u"2024-05") + u"\\meanwhile.jpg", 0x21);
+    EXPECT_EQ(Named(), Joined({Month(u"2024-05") + u"\\meanwhile.jpg"}));
+    EXPECT_EQ(Watched(), Joined({Month(u"2024-05")})) << "a new watch in the ended one's place";
+}
+
+TEST_F(MonthWatchTest, LostReportsAreMadeUpByTheFilesCreatedSinceTheStart)
+{
+    const String dir = Month(u"2024-05");
+    p.fs.MakeFile(dir + u"\\before.jpg", 0x21);
+    p.fs.MakeFile(dir + u"\\before writable.jpg", 0x20);
+    Begin();
+    Later();
+    p.watches.dropping = true;
+    p.fs.MakeFile(dir + u"\\lost 1.jpg", 0x21);
+    p.fs.MakeFile(dir + u"\\lost 2.jpg", 0x20);
+    p.fs.MakeDir(dir + u"\\lost folder");
+    p.fs.SetRawAttributes(dir + u"\\before writable.jpg", 0x21);
+    p.fs.Rename(dir + u"\\before.jpg", dir + u"\\before renamed.jpg");
+    p.watches.dropping = false;
+    p.watches.Report(dir, {{K::Lost, u""}});
+    EXPECT_EQ(Named(), Joined({dir + u"\\lost 1.jpg", dir + u"\\lost 2.jpg"}));
+
+    // A file the look found new is looked at again when it changes.
+    p.fs.SetRawAttributes(dir + u"\\lost 2.jpg", 0x21);
+    p.fs.SetRawAttributes(dir + u"\\before renamed.jpg", 0x1);
+    EXPECT_EQ(Named(), Joined({dir + u"\\lost 2.jpg"}));
+}
+
+TEST_F(MonthWatchTest, AFileGoneBeforeItsLookIsNamedOnlyWhenNothingSaysWhereItWent)
+{
+    const String dir = Month(u"2024-05");
+    p.fs.MakeDir(dir);
+    Begin();
+    p.fs.MakeFile(dir + u"\\removed.tmp", 0x21);
+    p.fs.MakeFile(dir + u"\\renamed.tmp", 0x21);
+    p.watches.dropping = true;
+    p.fs.Remove(dir + u"\\removed.tmp");
+    p.fs.Rename(dir + u"\\renamed.tmp", dir + u"\\renamed.pdf");
+    p.watches.dropping = false;
+    // Their ends are reported after the window took the creations, before it looked at them.
+    bool once = false;
+    p.fs.BeforeCall = [&](const char* call, const String& path) {
+        if (once || std::string(call) != "GetAttributes" || path != dir + u"\\removed.tmp")
+            return;
+        once = true;
+        p.watches.Report(dir, {{K::Removed, u"removed.tmp"}, {K::RenamedFrom, u"renamed.tmp"}, {K::RenamedTo, u"renamed.pdf"}});
+    };
+    EXPECT_EQ(Named(), Joined({dir + u"\\renamed.pdf"}));
+
+    // Its rename reported only while the watch waits for a word about it.
+    p.fs.MakeFile(dir + u"\\late.tmp", 0x21);
+    p.watches.dropping = true;
+    p.fs.Rename(dir + u"\\late.tmp", dir + u"\\late.pdf");
+    p.watches.dropping = false;
+    int waits = 0;
+    p.watches.Meanwhile = [&](const String& folder) {
+        if (++waits == 3)
+            p.watches.Report(folder, {{K::RenamedFrom, u"late.tmp"}, {K::RenamedTo, u"late.pdf"}});
+    };
+    EXPECT_EQ(Named(), Joined({dir + u"\\late.pdf"}));
+    EXPECT_EQ(waits, 3);
+
+    // Nothing reported about this one: it is named after a while, and its look will say it is gone.
+    waits = 0;
+    p.watches.Meanwhile = [&](const String&) { ++waits; };
+    p.watches.Report(dir, {{K::Added, u"never there.jpg"}});
+    EXPECT_EQ(Named(), Joined({dir + u"\\never there.jpg"}));
+    EXPECT_GT(waits, 3) << "it was waited for";
+}
+
+TEST_F(MonthWatchTest, AFolderThatCannotBeWatchedRaises)
+{
+    p.fs.MakeDir(Month(u"2024-05"));
+    p.watches.failWatch = u"Cannot watch the folder \"x\". Access is denied";
+    EXPECT_THROW(Begin(), EInOutError);
+    // Waiting needs no watch: the review looks again.
+    p.fs.Remove(Month(u"2024-05"));
+    Begin();
+    EXPECT_TRUE(watch->Waiting());
+    p.fs.MakeDir(Month(u"2024-05"));
+    watch->Review();
+    EXPECT_TRUE(watch->Waiting()) << "still no watch";
+    p.watches.failWatch.reset();
+    watch->Review();
+    EXPECT_FALSE(watch->Waiting());
+}
+
+TEST(WatchTip, SaysWhatIsWatchedOrAwaitedInAtMost127Characters)
+{
+    EXPECT_EQ(ToUtf8(WatchTip(u"Quenbrook", u"wxid_a", u"2024-05", false)), "Quenbrook - 正在监视 wxid_a / 2024-05");
+    EXPECT_EQ(ToUtf8(WatchTip(u"Quenbrook", u"wxid_a", u"2024-06", true)), "Quenbrook - 等待文件夹 wxid_a / 2024-06");
+
+    const String tip = WatchTip(u"Quenbrook", String(200, u'x'), u"2024-05", false);
+    EXPECT_EQ(tip.size(), 127u);
+    EXPECT_EQ(ToUtf8(tip.substr(tip.size() - 11)), "… / 2024-05");
+
+    // 😀 is two units: the name gives way by whole characters.
+    String pairs;
+    for (int i = 0; i < 100; ++i)
+        pairs += u"😀";
+    const String cut = WatchTip(u"Quenbrook", pairs, u"2024-05", true);
+    EXPECT_LE(cut.size(), 127u);
+    const std::size_t ellipsis = cut.find(u"…");
+    ASSERT_NE(ellipsis, String::npos);
+    EXPECT_FALSE(IsHighSurrogate(cut[ellipsis - 1]));
+}
