@@ -11,6 +11,7 @@
 #include "platform/win32/Win32ScreenPeer.h"
 #include "platform/win32/Win32WindowClass.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/WindowProcedure.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void Win32FormPeer::DestroyOwnWindow()
 
 Win32FormPeer* Win32FormPeer::FromHwnd(HWND window)
 {
-    if (!window || reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) != WindowProc)
+    if (!window || WindowProcedure(window) != WindowProc)
         return nullptr;
     return reinterpret_cast<Win32FormPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
