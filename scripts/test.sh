@@ -82,10 +82,21 @@ icon_is_current() {
   return $rc
 }
 
+# The archive scripts/release.sh makes, made of this build's exe and checked; nothing is released.
+release_archive_checks() {
+  local out="$top/build/release-check" archive
+  rm -rf "$out"
+  archive="$(python3 "$here/make-release-zip.py" "$top/build/windows/Quenbrook.exe" "$top/README.md" check "$out")" &&
+    python3 "$top/tests/release/check_zip.py" "$archive" "$top/build/windows/Quenbrook.exe"
+}
+
 # --- windows and e2e tiers -----------------------------------------------------------------
 step "icon matches resources/icon/make_icon.py" icon_is_current
 if step "windows build" build "$top/build/windows" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake"; then
   step "resources of the shipped Quenbrook.exe" python3 "$top/tests/e2e/check_resources.py" \
+    "$top/build/windows/Quenbrook.exe"
+  step "release archive of it (scripts/make-release-zip.py)" release_archive_checks
+  step "reproducible: built again elsewhere, the same bytes" bash "$here/check-reproducible.sh" \
     "$top/build/windows/Quenbrook.exe"
   step "windows tests (Wine)" bash "$here/test-windows.sh"
   step "e2e tests (Wine + Xvfb)" bash "$top/tests/e2e/run.sh"

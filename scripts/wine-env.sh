@@ -35,8 +35,9 @@ else
 fi
 export QB_WINDOWS_TOOLCHAIN="$qb_top/cmake/mingw-$QB_WINDOWS_ARCH.cmake"
 
-# A command, not a shell function, so that `exec wine` and child scripts find it too.
-qb_wine_bin="$qb_top/build/wine-bin"
+# A command, not a shell function, so that `exec wine` and child scripts find it too. One folder
+# an architecture: scripts/smoke-i686.sh runs the 32-bit loader under emulation beside the tiers.
+qb_wine_bin="$qb_top/build/wine-bin-$QB_WINDOWS_ARCH"
 mkdir -p "$qb_wine_bin"
 printf '#!/bin/sh\nexec %s "$@"\n' "$qb_wine_loader" >"$qb_wine_bin/wine.new.$$"
 chmod +x "$qb_wine_bin/wine.new.$$"
