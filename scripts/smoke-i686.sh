@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The shipped program itself, run once before a release: the i686 build/windows/Quenbrook.exe on
-# the demo store under 32-bit Wine. It waits for the window, runs one batch ("删除指定属性" over
+# The shipped program itself, run once before a release: the i686 Quenbrook.exe (EXE, by default
+# build/windows/Quenbrook.exe) on the demo store under 32-bit Wine. It waits for the window, runs one batch ("删除指定属性" over
 # "本月" of the first account), closes the window and checks the settings file it wrote.
 #
 # Where this machine runs 32-bit code, Wine runs it directly. Where it cannot (every test tier
@@ -8,7 +8,7 @@
 # registered for i386 ELF in a binfmt_misc of a private user and mount namespace: nothing outside
 # the namespace changes, and a binfmt_misc that already holds an entry is refused, not changed.
 # Emulated, it is slow (see docs/engineering.md); not part of CI, scripts/release.sh runs it.
-# Exits non-zero when a check fails or the program cannot be run.
+# Usage: smoke-i686.sh [EXE]; exits non-zero when a check fails or the program cannot be run.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top="$(dirname "$here")"
@@ -36,8 +36,13 @@ register_emulator() {
 if [ "${1:-}" != "--inside" ]; then
   started=$(date +%s)
   bash "$here/setup.sh" >/dev/null || exit 1
+  export QB_SMOKE_EXE="${1:-$top/build/windows/Quenbrook.exe}"
+  targets="winprobe"
+  [ $# -ge 1 ] || targets="Quenbrook winprobe"
+  # shellcheck disable=SC2086  # two targets
   cmake -S "$top" -B "$top/build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" >/dev/null &&
-    cmake --build "$top/build/windows" -j2 --target Quenbrook winprobe >/dev/null || exit 1
+    cmake --build "$top/build/windows" -j2 --target $targets >/dev/null || exit 1
+  [ -f "$QB_SMOKE_EXE" ] || { echo "smoke: no $QB_SMOKE_EXE" >&2; exit 1; }
   if runs_32bit; then
     QB_SMOKE_MODE=native bash "$0" --inside
   else
@@ -71,10 +76,10 @@ source "$here/wine-env.sh" || exit 1
 # shellcheck source=desktop-lib.sh
 source "$here/desktop-lib.sh"
 source "$top/tests/e2e/lib.sh"
-echo "smoke: the i686 Quenbrook.exe, $QB_SMOKE_MODE, $(wine --version), prefix $WINEPREFIX"
+echo "smoke: the i686 ${QB_SMOKE_EXE:-Quenbrook.exe}, $QB_SMOKE_MODE, $(wine --version), prefix $WINEPREFIX"
 phase "prefix ready"
 
-exe="$QB_WINDOWS_BUILD/Quenbrook.exe"
+exe="${QB_SMOKE_EXE:-$QB_WINDOWS_BUILD/Quenbrook.exe}"
 probe="$QB_WINDOWS_BUILD/winprobe.exe"
 title="Quenbrook 1.0"
 monitor_title="Quenbrook 1.0    [监视模式]"
@@ -83,12 +88,7 @@ work_win='C:\QuenbrookSmoke'
 log="$top/build/smoke-i686.log"
 : >"$log"
 
-cleanup() {
-  e2e_stop_program
-  wineserver -k >/dev/null 2>&1 || true
-  qb_stop_xvfb
-}
-trap cleanup EXIT
+trap e2e_end_session EXIT
 
 # One wineserver for the whole run: each new Wine session costs the most under emulation.
 wineserver -k >/dev/null 2>&1 || true
@@ -96,12 +96,7 @@ qb_start_xvfb || exit 1
 wineserver -p
 qb_caption_font
 
-chmod -R u+w "$work" 2>/dev/null || true
-rm -rf "$work"
-mkdir -p "$work"
-cp "$exe" "$work/Quenbrook.exe"
-bash "$here/make-demo-store.sh" "$work/store" >/dev/null
-qb_point_wechat_at "$work_win\\store"
+e2e_fresh_work || exit 1
 # The close writes or removes the logon task: the Task Scheduler service must be running.
 wine net start schedule >>"$log" 2>&1
 phase "demo store, Task Scheduler service"

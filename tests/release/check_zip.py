@@ -11,18 +11,12 @@ import struct
 import sys
 import zipfile
 import zlib
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+from check_resources import Checks  # noqa: E402  (the same PASS/FAIL lines)
 
 GUIDE = "使用说明.txt"
-
-
-class Checks:
-    def __init__(self):
-        self.failed = 0
-
-    def expect(self, what, ok, detail=""):
-        print(("  PASS  " if ok else "  FAIL  ") + what + ("" if ok or not detail else ": " + detail))
-        if not ok:
-            self.failed += 1
 
 
 def unicode_path(info):
