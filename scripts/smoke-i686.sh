@@ -98,40 +98,35 @@ qb_caption_font
 
 e2e_fresh_work || exit 1
 # The close writes or removes the logon task: the Task Scheduler service must be running.
-wine net start schedule >>"$log" 2>&1
-phase "demo store, Task Scheduler service"
-
-e2e_start_program
-if ! probe_out wait "$title" 900 >/dev/null; then
-  fail "the window \"$title\" appears (see $log)"
+if ! timeout 1800 wine net start schedule >>"$log" 2>&1; then
+  fail "the Task Scheduler service starts (see $log)"
   summary_and_exit
 fi
-pass "the window \"$title\" appears"
-phase "start to window"
+phase "demo store, Task Scheduler service"
 
-combo="$(probe_out combo "$title")"
-first="$(value_of item0 <<<"$combo")"
-expect_eq "accounts listed" "4" "$(value_of count <<<"$combo")"
-month="$(date +%Y-%m)"
-folder="$work/store/WeChat Files/$first/FileStorage/File/$month"
-probe_out click "$title" "删除指定属性" >/dev/null
-box="$(probe_out msgbox 600)"
-expect_eq "summary box caption" "处理完毕" "$(value_of caption <<<"$box")"
-expect_eq "summary box text" '已处理 \r\r文件夹：1 个\r文件：3 个文件' "$(value_of text <<<"$box")"
+# The whole visit in one winprobe process: under emulation each new Wine process costs minutes.
+# Wait for the window, read the account list, press "删除指定属性" (over "本月", the first account),
+# read and confirm the summary box, close the window and wait until it is gone.
+e2e_start_program
+seen="$(probe_out wait "$title" 1800 + combo "$title" + click "$title" "删除指定属性" + msgbox 1800 \
+  + close "$title" + gone "$title" 1800)"
+probe_rc=$?
+echo "$seen" >>"$log"
+expect_eq "the window came, the batch ran, the window closed (winprobe's exit status)" 0 "$probe_rc"
+phase "start, batch and close"
+
+first="$(value_of item0 <<<"$seen")"
+expect_eq "accounts listed" "4" "$(value_of count <<<"$seen")"
+expect_eq "summary box caption" "处理完毕" "$(value_of caption <<<"$seen")"
+expect_eq "summary box text" '已处理 \r\r文件夹：1 个\r文件：3 个文件' "$(value_of text <<<"$seen")"
+folder="$work/store/WeChat Files/$first/FileStorage/File/$(date +%Y-%m)"
 expect_eq "this month's files of $first lost read-only" "3 writable" "$(count_writable "$folder")"
-phase "batch"
-
-probe_out close "$title" >/dev/null
-if probe_out gone "$title" 600 >/dev/null && e2e_wait_program 600; then
-  pass "the program closes"
-else
-  fail "the program closes"
-fi
+if e2e_wait_program 1800; then pass "the program ends"; else fail "the program ends"; fi
 ini="$work/Quenbrook.ini"
 expect_eq "settings file starts with the UTF-8 mark" "efbbbf" "$(head -c 3 "$ini" 2>/dev/null | od -An -tx1 | tr -d ' \n')"
 expect_true "settings: Ver=1.0" "$(ini_has "$ini" 'Ver=1.0' 2>/dev/null)"
 expect_true "settings: curWxID=$first" "$(ini_has "$ini" "curWxID=$first" 2>/dev/null)"
 expect_true "settings: ReadOnly=1" "$(ini_has "$ini" 'ReadOnly=1' 2>/dev/null)"
-phase "close and settings"
+phase "end and settings"
 
 summary_and_exit
