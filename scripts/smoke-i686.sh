@@ -97,6 +97,12 @@ wineserver -p
 qb_caption_font
 
 e2e_fresh_work || exit 1
+# The session's first process started wineboot, which may still be bringing the prefix up to date
+# (registering the services among it): the service can be started only after that.
+# Emulated, it shows as a qemu process (natively it is over well before the service is asked for).
+while pgrep -f "qemu-i386-static $qb_wine_loader .*wineboot.exe" >/dev/null; do
+  sleep 5
+done
 # The close writes or removes the logon task: the Task Scheduler service must be running.
 if ! timeout 1800 wine net start schedule >>"$log" 2>&1; then
   fail "the Task Scheduler service starts (see $log)"
