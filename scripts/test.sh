@@ -82,11 +82,36 @@ icon_is_current() {
   return $rc
 }
 
+# The archive scripts/release.sh makes, made of this build's exe and checked; nothing is released.
+release_archive_checks() {
+  local out="$top/build/release-check" archive
+  rm -rf "$out"
+  archive="$(python3 "$here/make-release-zip.py" "$top/build/windows/Quenbrook.exe" "$top/README.md" check "$out")" &&
+    python3 "$top/tests/release/check_zip.py" "$archive" "$top/build/windows/Quenbrook.exe"
+}
+
+# no_build_folders EXE: neither this tree's folder nor the build folder is written in EXE, in UTF-8
+# or in UTF-16.
+no_build_folders() {
+  python3 - "$1" "$top" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+found = [p for p in (sys.argv[2], sys.argv[2] + "/build") for enc in ("utf-8", "utf-16-le") if p.encode(enc) in data]
+print("  found: %s" % found if found else "  no build folder in %s" % sys.argv[1])
+sys.exit(1 if found else 0)
+PY
+}
+
 # --- windows and e2e tiers -----------------------------------------------------------------
 step "icon matches resources/icon/make_icon.py" icon_is_current
 if step "windows build" build "$top/build/windows" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake"; then
   step "resources of the shipped Quenbrook.exe" python3 "$top/tests/e2e/check_resources.py" \
     "$top/build/windows/Quenbrook.exe"
+  step "release archive of it (scripts/make-release-zip.py)" release_archive_checks
+  # The byte-for-byte comparison of two builds costs a third product build (about 3 minutes):
+  # scripts/release.sh runs it. Here, what would make two builds differ: the folders they were
+  # built in (the time stamp is checked with the resources).
+  step "no build folder in the shipped Quenbrook.exe" no_build_folders "$top/build/windows/Quenbrook.exe"
   step "windows tests (Wine)" bash "$here/test-windows.sh"
   step "e2e tests (Wine + Xvfb)" bash "$top/tests/e2e/run.sh"
 else

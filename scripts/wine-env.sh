@@ -35,8 +35,9 @@ else
 fi
 export QB_WINDOWS_TOOLCHAIN="$qb_top/cmake/mingw-$QB_WINDOWS_ARCH.cmake"
 
-# A command, not a shell function, so that `exec wine` and child scripts find it too.
-qb_wine_bin="$qb_top/build/wine-bin"
+# A command, not a shell function, so that `exec wine` and child scripts find it too. One folder
+# an architecture: scripts/smoke-i686.sh runs the 32-bit loader under emulation beside the tiers.
+qb_wine_bin="$qb_top/build/wine-bin-$QB_WINDOWS_ARCH"
 mkdir -p "$qb_wine_bin"
 printf '#!/bin/sh\nexec %s "$@"\n' "$qb_wine_loader" >"$qb_wine_bin/wine.new.$$"
 chmod +x "$qb_wine_bin/wine.new.$$"
@@ -50,21 +51,30 @@ esac
 qb_make_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
-    local substitute font
+    local substitute settings
     flock 9
     [ -f "$WINEPREFIX/.quenbrook-ready" ] && exit 0
-    wine wineboot -i >/dev/null 2>&1 || true
-    wineserver -w
+    # Wine writes .update-timestamp once the prefix is made whole; a prefix made that far is kept.
+    if [ ! -f "$WINEPREFIX/.update-timestamp" ]; then
+      wine wineboot -i >/dev/null 2>&1 || true
+      wineserver -w
+    fi
     [ -f "$WINEPREFIX/system.reg" ] || { echo "wine-env: could not create $WINEPREFIX" >&2; exit 1; }
-    # No window manager on Xvfb: Wine draws the title bars itself.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || exit 1
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1 || exit 1
-    # The UI fonts map to an installed CJK font, or Chinese shows as boxes.
-    font="WenQuanYi Micro Hei"
-    for substitute in "Segoe UI" "Tahoma" "微软雅黑" "Microsoft YaHei" "MS Shell Dlg" "MS Shell Dlg 2"; do
-      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
-        /v "$substitute" /t REG_SZ /d "$font" /f >/dev/null 2>&1 || exit 1
-    done
+    # One import for all values: each Wine process costs minutes where Wine runs emulated.
+    settings="$WINEPREFIX.settings.reg"
+    {
+      printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+      # No window manager on Xvfb: Wine draws the title bars itself.
+      printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n"Decorated"="N"\r\n\r\n'
+      # The UI fonts map to an installed CJK font, or Chinese shows as boxes.
+      printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
+      for substitute in "Segoe UI" "Tahoma" "微软雅黑" "Microsoft YaHei" "MS Shell Dlg" "MS Shell Dlg 2"; do
+        printf '"%s"="WenQuanYi Micro Hei"\r\n' "$substitute"
+      done
+    } | { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$settings"
+    # Wine's drive Z: is the host's root.
+    wine reg import "Z:${settings//\//\\}" >/dev/null 2>&1 || exit 1
+    rm -f "$settings"
     wineserver -w
     touch "$WINEPREFIX/.quenbrook-ready"
   ) 9>"$WINEPREFIX.lock"

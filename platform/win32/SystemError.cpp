@@ -1,5 +1,6 @@
 #include "platform/win32/SystemError.h"
 
+#include "platform/ErrorTexts.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/WideText.h"
 
@@ -14,6 +15,12 @@ String SystemErrorMessage(DWORD code)
     while (!text.empty() && (text.back() <= u' ' || text.back() == u'.'))
         text.pop_back();
     if (text.empty())
-        text = u"System error " + UIntToStr(code);
+        text = UnnamedSystemErrorText(code);
     return text;
+}
+
+String LastErrorMessage()
+{
+    const DWORD code = ::GetLastError();
+    return code ? SystemErrorMessage(code) : String();
 }

@@ -7,3 +7,6 @@
 // FormatMessageW's text without its closing full stop and line break, so that it can stand
 // at the end of a longer message.
 String SystemErrorMessage(DWORD code);
+
+// The same for GetLastError(); empty when the failed call set no error code.
+String LastErrorMessage();

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/AnsiCodePage.h"
+#include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 #include "platform/win32/WideText.h"
 
@@ -12,7 +13,7 @@ namespace {
 int CheckedLength(std::size_t size)
 {
     if (size > static_cast<std::size_t>(INT_MAX))
-        throw EEncodingError(u"The text is too long to convert");
+        throw EEncodingError(kTextTooLongText);
     return static_cast<int>(size);
 }
 

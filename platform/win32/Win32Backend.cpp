@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "platform/ComCtrls.h"
+#include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 #include "platform/win32/Win32ButtonPeer.h"
 #include "platform/win32/Win32CheckBoxPeer.h"
@@ -51,7 +52,7 @@ Win32ControlPeer* AttachPeer(TControl& control, HWND parent, Win32FormPeer& form
         return Attach<Win32SpeedButtonPeer>(*speed, parent, form);
     if (auto* label = dynamic_cast<TLabel*>(&control))
         return Attach<Win32LabelPeer>(*label, parent, form);
-    throw ENotSupportedException(u"No window for the control " + control.Name());
+    throw ENotSupportedException(WindowNotMadeText(String()));
 }
 
 }  // namespace

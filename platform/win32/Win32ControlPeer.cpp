@@ -1,6 +1,8 @@
 #include "platform/win32/Win32ControlPeer.h"
 
+#include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
+#include "platform/win32/SystemError.h"
 #include "platform/win32/Win32ChildMessages.h"
 #include "platform/win32/Win32ContextMenu.h"
 #include "platform/win32/Win32ScreenPeer.h"
@@ -37,7 +39,7 @@ Win32ControlPeer::Win32ControlPeer(TControl& control, HWND parent, int id, Win32
                             control.Width(), control.Height(), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_)
-        throw Exception(u"Cannot create the window of " + control.Name());
+        throw Exception(WindowNotMadeText(LastErrorMessage()));
     original_ = InstallSubclass(hwnd_, SubclassProc, this);
 }
 

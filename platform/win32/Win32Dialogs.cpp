@@ -2,6 +2,7 @@
 
 #include <shobjidl.h>
 
+#include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 #include "platform/win32/ComApartment.h"
 #include "platform/win32/Handles.h"
@@ -13,7 +14,7 @@ namespace {
 void Check(HRESULT hr)
 {
     if (FAILED(hr))
-        throw Exception(u"The folder dialog failed. " + SystemErrorMessage(static_cast<DWORD>(hr)));
+        throw Exception(FolderDialogFailedText(SystemErrorMessage(static_cast<DWORD>(hr))));
 }
 
 }  // namespace

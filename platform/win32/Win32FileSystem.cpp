@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 #include "platform/win32/FileTime.h"
 #include "platform/win32/Handles.h"
@@ -109,12 +110,12 @@ constexpr DWORD kCarriedOver = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | F
 
 String OpenError(const String& path, DWORD code)
 {
-    return u"Cannot open file \"" + path + u"\". " + SystemErrorMessage(code);
+    return CannotOpenFileText(path, SystemErrorMessage(code));
 }
 
 String CreateError(const String& path, DWORD code)
 {
-    return u"Cannot create file \"" + path + u"\". " + SystemErrorMessage(code);
+    return CannotWriteFileText(path, SystemErrorMessage(code));
 }
 
 // The new content goes into a file of its own beside the target first, so a failure at any

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <string>
 
+#include "platform/ErrorTexts.h"
+#include "platform/win32/SystemError.h"
 #include "platform/win32/Win32ChildMessages.h"
 #include "platform/win32/Win32ControlPeer.h"
 #include "platform/win32/Win32Guard.h"
@@ -11,6 +13,7 @@
 #include "platform/win32/Win32ScreenPeer.h"
 #include "platform/win32/Win32WindowClass.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/WindowProcedure.h"
 
 namespace {
 
@@ -19,7 +22,7 @@ std::wstring RegisterFormClass(const TForm& form, WNDPROC procedure)
 {
     const std::wstring name = L"T" + (form.Name().empty() ? std::wstring(L"Form") : W(form.Name()));
     if (!RegisterWindowClass(name.c_str(), procedure, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true}))
-        throw Exception(u"Cannot register the window class of " + form.Name());
+        throw Exception(WindowNotMadeText(LastErrorMessage()));
     return name;
 }
 
@@ -81,7 +84,7 @@ Win32FormPeer::Win32FormPeer(TForm& form, HWND owner) : Win32WindowPeer(form), f
                                          CW_USEDEFAULT, size.cx, size.cy, owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!created) {
         hwnd_ = nullptr;
-        throw Exception(u"Cannot create the window of " + form.Name());
+        throw Exception(WindowNotMadeText(LastErrorMessage()));
     }
     // A peer that fails half-made has no destructor to run: the window must not outlive it.
     try {
@@ -112,7 +115,7 @@ void Win32FormPeer::DestroyOwnWindow()
 
 Win32FormPeer* Win32FormPeer::FromHwnd(HWND window)
 {
-    if (!window || reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) != WindowProc)
+    if (!window || WindowProcedure(window) != WindowProc)
         return nullptr;
     return reinterpret_cast<Win32FormPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }

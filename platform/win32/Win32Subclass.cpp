@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win32/WindowProcedure.h"
+
 namespace {
 
 struct Subclass {
@@ -52,11 +54,11 @@ LRESULT CALLBACK Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 WNDPROC InstallSubclass(HWND window, SubclassProcedure procedure, void* owner)
 {
-    const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+    const WNDPROC original = WindowProcedure(window);
     if (!original)
         return nullptr;
     Subclasses().push_back(Subclass{window, procedure, owner, original});
-    if (!SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Dispatch))) {
+    if (!SetWindowProcedure(window, Dispatch)) {
         Forget(window);
         return nullptr;
     }
@@ -74,8 +76,8 @@ void RemoveSubclass(HWND window)
     const auto found = Find(window);
     if (found == Subclasses().end())
         return;
-    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == Dispatch) {
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(found->original));
+    if (WindowProcedure(window) == Dispatch) {
+        SetWindowProcedure(window, found->original);
         Subclasses().erase(found);
         return;
     }

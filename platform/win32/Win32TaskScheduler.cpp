@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 #include "platform/win32/ComApartment.h"
 #include "platform/win32/Handles.h"
@@ -34,7 +35,7 @@ private:
 String Reason(HRESULT hr)
 {
     // The scheduler's own codes have no text in the system's message table.
-    const String text = hr == SCHED_E_SERVICE_NOT_RUNNING ? u"The Task Scheduler service is not running"
+    const String text = hr == SCHED_E_SERVICE_NOT_RUNNING ? String(kTaskSchedulerNotRunningText)
                                                           : SystemErrorMessage(static_cast<DWORD>(hr));
     wchar_t code[16];
     ::wsprintfW(code, L"0x%08lX", static_cast<unsigned long>(hr));
@@ -85,26 +86,24 @@ String Win32TaskScheduler::UserId()
 
 void Win32TaskScheduler::RegisterTask(const String& name, const String& xml)
 {
-    const String failed = u"Failed to register task '" + name + u"'\r\n";
     const RootFolder root;
     if (FAILED(root.Result()))
-        throw EOleSysError(failed + Reason(root.Result()));
+        throw EOleSysError(CannotWriteTaskText(name, Reason(root.Result())));
     VARIANT none;
     ::VariantInit(&none);
     ComPtr<IRegisteredTask> task;
     const HRESULT hr = root->RegisterTask(Bstr(name), Bstr(xml), TASK_CREATE_OR_UPDATE, none, none,
                                           TASK_LOGON_INTERACTIVE_TOKEN, none, task.Receive());
     if (FAILED(hr))
-        throw EOleSysError(failed + Reason(hr));
+        throw EOleSysError(CannotWriteTaskText(name, Reason(hr)));
 }
 
 void Win32TaskScheduler::DeleteTask(const String& name)
 {
-    const String failed = u"Failed to delete task '" + name + u"'\r\n";
     const RootFolder root;
     if (FAILED(root.Result()))
-        throw EOleSysError(failed + Reason(root.Result()));
+        throw EOleSysError(CannotDeleteTaskText(name, Reason(root.Result())));
     const HRESULT hr = root->DeleteTask(Bstr(name), 0);
     if (FAILED(hr) && hr != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
-        throw EOleSysError(failed + Reason(hr));
+        throw EOleSysError(CannotDeleteTaskText(name, Reason(hr)));
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the resources of a built Quenbrook.exe by reading the PE file itself: the version
 record, the MAINICON icon group and the manifest; and what the product build makes of it: a
-32-bit program, stripped, with the PE flags of a modern Windows program, within its size budget.
+32-bit program, stripped, without a link time, with the PE flags of a modern Windows program, within its size budget.
 The shipped 32-bit program cannot be started on every build machine, but its file can always be read.
 
 Usage: check_resources.py Quenbrook.exe      exit status 0 when every check passes.
@@ -24,7 +24,7 @@ class PE:
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         if data[pe:pe + 4] != b"PE\0\0":
             raise ValueError("not a PE file")
-        self.machine, nsections = struct.unpack_from("<HH", data, pe + 4)
+        self.machine, nsections, self.time_stamp = struct.unpack_from("<HHI", data, pe + 4)
         self.symbol_count, = struct.unpack_from("<I", data, pe + 16)
         opt_size, = struct.unpack_from("<H", data, pe + 20)
         opt = pe + 24
@@ -186,6 +186,8 @@ def check_build(c, pe, size):
     for name, flag in (("dynamic base", DYNAMIC_BASE), ("NX compatible", NX_COMPAT),
                        ("terminal-server aware", TERMINAL_SERVER_AWARE)):
         c.expect("PE flag: " + name, bool(pe.dll_characteristics & flag), hex(pe.dll_characteristics))
+    # A time in the header would make every build of one commit a different file.
+    c.expect("no link time in the PE header", pe.time_stamp == 0, "time stamp %d" % pe.time_stamp)
     c.expect("size %d bytes within the budget of %d" % (size, SIZE_BUDGET), size <= SIZE_BUDGET)
 
 

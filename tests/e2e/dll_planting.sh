@@ -49,12 +49,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   log="$top/build/dll-planting.log"
   mkdir -p "$(dirname "$log")"
   : >"$log"
-  plant_standalone_cleanup() {
-    e2e_stop_program
-    wineserver -k >/dev/null 2>&1 || true
-    qb_stop_xvfb
-  }
-  trap plant_standalone_cleanup EXIT
+  trap e2e_end_session EXIT
   wineserver -k >/dev/null 2>&1 || true
   qb_start_xvfb || exit 1
   plant_standalone=1

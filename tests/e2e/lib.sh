@@ -38,6 +38,24 @@ e2e_start_program() {
   qb_program_pid=$!
 }
 
+# e2e_fresh_work: the work folder anew, with a copy of the program (so no settings file is left
+# from before) and the demo store, WeChat's configuration in the prefix pointed at it.
+e2e_fresh_work() {
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+  mkdir -p "$work"
+  cp "$exe" "$work/Quenbrook.exe" &&
+    bash "$top/scripts/make-demo-store.sh" "$work/store" >/dev/null &&
+    qb_point_wechat_at "$work_win\\store"
+}
+
+# e2e_end_session: the program, the Wine session and the X server of a run, ended.
+e2e_end_session() {
+  e2e_stop_program
+  wineserver -k >/dev/null 2>&1 || true
+  qb_stop_xvfb
+}
+
 # e2e_wait_program SECONDS: waits for the started program to end; true when it did.
 e2e_wait_program() {
   local i

@@ -44,12 +44,7 @@ qb_caption_font
 echo "e2e: Xvfb on $DISPLAY, Wine prefix $WINEPREFIX"
 
 # --- the demo store and a fresh copy of the program (so no settings file is left from before) --
-chmod -R u+w "$work" 2>/dev/null || true
-rm -rf "$work"
-mkdir -p "$work"
-cp "$exe" "$work/Quenbrook.exe"
-bash "$top/scripts/make-demo-store.sh" "$work/store" >/dev/null
-qb_point_wechat_at "$work_win\\store"
+e2e_fresh_work || exit 1
 # The Run value an earlier version left; every close deletes it.
 wine reg add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' /v Marlowen /t REG_SZ \
   /d "\"$work_win\\Quenbrook.exe\" /AutoRun:old" /f >>"$log" 2>&1

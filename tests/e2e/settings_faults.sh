@@ -39,7 +39,7 @@ probe_out wait "$title" 300 >/dev/null
 probe_out close "$title" >/dev/null
 box="$(probe_out msgbox 60)"
 case "$(value_of text <<<"$box")" in
-  "Cannot create file"*) pass "the close reports the settings file it cannot write" ;;
+  "无法写入文件“"*) pass "the close reports the settings file it cannot write" ;;
   *) fail "the close reports the settings file it cannot write: [$box]" ;;
 esac
 if probe_out gone "$title" 60 >/dev/null && e2e_wait_program 60; then

@@ -15,6 +15,8 @@
  *   winprobe tray    left|right      click the program's notification-area icon, as the shell reports it
  *   winprobe menu    SECONDS         wait for a pop-up menu, print its rectangle
  *   winprobe post    TITLE|0xHWND MSG WPARAM LPARAM   post a message, numbers as C writes them
+ *   winprobe COMMAND ... + COMMAND ...  several commands in one process, in order, up to the first
+ *                                    that fails (a new Wine process costs minutes under emulation)
  *
  * Exit status: 0 done, 1 window not found / timed out, 2 usage. */
 #include <windows.h>
@@ -325,7 +327,8 @@ static int msgbox(int seconds)
     return 0;
 }
 
-int wmain(int argc, wchar_t **argv)
+/* One command, in argv[1] onwards; argv[0] is not looked at. */
+static int run_one(int argc, wchar_t **argv)
 {
     if (argc == 4 && wcscmp(argv[1], L"wait") == 0) return wait_for(argv[2], _wtoi(argv[3]), TRUE);
     if (argc == 4 && wcscmp(argv[1], L"exists") == 0) return wait_for(argv[2], _wtoi(argv[3]), FALSE);
@@ -348,6 +351,21 @@ int wmain(int argc, wchar_t **argv)
         return 0;
     }
     out(L"usage: winprobe wait|exists|gone TITLE SECONDS | info|combo|close TITLE | click TITLE TEXT"
-        L" | msgbox SECONDS | point TITLE CLASS TEXT | treerow TITLE ROW | post TITLE|0xHWND MSG WPARAM LPARAM\n");
+        L" | msgbox SECONDS | point TITLE CLASS TEXT | treerow TITLE ROW | post TITLE|0xHWND MSG WPARAM LPARAM,"
+        L" several joined by +\n");
     return 2;
+}
+
+int wmain(int argc, wchar_t **argv)
+{
+    int first = 1;
+    for (int i = 1; i <= argc; ++i) {
+        if (i < argc && wcscmp(argv[i], L"+") != 0)
+            continue;
+        const int rc = run_one(i - first + 1, argv + first - 1);
+        if (rc != 0)
+            return rc;
+        first = i + 1;
+    }
+    return 0;
 }

@@ -140,11 +140,11 @@ TEST_F(AutoRunTest, CloseDecision)
         {0, true, false, {}, {}, "wxid_first", ""},  // replaced
         {0, false, true, {}, {}, "<none>", ""},
         {0, false, false, {}, {}, "<none>", ""},
-        {1, true, true, "Failed to register task 'Quenbrook AutoRun'\r\nAccess is denied.", {}, "<none>",
-         "Failed to register task 'Quenbrook AutoRun'\r\nAccess is denied."},
+        {1, true, true, "无法写入开机自启动任务“Quenbrook AutoRun”\r\n拒绝访问。 (0x80070005)", {}, "<none>",
+         "无法写入开机自启动任务“Quenbrook AutoRun”\r\n拒绝访问。 (0x80070005)"},
         {1, true, false, {}, {}, "wxid_abc", ""},
-        {1, false, false, {}, "Failed to delete task 'Quenbrook AutoRun'\r\n0x80070005", "wxid_abc",
-         "Failed to delete task 'Quenbrook AutoRun'\r\n0x80070005."},
+        {1, false, false, {}, "无法删除开机自启动任务“Quenbrook AutoRun”\r\n系统错误 0x80070005", "wxid_abc",
+         "无法删除开机自启动任务“Quenbrook AutoRun”\r\n系统错误 0x80070005."},
     };
     int n = 0;
     for (const Row& row : rows) {

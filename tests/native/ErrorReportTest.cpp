@@ -1,4 +1,5 @@
 // The default error report: the box it shows for an error's text.
+#include "platform/ErrorTexts.h"
 #include "tests/native/AppFixture.h"
 
 class ErrorReportTest : public AppTest {};
@@ -27,5 +28,43 @@ TEST_F(ErrorReportTest, AFullStopIsAddedOnlyWhereTheTextEndsNoSentence)
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(U8(Boxes()[0].text), U8(c.shown)) << U8(c.text);
         EXPECT_EQ(Boxes()[0].flags, 0x10u);
+    }
+}
+
+// The errors the program words itself, as the user reads them in the box: Chinese around the
+// system's reason, which stays as the system words it (English here, as under an English Windows),
+// and no name from the code.
+TEST_F(ErrorReportTest, TheProgramsOwnErrorsAreWordedInChineseAroundTheSystemsReason)
+{
+    struct Case {
+        String text;
+        const char16_t* shown;
+    } const cases[] = {
+        {CannotWriteTaskText(u"Quenbrook AutoRun", String(kTaskSchedulerNotRunningText) + u" (0x80041315)"),
+         u"无法写入开机自启动任务“Quenbrook AutoRun”\r\n任务计划程序服务没有运行 (0x80041315)"},
+        {CannotWriteTaskText(u"Quenbrook AutoRun", u"Access is denied (0x80070005)"),
+         u"无法写入开机自启动任务“Quenbrook AutoRun”\r\nAccess is denied (0x80070005)"},
+        {CannotDeleteTaskText(u"Quenbrook AutoRun", u"拒绝访问。 (0x80070005)"),
+         u"无法删除开机自启动任务“Quenbrook AutoRun”\r\n拒绝访问。 (0x80070005)"},
+        {CannotOpenFileText(u"C:\\Tools\\Quenbrook.ini", u"The process cannot access the file"),
+         u"无法打开文件“C:\\Tools\\Quenbrook.ini”\r\nThe process cannot access the file."},
+        {CannotWriteFileText(u"C:\\Tools\\Quenbrook.ini", u"拒绝访问。"),
+         u"无法写入文件“C:\\Tools\\Quenbrook.ini”\r\n拒绝访问。"},
+        {FolderDialogFailedText(u"Class not registered"),
+         u"无法打开选择文件夹的对话框\r\nClass not registered."},
+        {WindowNotMadeText(u"Not enough memory resources are available to process this command"),
+         u"无法创建程序的窗口\r\nNot enough memory resources are available to process this command."},
+        {WindowNotMadeText(String()), u"无法创建程序的窗口。"},
+        {FolderDialogFailedText(UnnamedSystemErrorText(0x80004005)),
+         u"无法打开选择文件夹的对话框\r\n系统错误 0x80004005."},
+        {CannotOpenFileText(u"D:\\a.ini", UnnamedSystemErrorText(1392)), u"无法打开文件“D:\\a.ini”\r\n系统错误 1392."},
+        {String(kTextTooLongText), u"文本太长，无法转换。"},
+    };
+    Start();
+    for (const Case& c : cases) {
+        Boxes().clear();
+        Application.Guard([&] { throw Exception(c.text); });
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(U8(Boxes()[0].text), U8(c.shown));
     }
 }

@@ -54,8 +54,8 @@ TEST_F(FaultSettingsTest, ReadOnlyOrLockedFile)
 {
     const Bytes utf8 = FromUtf8Bytes("[Main]\r\nHide=1\r\nAutoRun=1\r\n[Other]\r\nk=v\r\n");
     const Bytes ansi = TEncoding::ANSI()->GetBytes(u"[Main]\r\nHide=1\r\nAutoRun=1\r\n[Other]\r\nk=中\r\n");
-    const std::string cannotCreate = U8(u"Cannot create file \"" + kIni + u"\". ");
-    const std::string cannotOpen = U8(u"Cannot open file \"" + kIni + u"\". ");
+    const std::string cannotCreate = U8(u"无法写入文件“" + kIni + u"”\r\n");
+    const std::string cannotOpen = U8(u"无法打开文件“" + kIni + u"”\r\n");
     const std::string denied = cannotCreate + U8(kReasonAccessDenied) + ".";
     const std::string shared = U8(kReasonSharingViolation) + std::string(".");
 

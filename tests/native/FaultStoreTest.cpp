@@ -65,7 +65,7 @@ TEST_F(FaultStoreTest, WeChatConfigurationFile)
         std::string root;  // gWeChatFilesDir afterwards
     } cases[] = {
         {"cannot be opened", FromUtf8Bytes("E:\\Found\r\n"), true,
-         U8(u"Cannot open file \"" + kConfigFile + u"\". " + kReasonSharingViolation + u"."), ""},
+         U8(u"无法打开文件“" + kConfigFile + u"”\r\n" + kReasonSharingViolation + u"."), ""},
         // Ten megabytes of lines that name no folder, the usable one last.
         {"10 MB, the usable line last", Repeated("E:\\Missing\\" + std::string(1000, 'm') + "\r\n", 10 << 20) +
                                             "E:\\Found\r\n",

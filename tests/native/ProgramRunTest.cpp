@@ -1,5 +1,6 @@
 // The program's run after the entry has set up the platform: an error while the windows are made
 // is shown and ends the run, and the forms end before the platform they use.
+#include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 #include "tests/native/AppFixture.h"
 #include "ui/Program.h"
@@ -13,7 +14,7 @@ public:
     void CreateWindows(TForm& form) override
     {
         if (form.Name() == failFor_)
-            throw Exception(u"Cannot create the window of " + form.Name());
+            throw Exception(WindowNotMadeText(u"内存资源不足，无法处理此命令。"));
         inner_.CreateWindows(form);
     }
     void RunLoop() override { inner_.RunLoop(); }
@@ -36,8 +37,8 @@ TEST_F(ProgramRunTest, WindowsThatCannotBeMadeAreReportedAndEveryFormEnds)
         const char* box;          // nullptr: none
     } const cases[] = {
         {nullptr, 0, nullptr},
-        {u"frmQuenbrook", 1, "Cannot create the window of frmQuenbrook."},
-        {u"frmAbout", 1, "Cannot create the window of frmAbout."},
+        {u"frmQuenbrook", 1, "无法创建程序的窗口\r\n内存资源不足，无法处理此命令。"},
+        {u"frmAbout", 1, "无法创建程序的窗口\r\n内存资源不足，无法处理此命令。"},
     };
     UseFileSavePath(base);
     AddAccount(u"wxid_a", {u"2024-05"});

@@ -176,8 +176,8 @@ TEST_F(SettingsTest, HandEditedFileKeepsForeignKeysButLosesComments)
 TEST_F(SettingsTest, AnUnwritableFileIsReportedOnceAndTheProgramStillEnds)
 {
     const std::string content = "[Main]\r\nReadOnly=1\r\n";
-    const std::string denied = "Cannot create file \"" + U8(ini) + "\". " + U8(kReasonAccessDenied) + ".";
-    const std::string shared = "Cannot create file \"" + U8(ini) + "\". " + U8(kReasonSharingViolation) + ".";
+    const std::string denied = "无法写入文件“" + U8(ini) + "”\r\n" + U8(kReasonAccessDenied) + ".";
+    const std::string shared = "无法写入文件“" + U8(ini) + "”\r\n" + U8(kReasonSharingViolation) + ".";
     enum Spoil { ReadOnly, FolderInItsPlace, Locked };
     struct Case {
         const char* name;
@@ -237,7 +237,7 @@ TEST_F(SettingsTest, LockedFileAtStartUpIsReportedAndSavingLaterRetries)
     p.fs.SetLocked(ini, true);
     Start();
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(LastBoxText().rfind("Cannot open file \"" + U8(ini) + "\". ", 0), 0u) << LastBoxText();
+    EXPECT_EQ(LastBoxText().rfind("无法打开文件“" + U8(ini) + "”\r\n", 0), 0u) << LastBoxText();
     EXPECT_EQ(gMemIni, nullptr);
     p.fs.SetLocked(ini, false);
     F().chk_System.SetChecked(true);

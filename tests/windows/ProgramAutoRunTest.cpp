@@ -105,7 +105,7 @@ TEST(Win32TaskSchedulerTest, RegistersReplacesAndDeletesThroughTheService)
         scheduler.RegisterTask(kAutoRunTaskName, u"<Task");
         ADD_FAILURE() << "a definition that is no XML is refused";
     } catch (const EOleSysError& error) {
-        EXPECT_EQ(error.Message().rfind(u"Failed to register task 'Quenbrook AutoRun'\r\n", 0), 0u)
+        EXPECT_EQ(error.Message().rfind(u"无法写入开机自启动任务“Quenbrook AutoRun”\r\n", 0), 0u)
             << U8(error.Message());
     }
     EXPECT_FALSE(TaskExists(kAutoRunTaskName));

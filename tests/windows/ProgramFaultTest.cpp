@@ -210,8 +210,8 @@ TEST_F(ProgramFaultTest, SettingsFileHeldOpenWithoutSharing)
     AddAccount(u"wxid_first");
     const String ini = SettingsFileNameFor(Win32Process().ExePath());
     const std::string content = "\xEF\xBB\xBF[Main]\r\nHide=1\r\n[其他]\r\n键=值\r\n";
-    const String cannotOpen = u"Cannot open file \"" + ini + u"\". ";
-    const String cannotCreate = u"Cannot create file \"" + ini + u"\". ";
+    const String cannotOpen = u"无法打开文件“" + ini + u"”\r\n";
+    const String cannotCreate = u"无法写入文件“" + ini + u"”\r\n";
     const String shared = SystemErrorMessage(ERROR_SHARING_VIOLATION);
 
     struct Case {

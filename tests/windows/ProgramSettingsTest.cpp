@@ -169,7 +169,7 @@ TEST_F(ProgramSettingsTest, AnUnwritableSettingsFileIsReportedOnceAndTheProgramS
         else
             CloseWindow();
         ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
-        const String expectedStart = u"Cannot create file \"" + ini + u"\". ";
+        const String expectedStart = u"无法写入文件“" + ini + u"”\r\n";
         EXPECT_EQ(U8(dialogs.boxes[0].text.substr(0, expectedStart.size())), U8(expectedStart));
         EXPECT_EQ(dialogs.boxes[0].flags, 0x10u);
         EXPECT_TRUE(Application.Terminated()) << "the program ends as asked";

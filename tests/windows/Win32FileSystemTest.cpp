@@ -204,7 +204,7 @@ TEST_F(Win32FileSystemTest, ReadingWhileAnotherHandleWritesFailsNamingTheFile)
         fs.ReadAllBytes(path);
         FAIL() << "a file open for writing was read";
     } catch (const EFOpenError& e) {
-        const String prefix = u"Cannot open file \"" + path + u"\". ";
+        const String prefix = u"无法打开文件“" + path + u"”\r\n";
         EXPECT_TRUE(StartsWith(e.Message(), prefix)) << e.what();
         EXPECT_GT(e.Message().size(), prefix.size()) << "no reason given";
         EXPECT_NE(e.Message().back(), u'.');
@@ -227,7 +227,7 @@ TEST_F(Win32FileSystemTest, ReadingAMissingFileFailsNamingIt)
         fs.ReadAllBytes(path);
         FAIL() << "a missing file was read";
     } catch (const EFOpenError& e) {
-        EXPECT_TRUE(StartsWith(e.Message(), u"Cannot open file \"" + path + u"\". ")) << e.what();
+        EXPECT_TRUE(StartsWith(e.Message(), u"无法打开文件“" + path + u"”\r\n")) << e.what();
     }
 }
 
@@ -253,7 +253,7 @@ TEST_F(Win32FileSystemTest, FailedWritesLoseNothing)
             fs.WriteAllBytes(c.path, BytesOf("replacement"));
             ADD_FAILURE() << "the write succeeded";
         } catch (const EFCreateError& e) {
-            EXPECT_TRUE(StartsWith(e.Message(), u"Cannot create file \"" + c.path + u"\". ")) << e.what();
+            EXPECT_TRUE(StartsWith(e.Message(), u"无法写入文件“" + c.path + u"”\r\n")) << e.what();
         }
         EXPECT_EQ(FileNamesIn(dir.Path()), filesBefore);
     }
@@ -274,7 +274,7 @@ TEST_F(Win32FileSystemTest, WriteRefusedByAnotherHandleLeavesTheOldFile)
             fs.WriteAllBytes(path, BytesOf("new"));
             ADD_FAILURE() << "a file held open without delete sharing was replaced";
         } catch (const EFCreateError& e) {
-            EXPECT_TRUE(StartsWith(e.Message(), u"Cannot create file \"" + path + u"\". ")) << e.what();
+            EXPECT_TRUE(StartsWith(e.Message(), u"无法写入文件“" + path + u"”\r\n")) << e.what();
         }
     }
     EXPECT_EQ(ContentOf(path), BytesOf("old"));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/win32/Win32Subclass.h"
+#include "platform/win32/WindowProcedure.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
     {
         window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
-        own = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+        own = WindowProcedure(window);
         owner.original = InstallSubclass(window, OwnerProcedure, &owner);
         ASSERT_EQ(owner.original, own);
     }
@@ -71,7 +72,7 @@ TEST_F(SubclassTest, MessagesPassTheOwnerOnTheirWayToTheWindow)
 
     RemoveSubclass(window);
     EXPECT_EQ(SubclassOwner(window), nullptr);
-    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)), own);
+    EXPECT_EQ(WindowProcedure(window), own);
     SetWindowTextW(window, L"two");
     EXPECT_EQ(owner.texts, 1);
     EXPECT_EQ(TextOf(window), L"two");

@@ -1,5 +1,6 @@
 #include "tests/support/memory/MemoryFileSystem.h"
 
+#include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 
 const char16_t* const kReasonSharingViolation =
@@ -320,9 +321,9 @@ Bytes MemoryFileSystem::ReadAllBytes(const String& path)
     Hook("ReadAllBytes", path);
     Node* node = Find(path, true);
     if (!node || node->directory)
-        throw EFOpenError(u"Cannot open file \"" + path + u"\". " + kReasonFileNotFound);
+        throw EFOpenError(CannotOpenFileText(path, kReasonFileNotFound));
     if (node->locked)
-        throw EFOpenError(u"Cannot open file \"" + path + u"\". " + kReasonSharingViolation);
+        throw EFOpenError(CannotOpenFileText(path, kReasonSharingViolation));
     return node->data;
 }
 
@@ -332,8 +333,8 @@ void MemoryFileSystem::WriteAllBytes(const String& path, const Bytes& data)
     Node* parent = Parent(path, false);
     Node* node = Find(path, true);
     if (!parent || (node && (node->directory || node->locked || (node->attributes & 0x1))))
-        throw EFCreateError(u"Cannot create file \"" + path + u"\". " +
-                            (node && node->locked ? kReasonSharingViolation : kReasonAccessDenied));
+        throw EFCreateError(
+            CannotWriteFileText(path, node && node->locked ? kReasonSharingViolation : kReasonAccessDenied));
     if (!node) {
         MakeFile(path, 0x20, data);
         return;

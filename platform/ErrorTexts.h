@@ -1,0 +1,18 @@
+#pragma once
+// The errors the program words itself, around the system's reason: in the language of its own
+// boxes, naming what the user knows (the file, the logon task), never a name from the code. The
+// reason is the system's text (FormatMessageW) as the system words it; it follows on a new line.
+#include "platform/Text.h"
+
+String CannotOpenFileText(const String& path, const String& reason);
+String CannotWriteFileText(const String& path, const String& reason);
+String CannotWriteTaskText(const String& task, const String& reason);
+String CannotDeleteTaskText(const String& task, const String& reason);
+String FolderDialogFailedText(const String& reason);
+// A window of the program that could not be made; the reason may be empty.
+String WindowNotMadeText(const String& reason);
+
+// Reasons the system has no text for.
+String UnnamedSystemErrorText(unsigned long code);
+extern const char16_t kTaskSchedulerNotRunningText[];
+extern const char16_t kTextTooLongText[];
