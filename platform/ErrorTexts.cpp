@@ -46,6 +46,11 @@ String CannotDeleteTaskText(const String& task, const String& reason)
     return WithReason(u"无法删除开机自启动任务“" + task + u"”", reason);
 }
 
+String CannotWatchFolderText(const String& folder, const String& reason)
+{
+    return WithReason(u"无法监视文件夹“" + folder + u"”", reason);
+}
+
 String FolderDialogFailedText(const String& reason)
 {
     return WithReason(u"无法打开选择文件夹的对话框", reason);

@@ -9,6 +9,7 @@ String CannotWriteFileText(const String& path, const String& reason);
 String CannotWriteTaskText(const String& task, const String& reason);
 String CannotDeleteTaskText(const String& task, const String& reason);
 String FolderDialogFailedText(const String& reason);
+String CannotWatchFolderText(const String& folder, const String& reason);
 // A window of the program that could not be made; the reason may be empty.
 String WindowNotMadeText(const String& reason);
 

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"
@@ -63,7 +64,7 @@ std::vector<FolderChange> Parse(const DWORD* buffer, DWORD bytes)
 
 [[noreturn]] void RaiseWatchError(const String& folder, DWORD code)
 {
-    throw EInOutError(u"Cannot watch the folder \"" + folder + u"\". " + SystemErrorMessage(code));
+    throw EInOutError(CannotWatchFolderText(folder, SystemErrorMessage(code)));
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ TEST_F(ErrorReportTest, TheProgramsOwnErrorsAreWordedInChineseAroundTheSystemsRe
          u"无法打开文件“C:\\Tools\\Quenbrook.ini”\r\nThe process cannot access the file."},
         {CannotWriteFileText(u"C:\\Tools\\Quenbrook.ini", u"拒绝访问。"),
          u"无法写入文件“C:\\Tools\\Quenbrook.ini”\r\n拒绝访问。"},
+        {CannotWatchFolderText(u"D:\\WeChat Files\\wxid_a\\FileStorage\\File\\2024-06", u"Access is denied"),
+         u"无法监视文件夹“D:\\WeChat Files\\wxid_a\\FileStorage\\File\\2024-06”\r\nAccess is denied."},
         {FolderDialogFailedText(u"Class not registered"),
          u"无法打开选择文件夹的对话框\r\nClass not registered."},
         {WindowNotMadeText(u"Not enough memory resources are available to process this command"),

@@ -2,6 +2,7 @@
 // icon's tip, files arriving as the in-memory file system reports them, the month's change, the
 // logon start, the ends of the watch, and messages the watch never sent.
 #include "attrs/MonthWatch.h"
+#include "platform/ErrorTexts.h"
 #include "tests/native/AppFixture.h"
 #include "tests/native/Joined.h"
 
@@ -125,7 +126,7 @@ TEST_F(MonitorTest, AWatchThatCannotBeMadeIsReportedAndTheWindowStaysIdle)
 {
     StartWith({u"2024-05"});
     F().rb_AllYearMonths.SetChecked(true);
-    p.watches.failWatch = u"Cannot watch the folder \"" + Month(u"2024-05") + u"\". Access is denied";
+    p.watches.failWatch = CannotWatchFolderText(Month(u"2024-05"), u"Access is denied");
     Press(F().btn_MonitorNewFiles);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(LastBoxText(), U8(*p.watches.failWatch + u"."));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "attrs/MonthWatch.h"
+#include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 #include "tests/native/Joined.h"
 #include "tests/support/memory/MemoryPlatform.h"
@@ -216,7 +217,7 @@ TEST_F(MonthWatchTest, AFileGoneBeforeItsLookIsNamedOnlyWhenNothingSaysWhereItWe
 TEST_F(MonthWatchTest, AFolderThatCannotBeWatchedRaises)
 {
     p.fs.MakeDir(Month(u"2024-05"));
-    p.watches.failWatch = u"Cannot watch the folder \"x\". Access is denied";
+    p.watches.failWatch = CannotWatchFolderText(u"x", u"Access is denied");
     EXPECT_THROW(Begin(), EInOutError);
     // Waiting needs no watch: the review looks again.
     p.fs.Remove(Month(u"2024-05"));

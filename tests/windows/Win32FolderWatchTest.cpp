@@ -169,7 +169,7 @@ TEST(Win32FolderWatch, AFolderThatIsNotThereCannotBeWatched)
         watches.Watch(missing, reinterpret_cast<WindowHandle>(window.Hwnd()), kMessage);
         FAIL() << "no error";
     } catch (const EInOutError& error) {
-        EXPECT_EQ(ToUtf8(error.Message()).rfind(ToUtf8(u"Cannot watch the folder \"" + missing + u"\". "), 0), 0u)
+        EXPECT_EQ(ToUtf8(error.Message()).rfind(ToUtf8(u"无法监视文件夹“" + missing + u"”\r\n"), 0), 0u)
             << ToUtf8(error.Message());
     }
     // A file is no folder.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/uCommon.h"
+#include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 #include "tests/support/memory/MemoryRegistry.h"
 
@@ -133,7 +134,7 @@ std::unique_ptr<FolderWatch> MemoryFolderWatches::Watch(const String& folder, Wi
     if (failWatch)
         throw EInOutError(*failWatch);
     if (!fs_.DirectoryExists(folder))
-        throw EInOutError(u"Cannot watch the folder \"" + folder + u"\". " + u"The system cannot find the path specified");
+        throw EInOutError(CannotWatchFolderText(folder, u"The system cannot find the path specified"));
     auto record = std::make_shared<Record>();
     record->folder = folder;
     record->window = window;
