@@ -3,7 +3,6 @@
 // configuration file, the store's accounts, months, batch and watch work on the share; a copy of
 // the store under the working folder, where a path that lost its leading backslashes would lead,
 // stays untouched.
-#include "platform/win32/SystemLibrary.h"
 #include "tests/windows/ProgramFixture.h"
 #include "tests/windows/Wine.h"
 
@@ -15,8 +14,10 @@ const char16_t* const kServer = u"qbserver";
 // The prefix's folder of network servers, made if need be; empty outside Wine.
 String WineUncFolder()
 {
+    // Wine's own export is cdecl, which the program's ProcAddress (WINAPI types only) cannot take.
     using DosName = WCHAR*(CDECL*)(const char*);
-    const auto dosName = ProcAddress<DosName>(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name");
+    const auto dosName = reinterpret_cast<DosName>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
     char prefix[MAX_PATH] = {};
     if (!dosName || !::GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH))
         return String();
