@@ -115,10 +115,17 @@ phase "demo store, Task Scheduler service"
 # read and confirm the summary box, close the window and wait until it is gone.
 e2e_start_program
 seen="$(probe_out wait "$title" 1800 + combo "$title" + click "$title" "删除指定属性" + msgbox 1800 \
-  + close "$title" + gone "$title" 1800)"
+  + close "$title" + gone "$title" 900)"
 probe_rc=$?
 echo "$seen" >>"$log"
 expect_eq "the window came, the batch ran, the window closed (winprobe's exit status)" 0 "$probe_rc"
+if [ "$probe_rc" -ne 0 ]; then
+  # A box the program still shows (an error at the close, say) is what held it: name it.
+  held="$(probe_out msgbox 5)"
+  if grep -q '^caption=' <<<"$held"; then
+    fail "a box was left open: $(value_of text <<<"$held")"
+  fi
+fi
 phase "start, batch and close"
 
 first="$(value_of item0 <<<"$seen")"
