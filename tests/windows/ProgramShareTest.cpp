@@ -14,10 +14,7 @@ const char16_t* const kServer = u"qbserver";
 // The prefix's folder of network servers, made if need be; empty outside Wine.
 String WineUncFolder()
 {
-    // Wine's own export is cdecl, which the program's ProcAddress (WINAPI types only) cannot take.
-    using DosName = WCHAR*(CDECL*)(const char*);
-    const auto dosName = reinterpret_cast<DosName>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    const auto dosName = WineExport<WCHAR*(CDECL*)(const char*)>("wine_get_dos_file_name");
     char prefix[MAX_PATH] = {};
     if (!dosName || !::GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH))
         return String();

@@ -50,11 +50,7 @@ std::string MakeSymbolicLink(const String& link, const String& target)
                           ::CreateSymbolicLinkW(W(link).c_str(), W(target).c_str(), 0);
         return made ? "" : "CreateSymbolicLinkW failed with " + std::to_string(::GetLastError());
     }
-    // One of Wine's own exports, and cdecl, unlike every Windows function: the one address the
-    // program's ProcAddress (WINAPI types only) cannot take.
-    using UnixNameFn = char*(CDECL*)(LPCWSTR);
-    const auto unixName = reinterpret_cast<UnixNameFn>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    const auto unixName = WineExport<char*(CDECL*)(LPCWSTR)>("wine_get_unix_file_name");
     if (!unixName)
         return "no wine_get_unix_file_name";
     auto take = [&](const String& path) {
