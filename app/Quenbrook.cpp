@@ -1,10 +1,8 @@
 // Program entry: the platform first, then the program's run.
 #include <windows.h>
 
-#include "platform/Forms.h"
 #include "platform/win32/ComApartment.h"
 #include "platform/win32/SystemLibrary.h"
-#include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Services.h"
 #include "ui/Program.h"
 
@@ -38,13 +36,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
     Win32Services services;
     SetPlatform(services.AsServices());
-    Win32Backend backend;
-    Application.SetBackend(&backend);
-    Screen.SetPeer(backend.ScreenPeer());
-
     const int exitCode = RunProgram(TitleFromExePath(Platform().process->ExePath()));
-
-    Application.SetBackend(nullptr);
     SetPlatform(Services{});
     return exitCode;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/Forms.h"
 #include "platform/PerlRegEx.h"
 #include "platform/Services.h"
 
@@ -81,20 +80,7 @@ void DragWindow(WindowHandle handle)
 {
     // The control under the pointer took the capture when the button went down.
     Platform().windows->ReleaseCapture();
-    Platform().windows->SendMsg(handle, WM_NCLBUTTONDOWN_, HTCAPTION_, 0);
-}
-
-void LinkHoverOn(TControl& label)
-{
-    Screen.SetCursor(crHandPoint);
-    TFontStyles style;
-    style.Italic = true;
-    style.Underline = true;
-    label.SetFontStyle(style);
-}
-
-void LinkHoverOff(TControl& label)
-{
-    Screen.SetCursor(crDefault);
-    label.SetFontStyle(TFontStyles{});
+    constexpr std::uint32_t kNonClientLeftButtonDown = 0x00A1;  // WM_NCLBUTTONDOWN
+    constexpr std::uintptr_t kOnCaption = 2;                     // HTCAPTION
+    Platform().windows->SendMsg(handle, kNonClientLeftButtonDown, kOnCaption, 0);
 }

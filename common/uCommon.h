@@ -1,7 +1,6 @@
 #pragma once
-// Helpers shared by both windows: text trimming and comparison, the version texts, window dragging
-// and the look of labels used as links.
-#include "platform/Controls.h"
+// Helpers shared by both windows: text trimming and comparison, the version texts, window dragging.
+#include "platform/Services.h"
 #include "platform/Text.h"
 
 extern const String AppName;
@@ -21,5 +20,3 @@ String GetFileVersionText(const String& FileName);
 String GetAppShortVersion();
 
 void DragWindow(WindowHandle handle);
-void LinkHoverOn(TControl& label);
-void LinkHoverOff(TControl& label);

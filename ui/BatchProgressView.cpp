@@ -1,6 +1,8 @@
 #include "ui/BatchProgressView.h"
 
 #include "platform/Services.h"
+#include "ui/ControlTable.h"
+#include "ui/fQuenbrook.h"
 
 namespace {
 
@@ -67,24 +69,24 @@ void BatchProgressView::Turn()
 
 void BatchProgressView::Show()
 {
-    caption_ = form_.Caption();
-    cursor_ = Screen.Cursor();
-    enabled_ = form_.Enabled();
+    const HWND window = form_.Handle();
+    caption_ = ControlText(window);
+    enabled_ = IsWindowEnabled(window) != FALSE;
     shown_ = true;
     form_.SetBusy(true);
-    form_.SetEnabled(false);
-    Screen.SetCursor(crHourGlass);
+    EnableWindow(window, FALSE);
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
 }
 
 void BatchProgressView::Update()
 {
     const std::size_t shownFolder = folder_ < folders_ ? folder_ + 1 : folders_;
-    form_.SetCaption(caption_ + u" — 正在处理第 " + Grouped(shownFolder) + u" / " + Grouped(folders_) +
+    SetControlText(form_.Handle(), caption_ + u" — 正在处理第 " + Grouped(shownFolder) + u" / " + Grouped(folders_) +
                      u" 个文件夹，已处理 " + Grouped(filesDone_) + u" 个文件");
     std::uint64_t done = static_cast<std::uint64_t>(folder_) * kStepsPerFolder;
     if (folderFiles_ > 0)
         done += static_cast<std::uint64_t>(folderDone_) * kStepsPerFolder / folderFiles_;
-    Platform().busy->ShowProgress(form_.Handle(), done, static_cast<std::uint64_t>(folders_) * kStepsPerFolder);
+    Platform().busy->ShowProgress(reinterpret_cast<WindowHandle>(form_.Handle()), done, static_cast<std::uint64_t>(folders_) * kStepsPerFolder);
 }
 
 void BatchProgressView::Restore()
@@ -92,9 +94,10 @@ void BatchProgressView::Restore()
     if (!shown_)
         return;
     shown_ = false;
-    Platform().busy->ShowProgress(form_.Handle(), 0, 0);
-    form_.SetCaption(caption_);
-    Screen.SetCursor(cursor_);
-    form_.SetEnabled(enabled_);
+    const HWND window = form_.Handle();
+    Platform().busy->ShowProgress(reinterpret_cast<WindowHandle>(window), 0, 0);
+    SetControlText(window, caption_);
     form_.SetBusy(false);
+    EnableWindow(window, enabled_);
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
 }

@@ -1,12 +1,14 @@
 #pragma once
-// How a window lives through a long batch that runs inside one of its handlers. A short batch
-// shows nothing. One that runs longer shows how far it has come in the window's caption and its
-// taskbar button, puts up the wait cursor, takes no input, refuses to close and keeps painting.
+// How the main window lives through a long batch that runs inside one of its handlers. A short
+// batch shows nothing. One that runs longer shows how far it has come in the window's caption and
+// its taskbar button, puts up the wait cursor, takes no input, refuses to close and keeps painting.
 // When the batch ends, or an error ends it, the window is as it was before.
 #include <cstdint>
 
 #include "attrs/BatchProgress.h"
-#include "platform/Forms.h"
+#include "platform/Text.h"
+
+class TfrmQuenbrook;
 
 class BatchProgressView : public BatchProgress {
 public:
@@ -17,7 +19,7 @@ public:
     // The taskbar's steps per folder, so that a large folder moves the bar on while it runs.
     static constexpr std::uint64_t kStepsPerFolder = 1000;
 
-    explicit BatchProgressView(TForm& form) : form_(form) {}
+    explicit BatchProgressView(TfrmQuenbrook& form) : form_(form) {}
     ~BatchProgressView() override { Restore(); }
     BatchProgressView(const BatchProgressView&) = delete;
     BatchProgressView& operator=(const BatchProgressView&) = delete;
@@ -33,7 +35,7 @@ private:
     void Update();
     void Restore();
 
-    TForm& form_;
+    TfrmQuenbrook& form_;
     bool shown_ = false;
     std::uint64_t started_ = 0;
     std::uint64_t lastTurn_ = 0;
@@ -46,6 +48,5 @@ private:
 
     // The window as it was before the batch showed itself.
     String caption_;
-    TCursor cursor_ = crDefault;
     bool enabled_ = true;
 };

@@ -1,7 +1,13 @@
 #pragma once
 // The program's run once the platform is in place: both windows, then the message loop.
+#include <windows.h>
+
 #include "platform/Text.h"
 
 // Returns the exit code. An error while the windows are made shows the error box and ends the
-// run; either way every form has ended when this returns, before the platform it used goes.
+// run; either way both windows have ended when this returns, before the platform they used goes.
 int RunProgram(const String& title);
+
+// One message taken from the thread's queue: the dialog keys of the window it belongs to (Tab,
+// arrows between radio buttons, Enter for the default button), then its window procedure.
+void DispatchQueuedMessage(MSG& msg);

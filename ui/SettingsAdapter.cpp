@@ -1,40 +1,37 @@
 // The main window's side of the settings file: the choices its controls show, handed to the
 // settings code as plain values, and the stored choices put back into the controls.
+#include <windowsx.h>
+
 #include "common/uCommon.h"
-#include "settings/Settings.h"
+#include "platform/win32/WideText.h"
 #include "ui/fQuenbrook.h"
 
 namespace {
 
-// The month-mode radio buttons numbered as the settings file stores them: by their place among
-// the group box's children, counting radio buttons only.
-std::vector<TRadioButton*> MonthModeButtons(const TfrmQuenbrook& form)
-{
-    std::vector<TRadioButton*> buttons;
-    for (TControl* child : form.grp_SelecteYearMonth.Controls())
-        if (auto* radio = dynamic_cast<TRadioButton*>(child))
-            buttons.push_back(radio);
-    return buttons;
-}
+struct BoxChoice {
+    int id;
+    bool SettingsChoices::*member;
+};
+const BoxChoice kBoxes[] = {
+    {chk_ReadOnly, &SettingsChoices::ReadOnly}, {chk_Archive, &SettingsChoices::Archive},
+    {chk_Hide, &SettingsChoices::Hide},         {chk_System, &SettingsChoices::System},
+    {chk_AutoRun, &SettingsChoices::AutoRun},
+};
 
 }  // namespace
 
 SettingsChoices TfrmQuenbrook::ShownChoices() const
 {
     SettingsChoices shown;
-    shown.curWxID = cbb_WxIDList.Text();
+    shown.curWxID = AccountName();
     shown.YearMonthOrd = -1;
-    const auto buttons = MonthModeButtons(*this);
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->Checked()) {
+    for (std::size_t i = 0; i < std::size(kMonthModeButtons); ++i)
+        if (IsChecked(Item(kMonthModeButtons[i]))) {
             shown.YearMonthOrd = static_cast<int>(i);
             break;
         }
-    shown.ReadOnly = chk_ReadOnly.Checked();
-    shown.Archive = chk_Archive.Checked();
-    shown.Hide = chk_Hide.Checked();
-    shown.System = chk_System.Checked();
-    shown.AutoRun = chk_AutoRun.Checked();
+    for (const BoxChoice& box : kBoxes)
+        shown.*box.member = IsChecked(Item(box.id));
     return shown;
 }
 
@@ -43,29 +40,23 @@ void TfrmQuenbrook::LoadSettings()
     const SettingsChoices stored = ReadSettingsChoices();
 
     // 1. The account, before the month mode, so that a restored custom mode builds its tree for it.
-    if (!stored.curWxID.empty()) {
-        const auto& items = cbb_WxIDList.Items();
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (SameText(items[i], stored.curWxID)) {
-                cbb_WxIDList.SetItemIndex(static_cast<int>(i));
+    if (!stored.curWxID.empty())
+        for (std::size_t i = 0; i < accounts_.size(); ++i)
+            if (SameText(accounts_[i].name, stored.curWxID)) {
+                ComboBox_SetCurSel(Item(cbb_WxIDList), static_cast<int>(i));
                 break;
             }
-    }
 
-    // 2. The month mode; checking a button fires its click handler.
-    const auto buttons = MonthModeButtons(*this);
-    if (stored.YearMonthOrd >= 0 && stored.YearMonthOrd < static_cast<int>(buttons.size()))
-        buttons[static_cast<std::size_t>(stored.YearMonthOrd)]->SetChecked(true);
+    // 2. The month mode; checking a button runs its click handler.
+    if (stored.YearMonthOrd >= 0 && stored.YearMonthOrd < static_cast<int>(std::size(kMonthModeButtons)))
+        CheckMonthMode(kMonthModeButtons[stored.YearMonthOrd]);
 
     // 3. The check boxes.
-    chk_ReadOnly.SetChecked(stored.ReadOnly);
-    chk_Archive.SetChecked(stored.Archive);
-    chk_Hide.SetChecked(stored.Hide);
-    chk_System.SetChecked(stored.System);
-    chk_AutoRun.SetChecked(stored.AutoRun);
+    for (const BoxChoice& box : kBoxes)
+        SetChecked(Item(box.id), stored.*box.member);
 }
 
 void TfrmQuenbrook::SaveSettings()
 {
-    SaveSettingsChoices(ShownChoices(), mmo_tmp);
+    SaveSettingsChoices(ShownChoices());
 }

@@ -1,116 +1,243 @@
 #include "ui/fAbout.h"
 
+#include <windowsx.h>
+
 #include "common/uCommon.h"
+#include "platform/ErrorTexts.h"
+#include "platform/Exception.h"
 #include "platform/Services.h"
+#include "platform/win32/SystemError.h"
+#include "ui/Program.h"
+#include "platform/win32/Win32WindowClass.h"
+#include "ui/ControlBehaviour.h"
+#include "ui/ErrorReport.h"
+#include "ui/fQuenbrook.h"
 
 TfrmAbout* frmAbout = nullptr;
 const String kHomePageUrl = QUENBROOK_HOME_URL;
 
 namespace {
 
-const String kYaHei = u"微软雅黑";
+constexpr wchar_t kClassName[] = L"TfrmAbout";
+constexpr int kClientWidth = 290;
+constexpr int kClientHeight = 350;
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
-TFont MakeFont(const String& name, int height, TColor color, bool bold = false)
+constexpr COLORREF kGreen = RGB(0, 0x80, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 0xFF);
+constexpr COLORREF kPurple = RGB(0x80, 0, 0x80);
+
+const FontLook kWindowFont{L"Tahoma", 11};
+const FontLook kAppName{L"微软雅黑", 16, true};
+const FontLook kAppFunction{L"微软雅黑", 13};
+const FontLook kIntroduction{L"微软雅黑", 12};
+const FontLook kYaHei11{L"微软雅黑", 11};
+
+constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
+
+// In tab order. The introduction takes no clicks: a press on it drags the box, as one on the
+// group box does.
+const ControlRow kControls[] = {
+    {lbl_AppName, L"STATIC", L"Quenbrook", 50, 19, 170, 22, kLabel | SS_NOTIFY, 0, &kAppName, kGreen},
+    {lbl_AppVer, L"STATIC", L"", 225, 25, 16, 13, kLabel | SS_NOTIFY, 0, nullptr, kBlue},
+    {lbl_AppFunction, L"STATIC", L"重设微信接收文件的属性", 74, 44, 143, 19, kLabel | SS_NOTIFY, 0, &kAppFunction, kPurple},
+    {grp_AppMainFunc, L"BUTTON", L"", 24, 81, 242, 144, WS_VISIBLE | WS_GROUP | BS_GROUPBOX},
+    {lab_Introduction, L"STATIC",
+     L"微信3.9之后\r\n接收到的文件统统被设置为只读属性\r\n给后续编辑徒添不少烦恼\r\n"
+     L"本工具可重设微信接收到的文件的属性\r\n还可监视新接收的文件\r\n在第一时间把只读属性去掉",
+     19, 21, 204, 102, kLabel, grp_AppMainFunc, &kIntroduction},
+    {lbl_CopyLeft, L"STATIC", L"Quenbrook 开发组 · 自由使用与分享", 43, 248, 204, 16, kLabel | SS_NOTIFY, 0, &kYaHei11},
+    {lbl_QuorlLink, L"STATIC", L"Quorl论坛", 144, 268, 45, 16, kLabel | SS_NOTIFY, 0, &kYaHei11, kBlue},
+    {lbl_CompileDay, L"STATIC", L"", 196, 269, 50, 13, kLabel | SS_NOTIFY},
+    {bbt_OK, L"BUTTON", L"确定", 97, 309, 96, 25, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
+};
+
+void CenterOnScreen(HWND window)
 {
-    TFont font;
-    font.Name = name;
-    font.Height = height;
-    font.Color = color;
-    font.Style.Bold = bold;
-    return font;
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left)) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top)) / 2;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
 
-TfrmAbout::TfrmAbout() : TForm(u"frmAbout")
+TfrmAbout::TfrmAbout(HWND owner) : fonts_(kWindowFont), linkColour_(kBlue)
 {
     frmAbout = this;
-    SetFont(MakeFont(u"Tahoma", 11, clWindowText));
-    SetCaption(u"关于");
-    SetClientSize(290, 350);
-    BorderStyle = TBorderStyle::bsDialog;
-    BorderIcons.Minimize = false;
-    BorderIcons.Maximize = false;
-    CenterOnScreen = true;
-    SetColor(clBtnFace);
-    OnCreate = Bind(this, &TfrmAbout::FormCreate);
-    OnShow = Bind(this, &TfrmAbout::FormShow);
-    OnMouseDown = Bind(this, &TfrmAbout::FormMouseDown);
-
-    lbl_AppName.SetBounds(50, 19, 170, 22);
-    lbl_AppName.SetCaption(u"Quenbrook");
-    lbl_AppName.SetFont(MakeFont(kYaHei, 16, clGreen, true));
-
-    lbl_AppVer.SetBounds(225, 25, 16, 13);
-    lbl_AppVer.SetFont(MakeFont(u"Tahoma", 11, clBlue));
-
-    lbl_AppFunction.SetBounds(74, 44, 143, 19);
-    lbl_AppFunction.SetCaption(u"重设微信接收文件的属性");
-    lbl_AppFunction.SetFont(MakeFont(kYaHei, 13, clPurple));
-
-    grp_AppMainFunc.SetBounds(24, 81, 242, 144);
-    grp_AppMainFunc.SetTabOrder(0);
-    grp_AppMainFunc.OnMouseDown = OnMouseDown;
-
-    lab_Introduction.SetBounds(19, 21, 204, 102);
-    lab_Introduction.SetFont(MakeFont(kYaHei, 12, clWindowText));
-    lab_Introduction.SetCaption(
-        u"微信3.9之后\r\n接收到的文件统统被设置为只读属性\r\n给后续编辑徒添不少烦恼\r\n"
-        u"本工具可重设微信接收到的文件的属性\r\n还可监视新接收的文件\r\n在第一时间把只读属性去掉");
-    lab_Introduction.OnMouseDown = OnMouseDown;
-
-    lbl_CopyLeft.SetBounds(43, 248, 204, 16);
-    lbl_CopyLeft.SetCaption(u"Quenbrook 开发组 · 自由使用与分享");
-    lbl_CopyLeft.SetFont(MakeFont(kYaHei, 11, clWindowText));
-
-    lbl_QuorlLink.SetBounds(144, 268, 45, 16);
-    lbl_QuorlLink.SetCaption(u"Quorl论坛");
-    lbl_QuorlLink.SetFont(MakeFont(kYaHei, 11, clBlue));
-    lbl_QuorlLink.OnClick = Bind(this, &TfrmAbout::lbl_QuorlLinkClick);
-    lbl_QuorlLink.OnMouseEnter = Bind(this, &TfrmAbout::lbl_SiteLinkMouseEnter);
-    lbl_QuorlLink.OnMouseLeave = Bind(this, &TfrmAbout::lbl_SiteLinkMouseLeave);
-
-    lbl_CompileDay.SetBounds(196, 269, 50, 13);
-
-    bbt_OK.SetBounds(97, 309, 96, 25);
-    bbt_OK.SetTabOrder(1);
-    bbt_OK.SetCaption(u"确定");
-    bbt_OK.SetDefault(true);
-    bbt_OK.SetModalResult(mrOk);
+    if (!RegisterWindowClass(kClassName, WndProc, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true}))
+        throw Exception(WindowNotMadeText(LastErrorMessage()));
+    RECT outer{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
+    if (!CreateWindowExW(kExStyle, kClassName, L"关于", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
+                         outer.bottom - outer.top, owner, nullptr, GetModuleHandleW(nullptr), this))
+        throw Exception(WindowNotMadeText(LastErrorMessage()));
+    CreateControls(hwnd_, kControls, fonts_);
+    linkHover_ = MakeFont(FontLook{kYaHei11.face, kYaHei11.height, false, true, true});
+    ReportMouseEnterAndLeave(Item(lbl_QuorlLink));
+    SendMessageW(hwnd_, DM_SETDEFID, bbt_OK, 0);
+    Guard([this] { FormCreate(); });
 }
 
-void TfrmAbout::FormCreate(TObject*)
+TfrmAbout::~TfrmAbout()
 {
-    lbl_AppVer.SetCaption(GetAppShortVersion());
-    lbl_CompileDay.SetCaption(u"2023.3.21");
+    if (hwnd_) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+    if (frmAbout == this)
+        frmAbout = nullptr;
 }
 
-void TfrmAbout::FormShow(TObject*)
+void TfrmAbout::FormCreate()
 {
-    Screen.SetHintColor(clBlack);
+    SetLabelText(Item(lbl_AppVer), GetAppShortVersion());
+    SetLabelText(Item(lbl_CompileDay), u"2023.3.21");
 }
 
-void TfrmAbout::FormMouseDown(TObject*, TMouseButton, int, int)
+int TfrmAbout::ShowModal()
 {
-    DragWindow(Handle());
+    modalResult_ = 0;
+    inModal_ = true;
+    const HWND owner = GetWindow(hwnd_, GW_OWNER);
+    const bool disableOwner = owner && IsWindowEnabled(owner);
+    CenterOnScreen(hwnd_);
+    FormShow();
+    ShowWindow(hwnd_, SW_SHOW);
+    if (disableOwner)
+        EnableWindow(owner, FALSE);
+    MSG msg{};
+    while (modalResult_ == 0 && hwnd_) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            // WM_QUIT is the outer loop's to see.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got == -1)
+            break;
+        DispatchQueuedMessage(msg);
+    }
+    // The owner is enabled again before the box hides, so that it gets the activation back.
+    if (disableOwner)
+        EnableWindow(owner, TRUE);
+    if (hwnd_)
+        ShowWindow(hwnd_, SW_HIDE);
+    inModal_ = false;
+    return modalResult_;
 }
 
-void TfrmAbout::lbl_SiteLinkMouseEnter(TObject* Sender)
+void TfrmAbout::EndModal(int result)
 {
-    if (auto* label = dynamic_cast<TControl*>(Sender))
-        LinkHoverOn(*label);
+    modalResult_ = result;
+    // A loop waiting for a message wakes up to see that.
+    PostMessageW(hwnd_, WM_NULL, 0, 0);
 }
 
-void TfrmAbout::lbl_SiteLinkMouseLeave(TObject* Sender)
+void TfrmAbout::FormShow()
 {
-    if (auto* label = dynamic_cast<TControl*>(Sender))
-        LinkHoverOff(*label);
+    if (frmQuenbrook)
+        frmQuenbrook->SetHintColour(RGB(0, 0, 0));
 }
 
-void TfrmAbout::lbl_QuorlLinkClick(TObject* Sender)
+void TfrmAbout::FormMouseDown()
 {
-    TForm* main = Application.MainForm();
-    Platform().shell->Execute(main ? main->Handle() : 0, String(), kHomePageUrl);
-    if (auto* label = dynamic_cast<TControl*>(Sender))
-        label->SetFontColor(clPurple);
+    DragWindow(hwnd_);
+}
+
+void TfrmAbout::lbl_SiteLinkMouseEnter(int id)
+{
+    overLink_ = true;
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(linkHover_.Get()), TRUE);
+    FitLabel(Item(id));
+}
+
+void TfrmAbout::lbl_SiteLinkMouseLeave(int id)
+{
+    overLink_ = false;
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.For(&kYaHei11)), TRUE);
+    FitLabel(Item(id));
+}
+
+void TfrmAbout::lbl_QuorlLinkClick()
+{
+    const HWND main = frmQuenbrook ? frmQuenbrook->Handle() : nullptr;
+    Platform().shell->Execute(reinterpret_cast<WindowHandle>(main), String(), kHomePageUrl);
+    linkColour_ = kPurple;
+    InvalidateRect(Item(lbl_QuorlLink), nullptr, TRUE);
+}
+
+LRESULT CALLBACK TfrmAbout::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = WindowObject<TfrmAbout>(window, message, lParam);
+    if (message == WM_NCCREATE && self)
+        self->hwnd_ = window;
+    if (!self || !self->hwnd_)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->Message(message, wParam, lParam);
+}
+
+LRESULT TfrmAbout::Message(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        Command(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case DM_SETDEFID:
+        defaultId_ = static_cast<int>(wParam);
+        return TRUE;
+    case DM_GETDEFID:
+        return defaultId_ ? MAKELRESULT(defaultId_, DC_HASDEFID) : 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        FormMouseDown();
+        return 0;
+    case WM_SETCURSOR:
+        if (overLink_ && reinterpret_cast<HWND>(wParam) == Item(lbl_QuorlLink)) {
+            SetCursor(LoadCursorW(nullptr, IDC_HAND));
+            return TRUE;
+        }
+        break;
+    case WM_CTLCOLORSTATIC: {
+        const HDC dc = reinterpret_cast<HDC>(wParam);
+        const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+        const ControlRow* row = FindRow(kControls, std::size(kControls), id);
+        SetTextColor(dc, id == lbl_QuorlLink ? linkColour_ : TextColour(row ? row->colour : kWindowText));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_CLOSE:
+        // Closed by its frame, the box ends as its button ends it.
+        if (inModal_)
+            EndModal(IDOK);
+        else
+            ShowWindow(hwnd_, SW_HIDE);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void TfrmAbout::Command(int id, int code)
+{
+    if (id == lbl_QuorlLink && (code == kMouseEnter || code == kMouseLeave)) {
+        Guard([&] { code == kMouseEnter ? lbl_SiteLinkMouseEnter(id) : lbl_SiteLinkMouseLeave(id); });
+        return;
+    }
+    if (id == lbl_QuorlLink && code == STN_CLICKED) {
+        Guard([this] { lbl_QuorlLinkClick(); });
+        return;
+    }
+    if (id == bbt_OK && code == BN_CLICKED)
+        EndModal(IDOK);
 }

@@ -1,29 +1,57 @@
 #pragma once
 // The About box: name, version, build date, what the program does, a credit line and the link
-// to the program's web page.
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+// to the program's web page. It lives as long as the main window and shows modally.
+#include <windows.h>
 
-class TfrmAbout : public TForm {
+#include "platform/Text.h"
+#include "ui/ControlTable.h"
+
+enum AboutControl : int {
+    lbl_AppName = 300,
+    lbl_AppVer,
+    lbl_AppFunction,
+    grp_AppMainFunc,
+    lab_Introduction,
+    lbl_CopyLeft,
+    lbl_QuorlLink,
+    lbl_CompileDay,
+    bbt_OK,
+};
+
+class TfrmAbout {
 public:
-    TfrmAbout();
+    explicit TfrmAbout(HWND owner);
+    ~TfrmAbout();
+    TfrmAbout(const TfrmAbout&) = delete;
+    TfrmAbout& operator=(const TfrmAbout&) = delete;
 
-    TLabel lbl_AppName{this, u"lbl_AppName"};
-    TLabel lbl_AppVer{this, u"lbl_AppVer"};
-    TLabel lbl_AppFunction{this, u"lbl_AppFunction"};
-    TGroupBox grp_AppMainFunc{this, u"grp_AppMainFunc"};
-    TLabel lab_Introduction{&grp_AppMainFunc, u"lab_Introduction"};
-    TLabel lbl_CopyLeft{this, u"lbl_CopyLeft"};
-    TLabel lbl_QuorlLink{this, u"lbl_QuorlLink"};
-    TLabel lbl_CompileDay{this, u"lbl_CompileDay"};
-    TBitBtn bbt_OK{this, u"bbt_OK"};
+    HWND Handle() const { return hwnd_; }
+    HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
+    // Shows the box and returns when it is closed, with the id that closed it.
+    int ShowModal();
+    int ModalResult() const { return modalResult_; }
 
-    void FormCreate(TObject* Sender);
-    void FormShow(TObject* Sender);
-    void FormMouseDown(TObject* Sender, TMouseButton Button, int X, int Y);
-    void lbl_SiteLinkMouseEnter(TObject* Sender);
-    void lbl_SiteLinkMouseLeave(TObject* Sender);
-    void lbl_QuorlLinkClick(TObject* Sender);
+    void FormCreate();
+    void FormShow();
+    void FormMouseDown();
+    void lbl_SiteLinkMouseEnter(int id);
+    void lbl_SiteLinkMouseLeave(int id);
+    void lbl_QuorlLinkClick();
+
+private:
+    static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
+    void Command(int id, int code);
+    void EndModal(int result);
+
+    HWND hwnd_ = nullptr;
+    ControlFonts fonts_;
+    FontHandle linkHover_;
+    int defaultId_ = 0;
+    int modalResult_ = 0;
+    bool inModal_ = false;
+    bool overLink_ = false;
+    COLORREF linkColour_;
 };
 
 extern TfrmAbout* frmAbout;

@@ -1,171 +1,170 @@
 #include "ui/fQuenbrook.h"
 
+#include <windowsx.h>
+
 #include "common/uCommon.h"
-#include "settings/Settings.h"
+#include "platform/ErrorTexts.h"
+#include "platform/Exception.h"
+#include "platform/win32/SystemError.h"
+#include "platform/win32/Win32WindowClass.h"
 #include "store/StoreRoots.h"
-#include "ui/AutoRunAdapter.h"
-#include "ui/BatchProgressView.h"
-#include "ui/YearMonthTree.h"
+#include "ui/ControlBehaviour.h"
+#include "ui/ErrorReport.h"
 #include "ui/fAbout.h"
-#include "ui/fQuenbrookAttrs.h"
-#include "ui/fQuenbrookStore.h"
 
 TfrmQuenbrook* frmQuenbrook = nullptr;
 
 namespace {
 
-TFont BoldFont()
+constexpr wchar_t kClassName[] = L"TfrmQuenbrook";
+constexpr int kOuterWidth = 435;
+constexpr int kOuterHeight = 454;
+
+const FontLook kWindowFont{L"Segoe UI", 12};
+const FontLook kBold{L"Segoe UI", 12, true};
+const FontLook kAboutLink{L"Segoe UI", 10, false, true};
+
+constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT | SS_NOTIFY | SS_NOPREFIX;
+constexpr DWORD kRadio = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
+constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX;
+constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
+
+// In tab order. The tree follows the five month buttons, so that they are one arrow-key group.
+const ControlRow kControls[] = {
+    {lbl_SelectWxID, L"STATIC", L"选择微信ID", 24, 16, 59, 15, kLabel | WS_GROUP},
+    {cbb_WxIDList, L"COMBOBOX", L"", 112, 13, 200, 23, WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST},
+    {btn_GetWxIDList, L"BUTTON", L"重新获取", 318, 13, 76, 23, kButton},
+    {grp_SelecteYearMonth, L"BUTTON", L"修改在以下年月中接收到的文件", 24, 56, 370, 241, WS_VISIBLE | WS_GROUP | BS_GROUPBOX},
+    {rb_CurMonth, L"BUTTON", L"本月", 65, 44, 56, 17, kRadio | WS_GROUP, grp_SelecteYearMonth},
+    {rb_AllMonthsOfCurYear, L"BUTTON", L"今年所有月份", 65, 82, 97, 17, kRadio, grp_SelecteYearMonth},
+    {rb_LastYearMonth, L"BUTTON", L"最后一个年月", 65, 120, 97, 17, kRadio, grp_SelecteYearMonth},
+    {rb_AllYearMonths, L"BUTTON", L"所有年月", 65, 158, 73, 17, kRadio, grp_SelecteYearMonth},
+    {rb_CustomYearMonth, L"BUTTON", L"指定年月", 65, 196, 73, 17, kRadio, grp_SelecteYearMonth},
+    {tv_YearMonth, L"SysTreeView32", L"", 168, 28, 138, 200, WS_GROUP | YearMonthTree::kStyle, grp_SelecteYearMonth,
+     nullptr, kWindowText, WS_EX_CLIENTEDGE},
+    {mmo_tmp, L"EDIT", L"mmo_tmp", 213, 248, 78, 21,
+     WS_TABSTOP | WS_GROUP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, nullptr, kWindowText,
+     WS_EX_CLIENTEDGE},
+    {lbl_FileAttributes, L"STATIC", L"待修改的文件属性", 37, 318, 96, 15, kLabel | WS_GROUP},
+    {chk_ReadOnly, L"BUTTON", L"只读", 153, 318, 50, 17, kCheck},
+    {chk_Archive, L"BUTTON", L"存档", 213, 318, 50, 17, kCheck},
+    {chk_Hide, L"BUTTON", L"隐藏", 273, 318, 50, 17, kCheck},
+    {chk_System, L"BUTTON", L"系统", 333, 318, 50, 17, kCheck},
+    {chk_AutoRun, L"BUTTON", L"开机自启动", 37, 341, 85, 17, kCheck},
+    {btn_AddAttributes, L"BUTTON", L"添加指定属性", 37, 379, 104, 25, kButton, 0, &kBold},
+    {btn_DelAttributes, L"BUTTON", L"删除指定属性", 153, 379, 104, 25, kButton, 0, &kBold},
+    {btn_MonitorNewFiles, L"BUTTON", L"监视新接收的文件", 269, 379, 125, 25, WS_VISIBLE | WS_GROUP | BS_PUSHBUTTON, 0, &kBold},
+    {lbl_About, L"STATIC", L"关于", 11, 385, 20, 12, kLabel | WS_GROUP, 0, &kAboutLink, kWindowFrame},
+};
+
+struct Hint {
+    int id;
+    const char16_t* text;
+};
+const Hint kHints[] = {
+    {chk_AutoRun, u"勾选后，下次开机时\r\n将监视当前账号下新接收的文件"},
+    {btn_MonitorNewFiles, u"针对本月文件夹下新接收到的所有文件\r\n如果设置了只读属性，将去除只读属性"},
+};
+
+struct MenuRow {
+    UINT id;
+    const wchar_t* text;
+};
+const MenuRow kOperateFolderMenu[] = {
+    {mni_OpenFolder, L"打开该账号下接收文件的最新文件夹"},
+    {mni_SelecteWeChatFiles, L"选择 Wechat Files 文件夹所在路径"},
+};
+const MenuRow kTrayMenu[] = {
+    {mni_ShowMain, L"显示主界面"},
+    {mni_StartStopMonitor, L"停止监视"},
+    {mni_ExitApp, L"退出程序"},
+};
+
+template <std::size_t N>
+MenuHandle MakeMenu(const MenuRow (&rows)[N])
 {
-    TFont font;
-    font.Style.Bold = true;
-    return font;
+    MenuHandle menu(CreatePopupMenu());
+    for (const MenuRow& row : rows)
+        AppendMenuW(menu.Get(), MF_STRING, row.id, row.text);
+    return menu;
+}
+
+// The outer size stays as the layout has it; another frame than the layout was made for takes
+// from the client area.
+void KeepOuterSize(WINDOWPOS& pos, HWND window)
+{
+    if (!(pos.flags & SWP_NOSIZE) && !IsIconic(window)) {
+        pos.cx = kOuterWidth;
+        pos.cy = kOuterHeight;
+    }
+}
+
+void CenterOnScreen(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left)) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top)) / 2;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
 
-TfrmQuenbrook::TfrmQuenbrook() : TForm(u"frmQuenbrook")
+TfrmQuenbrook::TfrmQuenbrook() : fonts_(kWindowFont)
 {
     frmQuenbrook = this;
+    if (!RegisterWindowClass(kClassName, WndProc, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true}))
+        throw Exception(WindowNotMadeText(LastErrorMessage()));
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    if (!CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"Quenbrook", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                         kOuterWidth, kOuterHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this))
+        throw Exception(WindowNotMadeText(LastErrorMessage()));
+    CenterOnScreen(hwnd_);
+    CreateControls(hwnd_, kControls, fonts_);
+    aboutHover_ = MakeFont(FontLook{kAboutLink.face, kAboutLink.height, false, true, true});
+    tooltip_ = std::make_unique<Win32Tooltip>(hwnd_);
+    for (const Hint& hint : kHints)
+        tooltip_->Set(Item(hint.id), hint.text);
+    ReportMouseEnterAndLeave(Item(lbl_About));
+    ReportMouseEnterAndLeave(Item(btn_GetWxIDList));
+    MakeSpeedButton(Item(btn_MonitorNewFiles));
+    tree_.Attach(Item(tv_YearMonth), [this](POINT at, bool shift) { Guard([&] { tv_YearMonthClick(at, shift); }); });
+    pm_OperateFolder = MakeMenu(kOperateFolderMenu);
+    pm_Tray = MakeMenu(kTrayMenu);
+    EnableMenuItem(pm_Tray.Get(), mni_StartStopMonitor, MF_BYCOMMAND | MF_GRAYED);
+    TrayIcon.OnClick = [this] { Guard([this] { TrayIconClick(); }); };
+    TrayIcon.OnRightClick = [this](POINT at) { ShowPopupMenu(pm_Tray.Get(), at); };
+    TrayIcon.IsBusy = [this] { return busy_; };
+    TrayIcon.SetTip(ApplicationTitle);
 
-    SetCaption(u"Quenbrook");
-    SetClientSize(419, 416);
-    MinWidth = MaxWidth = 435;
-    MinHeight = MaxHeight = 454;
-    SetBounds(0, 0, 435, 454);
-    BorderIcons.Maximize = false;
-    CenterOnScreen = true;
-    SetColor(clBtnFace);
-    OnCreate = Bind(this, &TfrmQuenbrook::FormCreate);
-    OnClose = Bind(this, &TfrmQuenbrook::FormClose);
-    OnMouseDown = Bind(this, &TfrmQuenbrook::FormMouseDown);
-
-    lbl_SelectWxID.SetBounds(24, 16, 59, 15);
-    lbl_SelectWxID.SetCaption(u"选择微信ID");
-
-    cbb_WxIDList.SetBounds(112, 13, 200, 23);
-    cbb_WxIDList.SetTabOrder(0);
-    cbb_WxIDList.OnChange = Bind(this, &TfrmQuenbrook::cbb_WxIDListChange);
-
-    btn_GetWxIDList.SetBounds(318, 13, 76, 23);
-    btn_GetWxIDList.SetTabOrder(1);
-    btn_GetWxIDList.SetCaption(u"重新获取");
-    btn_GetWxIDList.SetPopupMenu(&pm_OperateFolder);
-    btn_GetWxIDList.OnClick = Bind(this, &TfrmQuenbrook::btn_GetWxIDListClick);
-    btn_GetWxIDList.OnMouseEnter = Bind(this, &TfrmQuenbrook::btn_GetWxIDListMouseEnter);
-
-    grp_SelecteYearMonth.SetBounds(24, 56, 370, 241);
-    grp_SelecteYearMonth.SetTabOrder(2);
-    grp_SelecteYearMonth.SetCaption(u"修改在以下年月中接收到的文件");
-    grp_SelecteYearMonth.OnMouseDown = Bind(this, &TfrmQuenbrook::grp_SelecteYearMonthMouseDown);
-
-    rb_CurMonth.SetBounds(65, 44, 56, 17);
-    rb_CurMonth.SetTabOrder(0);
-    rb_CurMonth.SetCaption(u"本月");
-    rb_CurMonth.SetChecked(true);
-    rb_CurMonth.OnClick = Bind(this, &TfrmQuenbrook::rb_CurMonthClick);
-
-    rb_AllMonthsOfCurYear.SetBounds(65, 82, 97, 17);
-    rb_AllMonthsOfCurYear.SetTabOrder(1);
-    rb_AllMonthsOfCurYear.SetCaption(u"今年所有月份");
-    rb_AllMonthsOfCurYear.OnClick = Bind(this, &TfrmQuenbrook::rb_AllMonthsOfCurYearClick);
-
-    rb_AllYearMonths.SetBounds(65, 158, 73, 17);
-    rb_AllYearMonths.SetTabOrder(4);
-    rb_AllYearMonths.SetCaption(u"所有年月");
-    rb_AllYearMonths.OnClick = Bind(this, &TfrmQuenbrook::rb_AllYearMonthsClick);
-
-    rb_CustomYearMonth.SetBounds(65, 196, 73, 17);
-    rb_CustomYearMonth.SetTabOrder(5);
-    rb_CustomYearMonth.SetCaption(u"指定年月");
-    rb_CustomYearMonth.OnClick = Bind(this, &TfrmQuenbrook::rb_CustomYearMonthClick);
-
-    tv_YearMonth.SetBounds(168, 28, 138, 200);
-    tv_YearMonth.SetTabOrder(3);
-    tv_YearMonth.SetVisible(false);
-    tv_YearMonth.OnClick = Bind(this, &TfrmQuenbrook::tv_YearMonthClick);
-
-    rb_LastYearMonth.SetBounds(65, 120, 97, 17);
-    rb_LastYearMonth.SetTabOrder(2);
-    rb_LastYearMonth.SetCaption(u"最后一个年月");
-    rb_LastYearMonth.OnClick = Bind(this, &TfrmQuenbrook::rb_LastYearMonthClick);
-
-    mmo_tmp.SetBounds(213, 248, 78, 21);
-    mmo_tmp.SetTabOrder(3);
-    mmo_tmp.SetVisible(false);
-    mmo_tmp.SetText(u"mmo_tmp");
-
-    lbl_FileAttributes.SetBounds(37, 318, 96, 15);
-    lbl_FileAttributes.SetCaption(u"待修改的文件属性");
-
-    struct Box {
-        TCheckBox& box;
-        int left, top, width, tab;
-        const char16_t* caption;
-    };
-    const Box boxes[] = {
-        {chk_ReadOnly, 153, 318, 50, 4, u"只读"}, {chk_Archive, 213, 318, 50, 5, u"存档"},
-        {chk_Hide, 273, 318, 50, 6, u"隐藏"},     {chk_System, 333, 318, 50, 7, u"系统"},
-        {chk_AutoRun, 37, 341, 85, 8, u"开机自启动"},
-    };
-    for (const Box& b : boxes) {
-        b.box.SetBounds(b.left, b.top, b.width, 17);
-        b.box.SetTabOrder(b.tab);
-        b.box.SetCaption(b.caption);
-    }
-    chk_ReadOnly.SetChecked(true);
-    chk_AutoRun.SetHint(u"勾选后，下次开机时\r\n将监视当前账号下新接收的文件", true);
-
-    btn_AddAttributes.SetBounds(37, 379, 104, 25);
-    btn_AddAttributes.SetTabOrder(9);
-    btn_AddAttributes.SetCaption(u"添加指定属性");
-    btn_AddAttributes.SetFont(BoldFont());
-    btn_AddAttributes.OnClick = Bind(this, &TfrmQuenbrook::btn_AddAttributesClick);
-
-    btn_DelAttributes.SetBounds(153, 379, 104, 25);
-    btn_DelAttributes.SetTabOrder(10);
-    btn_DelAttributes.SetCaption(u"删除指定属性");
-    btn_DelAttributes.SetFont(BoldFont());
-    btn_DelAttributes.OnClick = Bind(this, &TfrmQuenbrook::btn_DelAttributesClick);
-
-    btn_MonitorNewFiles.SetBounds(269, 379, 125, 25);
-    btn_MonitorNewFiles.SetCaption(u"监视新接收的文件");
-    btn_MonitorNewFiles.SetFont(BoldFont());
-    btn_MonitorNewFiles.SetHint(u"针对本月文件夹下新接收到的所有文件\r\n如果设置了只读属性，将去除只读属性", true);
-    btn_MonitorNewFiles.OnClick = Bind(this, &TfrmQuenbrook::btn_MonitorNewFilesClick);
-
-    lbl_About.SetBounds(11, 385, 20, 12);
-    lbl_About.SetCaption(u"关于");
-    TFont aboutFont;
-    aboutFont.Height = 10;
-    aboutFont.Style.Underline = true;
-    aboutFont.Color = clWindowFrame;
-    lbl_About.SetFont(aboutFont);
-    lbl_About.OnClick = Bind(this, &TfrmQuenbrook::lbl_AboutClick);
-    lbl_About.OnMouseEnter = Bind(this, &TfrmQuenbrook::lbl_AboutMouseEnter);
-    lbl_About.OnMouseLeave = Bind(this, &TfrmQuenbrook::lbl_AboutMouseLeave);
-
-    mni_OpenFolder.OnClick = Bind(this, &TfrmQuenbrook::mni_OpenFolderClick);
-    mni_SelecteWeChatFiles.OnClick = Bind(this, &TfrmQuenbrook::mni_SelecteWeChatFilesClick);
-
-    TrayIcon.SetPopupMenu(&pm_Tray);
-    TrayIcon.OnClick = Bind(this, &TfrmQuenbrook::TrayIconClick);
-    mni_ShowMain.OnClick = Bind(this, &TfrmQuenbrook::mni_ShowMainClick);
-    mni_StartStopMonitor.SetEnabled(false);
-    mni_StartStopMonitor.OnClick = Bind(this, &TfrmQuenbrook::mni_StartStopMonitorClick);
-    mni_ExitApp.OnClick = Bind(this, &TfrmQuenbrook::mni_ExitAppClick);
+    SetChecked(Item(rb_CurMonth), true);
+    SetChecked(Item(chk_ReadOnly), true);
+    Guard([this] { FormCreate(); });
 }
 
-// The start-up sequence. An error leaves it at the step that raised it; the application's
-// default error report shows it and the remaining steps are skipped.
-void TfrmQuenbrook::FormCreate(TObject*)
+TfrmQuenbrook::~TfrmQuenbrook()
+{
+    FWatch.reset();
+    tooltip_.reset();
+    if (hwnd_) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+    if (frmQuenbrook == this)
+        frmQuenbrook = nullptr;
+}
+
+// The start-up sequence. An error leaves it at the step that raised it; the default error report
+// shows it and the remaining steps are skipped.
+void TfrmQuenbrook::FormCreate()
 {
     try {
         gAppVer = GetAppShortVersion();             // 1
         SetCaption(AppName + u" " + gAppVer);       // 2
         FindStoreRoots();                           // 3
-        FillWxIdList(cbb_WxIDList);                 // 4
-        cbb_WxIDList.SetItemIndex(0);
-        OpenSettingsStore(mmo_tmp);                 // 5, 6, 7
+        ShowAccounts(AccountsOfBothStores(gWeChatFilesDir, gXWeChatFilesDir));  // 4
+        ComboBox_SetCurSel(Item(cbb_WxIDList), 0);
+        OpenSettingsStore();                        // 5, 6, 7
         LoadSettings();                             // 8
         HandleAutoRunArgument();                    // 9
     } catch (...) {
@@ -176,104 +175,276 @@ void TfrmQuenbrook::FormCreate(TObject*)
     NoteStartupEnd(ShownChoices(), true);
 }
 
-void TfrmQuenbrook::WndProc(TMessage& Message)
+LRESULT CALLBACK TfrmQuenbrook::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (Message.Msg) {
+    auto* self = WindowObject<TfrmQuenbrook>(window, message, lParam);
+    if (message == WM_NCCREATE && self)
+        self->hwnd_ = window;
+    if (!self || !self->hwnd_)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->Message(message, wParam, lParam);
+}
+
+LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        Command(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_NOTIFY:
+        return Notify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == Item(btn_GetWxIDList)) {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (lParam == -1) {  // from the keyboard: at the button's corner
+                at = POINT{0, 0};
+                ClientToScreen(Item(btn_GetWxIDList), &at);
+            }
+            ShowPopupMenu(pm_OperateFolder.Get(), at);
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        // A group box lets the mouse through: a press inside its frame is the group box's.
+        RECT group{};
+        GetWindowRect(Item(grp_SelecteYearMonth), &group);
+        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&group), 2);
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (PtInRect(&group, at))
+            grp_SelecteYearMonthMouseDown();
+        else
+            FormMouseDown();
+        return 0;
+    }
+    case WM_SETCURSOR:
+        if (SetCursorFor(reinterpret_cast<HWND>(wParam)))
+            return TRUE;
+        break;
+    case WM_CTLCOLORSTATIC: {
+        const HDC dc = reinterpret_cast<HDC>(wParam);
+        const ControlRow* row = FindRow(kControls, std::size(kControls), GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
+        SetTextColor(dc, TextColour(row ? row->colour : kWindowText));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_WINDOWPOSCHANGING:
+        KeepOuterSize(*reinterpret_cast<WINDOWPOS*>(lParam), hwnd_);
+        break;
+    case WM_CLOSE:
+        Guard([this] { Close(); });
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
     case WM_WATCHCHANGES:
         CheckArrivals();
-        break;
-    case WM_TIMER_:
-        if (Message.WParam == kWatchTimer)
+        return 0;
+    case WM_TIMER:
+        if (wParam == kWatchTimer) {
             ReviewWatch();
-        else
-            TForm::WndProc(Message);
+            return 0;
+        }
         break;
-    case WM_TIMECHANGE_:
+    case WM_TIMECHANGE:
         ReviewWatch();
-        TForm::WndProc(Message);
         break;
-    case WM_POWERBROADCAST_:
-        WMPowerBroadcast(Message);
+    case WM_POWERBROADCAST:
+        if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)
+            ReviewWatch();
         break;
-    case WM_SYSCOMMAND_:
-        WMSysCommand(Message);
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            WMSysCommand(wParam);
+            return 0;
+        }
         break;
-    case WM_QUERYENDSESSION_:
-        WMQueryEndSession(Message);
-        break;
-    case WM_ENDSESSION_:
-        WMEndSession(Message);
-        break;
+    case WM_QUERYENDSESSION:
+        // An unwritable settings file is reported; the session still ends.
+        Guard([this] { SaveSettings(); });
+        return TRUE;
+    case WM_ENDSESSION:
+        WMEndSession(wParam != 0);
+        return 0;
     default:
-        TForm::WndProc(Message);
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void TfrmQuenbrook::Command(int id, int code)
+{
+    if (code == kMouseEnter || code == kMouseLeave) {
+        const bool enter = code == kMouseEnter;
+        if (id == lbl_About)
+            Guard([&] { enter ? lbl_AboutMouseEnter() : lbl_AboutMouseLeave(); });
+        if (id == btn_GetWxIDList && enter)
+            Guard([this] { btn_GetWxIDListMouseEnter(); });
+        return;
+    }
+    if (code == CBN_SELCHANGE && id == cbb_WxIDList) {
+        Guard([this] { cbb_WxIDListChange(); });
+        return;
+    }
+    if (code != BN_CLICKED && code != STN_CLICKED)
+        return;
+    switch (id) {
+    case lbl_About: Guard([this] { lbl_AboutClick(); }); break;
+    case btn_GetWxIDList: Guard([this] { btn_GetWxIDListClick(); }); break;
+    case btn_AddAttributes: Guard([this] { btn_AddAttributesClick(); }); break;
+    case btn_DelAttributes: Guard([this] { btn_DelAttributesClick(); }); break;
+    case btn_MonitorNewFiles: Guard([this] { btn_MonitorNewFilesClick(); }); break;
+    case rb_CurMonth:
+    case rb_AllMonthsOfCurYear:
+    case rb_LastYearMonth:
+    case rb_AllYearMonths:
+    case rb_CustomYearMonth: Guard([this, id] { MonthModeClick(id); }); break;
+    case mni_OpenFolder: Guard([this] { mni_OpenFolderClick(); }); break;
+    case mni_SelecteWeChatFiles: Guard([this] { mni_SelecteWeChatFilesClick(); }); break;
+    case mni_ShowMain: Guard([this] { mni_ShowMainClick(); }); break;
+    case mni_StartStopMonitor: Guard([this] { mni_StartStopMonitorClick(); }); break;
+    case mni_ExitApp: Guard([this] { mni_ExitAppClick(); }); break;
+    default: break;
     }
 }
 
-void TfrmQuenbrook::FormMouseDown(TObject*, TMouseButton, int, int)
+LRESULT TfrmQuenbrook::Notify(const NMHDR& header)
 {
-    DragWindow(Handle());
+    if (header.hwndFrom == Item(tv_YearMonth)) {
+        LRESULT result = 0;
+        if (tree_.OnNotify(const_cast<NMHDR&>(header), result))
+            return result;
+    }
+    return 0;
 }
 
-void TfrmQuenbrook::grp_SelecteYearMonthMouseDown(TObject*, TMouseButton, int, int)
+bool TfrmQuenbrook::SetCursorFor(HWND under)
 {
-    DragWindow(Handle());
+    if (busy_) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return true;
+    }
+    if (overAbout_ && under == Item(lbl_About)) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return true;
+    }
+    return false;
 }
 
-void TfrmQuenbrook::lbl_AboutMouseEnter(TObject*)
+// The default handling of a close, with the program's handler first: a window busy with a batch
+// stays, and so does the program.
+void TfrmQuenbrook::Close()
 {
-    LinkHoverOn(lbl_About);
+    if (busy_ || closed_)
+        return;
+    FormClose();
+    closed_ = true;
+    ShowWindow(hwnd_, SW_HIDE);
+    TrayIcon.Hide();
+    DestroyWindow(hwnd_);
 }
 
-void TfrmQuenbrook::lbl_AboutMouseLeave(TObject*)
+void TfrmQuenbrook::SetCaption(const String& caption)
 {
-    LinkHoverOff(lbl_About);
+    SetControlText(hwnd_, caption);
 }
 
-void TfrmQuenbrook::lbl_AboutClick(TObject*)
+void TfrmQuenbrook::ShowPopupMenu(HMENU menu, POINT at)
+{
+    // Without the window in the foreground the menu would not close when the user clicks
+    // elsewhere (notification-area menus above all); the posted message lets it close in time.
+    SetForegroundWindow(hwnd_);
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(
+        menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr));
+    PostMessageW(hwnd_, WM_NULL, 0, 0);
+    if (chosen != 0)
+        Command(static_cast<int>(chosen), BN_CLICKED);
+}
+
+void TfrmQuenbrook::FormMouseDown()
+{
+    DragWindow(hwnd_);
+}
+
+void TfrmQuenbrook::grp_SelecteYearMonthMouseDown()
+{
+    DragWindow(hwnd_);
+}
+
+void TfrmQuenbrook::lbl_AboutMouseEnter()
+{
+    overAbout_ = true;
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    SendMessageW(Item(lbl_About), WM_SETFONT, reinterpret_cast<WPARAM>(aboutHover_.Get()), TRUE);
+    FitLabel(Item(lbl_About));
+}
+
+void TfrmQuenbrook::lbl_AboutMouseLeave()
+{
+    overAbout_ = false;
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    SendMessageW(Item(lbl_About), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.For(&kAboutLink)), TRUE);
+    FitLabel(Item(lbl_About));
+}
+
+void TfrmQuenbrook::lbl_AboutClick()
 {
     frmAbout->ShowModal();
 }
 
-void TfrmQuenbrook::btn_GetWxIDListMouseEnter(TObject*)
+void TfrmQuenbrook::btn_GetWxIDListMouseEnter()
 {
-    TPopupMenu* menu = btn_GetWxIDList.PopupMenu();
-    if (!menu)
-        return;
-    const Point corner = ClientToScreen(
-        Point{btn_GetWxIDList.Left(), btn_GetWxIDList.Top() + btn_GetWxIDList.Height()});
-    menu->Popup(corner.x, corner.y + 1);
+    RECT button{};
+    GetWindowRect(Item(btn_GetWxIDList), &button);
+    ShowPopupMenu(pm_OperateFolder.Get(), POINT{button.left, button.bottom + 1});
 }
 
 void TfrmQuenbrook::ApplyTreeVisibility()
 {
-    tv_YearMonth.SetVisible(rb_CustomYearMonth.Checked());
+    ShowWindow(Item(tv_YearMonth), IsChecked(Item(rb_CustomYearMonth)) ? SW_SHOWNA : SW_HIDE);
 }
 
-void TfrmQuenbrook::rb_CurMonthClick(TObject*) { ApplyTreeVisibility(); }
-void TfrmQuenbrook::rb_AllMonthsOfCurYearClick(TObject*) { ApplyTreeVisibility(); }
-void TfrmQuenbrook::rb_LastYearMonthClick(TObject*) { ApplyTreeVisibility(); }
-void TfrmQuenbrook::rb_AllYearMonthsClick(TObject*) { ApplyTreeVisibility(); }
+void TfrmQuenbrook::rb_CurMonthClick() { ApplyTreeVisibility(); }
+void TfrmQuenbrook::rb_AllMonthsOfCurYearClick() { ApplyTreeVisibility(); }
+void TfrmQuenbrook::rb_LastYearMonthClick() { ApplyTreeVisibility(); }
+void TfrmQuenbrook::rb_AllYearMonthsClick() { ApplyTreeVisibility(); }
 
-void TfrmQuenbrook::rb_CustomYearMonthClick(TObject*)
+void TfrmQuenbrook::rb_CustomYearMonthClick()
 {
     ApplyTreeVisibility();
     FillYearMonthTree();
 }
 
-void TfrmQuenbrook::cbb_WxIDListChange(TObject*)
+void TfrmQuenbrook::MonthModeClick(int button)
 {
-    if (rb_CustomYearMonth.Checked())
-        rb_CustomYearMonthClick(&rb_CustomYearMonth);
+    switch (button) {
+    case rb_CurMonth: rb_CurMonthClick(); break;
+    case rb_AllMonthsOfCurYear: rb_AllMonthsOfCurYearClick(); break;
+    case rb_LastYearMonth: rb_LastYearMonthClick(); break;
+    case rb_AllYearMonths: rb_AllYearMonthsClick(); break;
+    case rb_CustomYearMonth: rb_CustomYearMonthClick(); break;
+    default: break;
+    }
 }
 
-void TfrmQuenbrook::btn_AddAttributesClick(TObject*)
+// Checking a month button from code is what a click does: the others go out and its handler
+// runs. The one already checked stays as it is.
+void TfrmQuenbrook::CheckMonthMode(int button)
 {
-    BatchProgressView progress(*this);
-    ChangeFilesAttrs(u"Add", progress);
+    if (IsChecked(Item(button)))
+        return;
+    for (const int each : kMonthModeButtons)
+        SetChecked(Item(each), each == button);
+    MonthModeClick(button);
 }
 
-void TfrmQuenbrook::btn_DelAttributesClick(TObject*)
+void TfrmQuenbrook::cbb_WxIDListChange()
 {
-    BatchProgressView progress(*this);
-    ChangeFilesAttrs(u"Del", progress);
+    if (IsChecked(Item(rb_CustomYearMonth)))
+        rb_CustomYearMonthClick();
 }

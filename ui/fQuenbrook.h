@@ -1,86 +1,111 @@
 #pragma once
-// The main window: every control, component and menu item, and the handlers of its events.
+// The main window: its controls, made from one table, and the handlers its window procedure
+// dispatches to. The controls hold the user's choices; a handler reads them when it runs.
+#include <windows.h>
+
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "attrs/MonthWatch.h"
-#include "platform/ComCtrls.h"
-#include "platform/Forms.h"
-#include "platform/Menus.h"
-#include "platform/StdCtrls.h"
+#include "platform/win32/Win32Tooltip.h"
+#include "platform/win32/Win32UiHandles.h"
+#include "settings/Settings.h"
+#include "store/Accounts.h"
+#include "store/MonthFolders.h"
+#include "ui/ControlTable.h"
+#include "platform/win32/Win32TrayIcon.h"
+#include "ui/YearMonthTree.h"
+
+// The controls' ids, named as the controls.
+enum MainControl : int {
+    lbl_SelectWxID = 100,
+    cbb_WxIDList,
+    btn_GetWxIDList,
+    grp_SelecteYearMonth,
+    rb_CurMonth,
+    rb_AllMonthsOfCurYear,
+    rb_LastYearMonth,
+    rb_AllYearMonths,
+    rb_CustomYearMonth,
+    tv_YearMonth,
+    mmo_tmp,
+    lbl_FileAttributes,
+    chk_ReadOnly,
+    chk_Archive,
+    chk_Hide,
+    chk_System,
+    chk_AutoRun,
+    btn_AddAttributes,
+    btn_DelAttributes,
+    btn_MonitorNewFiles,
+    lbl_About,
+};
+
+// The menu items' ids.
+enum MainMenuItem : UINT {
+    mni_OpenFolder = 200,
+    mni_SelecteWeChatFiles,
+    mni_ShowMain,
+    mni_StartStopMonitor,
+    mni_ExitApp,
+};
 
 // The watch's word that the system has reported changes: it carries nothing, the changes wait in
 // the watch.
-constexpr std::uint32_t WM_WATCHCHANGES = WM_APP_ + 0x10;
+constexpr UINT WM_WATCHCHANGES = WM_APP + 0x10;
 // While watching, the calendar and the folders are looked at again on this timer.
-constexpr std::uintptr_t kWatchTimer = 1;
+constexpr UINT_PTR kWatchTimer = 1;
 
-struct SettingsChoices;
+// The month-mode buttons in the order the settings file numbers them.
+constexpr int kMonthModeButtons[] = {rb_CurMonth, rb_AllMonthsOfCurYear, rb_AllYearMonths, rb_CustomYearMonth,
+                                     rb_LastYearMonth};
 
-class TfrmQuenbrook : public TForm {
+class TfrmQuenbrook {
 public:
+    // Makes the window and its controls and runs the start-up sequence; the window is not shown.
     TfrmQuenbrook();
+    ~TfrmQuenbrook();
+    TfrmQuenbrook(const TfrmQuenbrook&) = delete;
+    TfrmQuenbrook& operator=(const TfrmQuenbrook&) = delete;
 
-    // Controls, in the order they are added to their parents.
-    TLabel lbl_SelectWxID{this, u"lbl_SelectWxID"};
-    TComboBox cbb_WxIDList{this, u"cbb_WxIDList"};
-    TButton btn_GetWxIDList{this, u"btn_GetWxIDList"};
-    TGroupBox grp_SelecteYearMonth{this, u"grp_SelecteYearMonth"};
-    TRadioButton rb_CurMonth{&grp_SelecteYearMonth, u"rb_CurMonth"};
-    TRadioButton rb_AllMonthsOfCurYear{&grp_SelecteYearMonth, u"rb_AllMonthsOfCurYear"};
-    TRadioButton rb_AllYearMonths{&grp_SelecteYearMonth, u"rb_AllYearMonths"};
-    TRadioButton rb_CustomYearMonth{&grp_SelecteYearMonth, u"rb_CustomYearMonth"};
-    TTreeView tv_YearMonth{&grp_SelecteYearMonth, u"tv_YearMonth"};
-    TRadioButton rb_LastYearMonth{&grp_SelecteYearMonth, u"rb_LastYearMonth"};
-    TMemo mmo_tmp{this, u"mmo_tmp"};
-    TLabel lbl_FileAttributes{this, u"lbl_FileAttributes"};
-    TCheckBox chk_ReadOnly{this, u"chk_ReadOnly"};
-    TCheckBox chk_Archive{this, u"chk_Archive"};
-    TCheckBox chk_Hide{this, u"chk_Hide"};
-    TCheckBox chk_System{this, u"chk_System"};
-    TCheckBox chk_AutoRun{this, u"chk_AutoRun"};
-    TButton btn_AddAttributes{this, u"btn_AddAttributes"};
-    TButton btn_DelAttributes{this, u"btn_DelAttributes"};
-    TSpeedButton btn_MonitorNewFiles{this, u"btn_MonitorNewFiles"};
-    TLabel lbl_About{this, u"lbl_About"};
+    HWND Handle() const { return hwnd_; }
+    HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
+    // While a batch runs inside a handler the window takes no input and refuses to close.
+    bool Busy() const { return busy_; }
+    bool Closed() const { return closed_; }
+    void SetBusy(bool busy) { busy_ = busy; }
+    const MonthWatch* Watch() const { return FWatch.get(); }
+    const Win32TrayIcon& Tray() const { return TrayIcon; }
+    HMENU TrayMenu() const { return pm_Tray.Get(); }
+    void SetHintColour(COLORREF colour) { tooltip_->SetTextColor(colour); }
 
-    // Components.
-    TFileOpenDialog FileOpenDialog{u"FileOpenDialog"};
-    TPopupMenu pm_OperateFolder{u"pm_OperateFolder"};
-    TMenuItem mni_OpenFolder{pm_OperateFolder, u"mni_OpenFolder", u"打开该账号下接收文件的最新文件夹"};
-    TMenuItem mni_SelecteWeChatFiles{pm_OperateFolder, u"mni_SelecteWeChatFiles", u"选择 Wechat Files 文件夹所在路径"};
-    TTrayIcon TrayIcon{u"TrayIcon"};
-    TPopupMenu pm_Tray{u"pm_Tray"};
-    TMenuItem mni_ShowMain{pm_Tray, u"mni_ShowMain", u"显示主界面"};
-    TMenuItem mni_StartStopMonitor{pm_Tray, u"mni_StartStopMonitor", u"停止监视"};
-    TMenuItem mni_ExitApp{pm_Tray, u"mni_ExitApp", u"退出程序"};
-
-    // Event handlers.
-    void FormCreate(TObject* Sender);
-    void FormClose(TObject* Sender, TCloseAction& Action);
-    void FormMouseDown(TObject* Sender, TMouseButton Button, int X, int Y);
-    void grp_SelecteYearMonthMouseDown(TObject* Sender, TMouseButton Button, int X, int Y);
-    void lbl_AboutMouseEnter(TObject* Sender);
-    void lbl_AboutMouseLeave(TObject* Sender);
-    void lbl_AboutClick(TObject* Sender);
-    void btn_GetWxIDListMouseEnter(TObject* Sender);
-    void btn_GetWxIDListClick(TObject* Sender);
-    void mni_OpenFolderClick(TObject* Sender);
-    void mni_SelecteWeChatFilesClick(TObject* Sender);
-    void btn_AddAttributesClick(TObject* Sender);
-    void btn_DelAttributesClick(TObject* Sender);
-    void btn_MonitorNewFilesClick(TObject* Sender);
-    void rb_CurMonthClick(TObject* Sender);
-    void rb_AllMonthsOfCurYearClick(TObject* Sender);
-    void rb_LastYearMonthClick(TObject* Sender);
-    void rb_AllYearMonthsClick(TObject* Sender);
-    void rb_CustomYearMonthClick(TObject* Sender);
-    void cbb_WxIDListChange(TObject* Sender);
-    void tv_YearMonthClick(TObject* Sender);
-    void TrayIconClick(TObject* Sender);
-    void mni_ShowMainClick(TObject* Sender);
-    void mni_StartStopMonitorClick(TObject* Sender);
-    void mni_ExitAppClick(TObject* Sender);
+    // The handlers, as the window procedure calls them.
+    void FormCreate();
+    void FormClose();
+    void FormMouseDown();
+    void grp_SelecteYearMonthMouseDown();
+    void lbl_AboutMouseEnter();
+    void lbl_AboutMouseLeave();
+    void lbl_AboutClick();
+    void btn_GetWxIDListMouseEnter();
+    void btn_GetWxIDListClick();
+    void mni_OpenFolderClick();
+    void mni_SelecteWeChatFilesClick();
+    void btn_AddAttributesClick();
+    void btn_DelAttributesClick();
+    void btn_MonitorNewFilesClick();
+    void rb_CurMonthClick();
+    void rb_AllMonthsOfCurYearClick();
+    void rb_LastYearMonthClick();
+    void rb_AllYearMonthsClick();
+    void rb_CustomYearMonthClick();
+    void cbb_WxIDListChange();
+    void tv_YearMonthClick(POINT at, bool shift);
+    void TrayIconClick();
+    void mni_ShowMainClick();
+    void mni_StartStopMonitorClick();
+    void mni_ExitAppClick();
 
     // Settings file.
     void SaveSettings();
@@ -90,25 +115,56 @@ public:
     // The watch: a start by the user warns when this month's folder is missing, the logon start
     // waits for it.
     void StartMonitor(bool WaitForFolder);
-    const MonthWatch* Watch() const { return FWatch.get(); }
-
-    void WndProc(TMessage& Message) override;
 
 private:
+    static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
+    void Command(int id, int code);
+    LRESULT Notify(const NMHDR& header);
+    void Close();
+    bool SetCursorFor(HWND under);
+
+    void HandleAutoRunArgument();
+    void ApplyAutoRunOnClose();
+    void ChangeFilesAttrs(bool Clear);
+    std::vector<String> GetYearMonthDirs(MonthMode Mode) const;
+    String AccountFileDir() const;
+    String AccountName() const;
+    void ShowAccounts(std::vector<Account> accounts);
+    MonthMode CheckedMonthMode() const;
+    std::uint32_t CheckedAttributeMask() const;
+    void CheckMonthMode(int button);
+    void MonthModeClick(int button);
+    void ApplyTreeVisibility();
+    void FillYearMonthTree();
+    void SetCaption(const String& caption);
+    void ShowPopupMenu(HMENU menu, POINT at);
+
     void StopMonitor();
     void EndWatch();
     void ReviewWatch();
     void CheckArrivals();
     void ShowWatchState();
-    void WMPowerBroadcast(TMessage& Message);
-    void WMSysCommand(TMessage& Message);
-    void WMQueryEndSession(TMessage& Message);
-    void WMEndSession(TMessage& Message);
-    void ApplyTreeVisibility();
+    void WMSysCommand(WPARAM command);
+    void WMEndSession(bool ending);
     void Restore();
+    void MinimiseHidden();
 
+    HWND hwnd_ = nullptr;
+    ControlFonts fonts_;
+    FontHandle aboutHover_;
+    std::unique_ptr<Win32Tooltip> tooltip_;
+    MenuHandle pm_OperateFolder;
+    MenuHandle pm_Tray;
+    Win32TrayIcon TrayIcon;
+    YearMonthTree tree_;
+    std::vector<Account> accounts_;  // in the account box's order
     std::unique_ptr<MonthWatch> FWatch;
     bool FCheckingArrivals = false;
+    bool busy_ = false;
+    bool overAbout_ = false;
+    bool overGetWxIDList_ = false;
+    bool closed_ = false;
 };
 
 extern TfrmQuenbrook* frmQuenbrook;

@@ -1,71 +1,82 @@
-#include "ui/fQuenbrookAttrs.h"
-
+// The main window's side of the batch: the attribute boxes and the month mode, read when the
+// button is pressed, handed to attrs/ as plain values.
 #include "attrs/AttributeWord.h"
 #include "attrs/ChangeFilesAttrs.h"
-#include "common/uCommon.h"
-#include "platform/Services.h"
+#include "ui/BatchProgressView.h"
+#include "ui/ErrorReport.h"
 #include "ui/fQuenbrook.h"
-#include "ui/fQuenbrookStore.h"
 
-namespace {
-
-std::uint32_t CheckedAttributeMask(const TfrmQuenbrook& form)
+std::uint32_t TfrmQuenbrook::CheckedAttributeMask() const
 {
+    struct Box {
+        int id;
+        std::uint32_t bit;
+    };
+    const Box boxes[] = {
+        {chk_ReadOnly, FILE_ATTRIBUTE_READONLY_BIT},
+        {chk_Archive, FILE_ATTRIBUTE_ARCHIVE_BIT},
+        {chk_Hide, FILE_ATTRIBUTE_HIDDEN_BIT},
+        {chk_System, FILE_ATTRIBUTE_SYSTEM_BIT},
+    };
     std::uint32_t mask = 0;
-    if (form.chk_ReadOnly.Checked())
-        mask |= FILE_ATTRIBUTE_READONLY_BIT;
-    if (form.chk_Archive.Checked())
-        mask |= FILE_ATTRIBUTE_ARCHIVE_BIT;
-    if (form.chk_Hide.Checked())
-        mask |= FILE_ATTRIBUTE_HIDDEN_BIT;
-    if (form.chk_System.Checked())
-        mask |= FILE_ATTRIBUTE_SYSTEM_BIT;
+    for (const Box& box : boxes)
+        if (IsChecked(Item(box.id)))
+            mask |= box.bit;
     return mask;
 }
 
-String FolderListOfCheckedMode(const TfrmQuenbrook& form)
+MonthMode TfrmQuenbrook::CheckedMonthMode() const
 {
-    String list;
-    if (form.rb_CurMonth.Checked())
-        list = GetYearMonthDirs(u"CurMonth");
-    if (form.rb_AllMonthsOfCurYear.Checked())
-        list = GetYearMonthDirs(u"AllMonthsOfCurYear");
-    if (form.rb_AllYearMonths.Checked())
-        list = GetYearMonthDirs(u"AllYearMonths");
-    if (form.rb_LastYearMonth.Checked())
-        list = GetYearMonthDirs(u"LastYearMonth");
-    if (form.rb_CustomYearMonth.Checked())
-        list = GetYearMonthDirs(u"CustomYearMonths");
-    return list;
+    struct Button {
+        int id;
+        MonthMode mode;
+    };
+    const Button buttons[] = {
+        {rb_CurMonth, MonthMode::CurMonth},
+        {rb_AllMonthsOfCurYear, MonthMode::AllMonthsOfCurYear},
+        {rb_AllYearMonths, MonthMode::AllYearMonths},
+        {rb_LastYearMonth, MonthMode::LastYearMonth},
+        {rb_CustomYearMonth, MonthMode::CustomYearMonths},
+    };
+    for (const Button& button : buttons)
+        if (IsChecked(Item(button.id)))
+            return button.mode;
+    return MonthMode::CurMonth;
 }
 
-}  // namespace
-
-void ChangeFilesAttrs(const String& Operation)
+void TfrmQuenbrook::btn_AddAttributesClick()
 {
-    NoBatchProgress unwatched;
-    ChangeFilesAttrs(Operation, unwatched);
+    ChangeFilesAttrs(false);
 }
 
-void ChangeFilesAttrs(const String& Operation, BatchProgress& Progress)
+void TfrmQuenbrook::btn_DelAttributesClick()
 {
-    const TfrmQuenbrook& form = *frmQuenbrook;
+    ChangeFilesAttrs(true);
+}
 
+// Sets or clears the checked attribute bits of every file directly in the month folders of the
+// checked mode, then reports the counts.
+void TfrmQuenbrook::ChangeFilesAttrs(bool Clear)
+{
     // 1. Guard.
-    const std::uint32_t mask = CheckedAttributeMask(form);
+    const std::uint32_t mask = CheckedAttributeMask();
     if (mask == 0) {
-        Application.MessageBox(u"必须勾选待修改的文件属性", u"未指定文件属性", 0x10);
+        ShowMessageBox(u"必须勾选待修改的文件属性", u"未指定文件属性", MB_ICONERROR);
         return;
     }
 
     // 2. Folder list.
-    const String folderList = FolderListOfCheckedMode(form);
+    const std::vector<String> folders = GetYearMonthDirs(CheckedMonthMode());
 
     // 3, 4, 5. Folders, their files, each file's word.
-    const BatchCounts counts = ChangeFilesAttrs(folderList, mask, SameText(Operation, u"Del"), Progress);
+    BatchCounts counts;
+    {
+        BatchProgressView progress(*this);
+        counts = ::ChangeFilesAttrs(folders, mask, Clear, progress);
+    }
 
     // 6. Summary.
-    Application.MessageBox(u"已处理 \r\r文件夹：" + IntToStr(counts.folders) + u" 个" + u"\r" + u"文件：" +
-                               IntToStr(counts.files) + u" 个文件",
-                           u"处理完毕", 0x40);
+    ShowMessageBox(u"已处理 \r\r文件夹：" + IntToStr(counts.folders) + u" 个" + u"\r" + u"文件：" +
+                       IntToStr(counts.files) + u" 个文件",
+                   u"处理完毕", MB_ICONINFORMATION);
 }

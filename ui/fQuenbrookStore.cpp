@@ -1,34 +1,16 @@
-#include "ui/fQuenbrookStore.h"
+// The main window's side of the WeChat file stores: the account box and the month-mode controls
+// read when a handler needs them, handed to store/ as plain values.
+#include <windowsx.h>
 
 #include "common/uCommon.h"
 #include "platform/Services.h"
-#include "store/MonthFolders.h"
+#include "platform/win32/WideText.h"
 #include "store/WeChatFilesRoot.h"
 #include "store/XWeChatFilesRoot.h"
+#include "ui/ErrorReport.h"
 #include "ui/fQuenbrook.h"
 
-std::vector<Account> gAccounts;
-
 namespace {
-
-void ShowAccounts(TComboBox& combo, std::vector<Account> accounts)
-{
-    if (accounts.empty())
-        return;
-    gAccounts = std::move(accounts);
-    combo.ClearItems();
-    for (const Account& account : gAccounts)
-        combo.AddItem(account.name);
-}
-
-std::vector<String> CheckedTreeMonths(const TTreeView& tree)
-{
-    std::vector<String> months;
-    for (int i = 1; i < tree.Count(); ++i)
-        if (tree.Checked(i))
-            months.push_back(tree.Item(i).text);
-    return months;
-}
 
 // The name after the last "\" or ":" of a chosen folder.
 String LastFolderName(const String& path)
@@ -39,65 +21,76 @@ String LastFolderName(const String& path)
 
 }  // namespace
 
-void FillWxIdList(TComboBox& Combo)
+// A store without accounts leaves the box as it was.
+void TfrmQuenbrook::ShowAccounts(std::vector<Account> accounts)
 {
-    ShowAccounts(Combo, AccountsOfBothStores(gWeChatFilesDir, gXWeChatFilesDir));
+    if (accounts.empty())
+        return;
+    accounts_ = std::move(accounts);
+    const HWND combo = Item(cbb_WxIDList);
+    ComboBox_ResetContent(combo);
+    for (const Account& account : accounts_)
+        ComboBox_AddString(combo, W(account.name).c_str());
 }
 
-String AccountFileDir()
+String TfrmQuenbrook::AccountName() const
 {
-    const String name = frmQuenbrook->cbb_WxIDList.Text();
-    if (const Account* account = FindAccount(gAccounts, name))
+    return ControlText(Item(cbb_WxIDList));
+}
+
+// The month-folder parent of the account the box shows.
+String TfrmQuenbrook::AccountFileDir() const
+{
+    const String name = AccountName();
+    if (const Account* account = FindAccount(accounts_, name))
         return account->monthFolderParent;
     // A name that no store listed: where a "WeChat Files" account would keep its months.
     return gWeChatFilesDir + u"\\" + name + u"\\FileStorage\\File";
 }
 
-String GetYearMonthDirs(const String& Mode)
+std::vector<String> TfrmQuenbrook::GetYearMonthDirs(MonthMode Mode) const
 {
-    const String fileDir = AccountFileDir();
-    return GetYearMonthDirs(fileDir, Mode, Platform().clock->Today(), CheckedTreeMonths(frmQuenbrook->tv_YearMonth));
+    return ::GetYearMonthDirs(AccountFileDir(), Mode, Platform().clock->Today(), tree_.CheckedMonths());
 }
 
-void TfrmQuenbrook::btn_GetWxIDListClick(TObject*)
+void TfrmQuenbrook::btn_GetWxIDListClick()
 {
-    FillWxIdList(cbb_WxIDList);
-    cbb_WxIDList.SetItemIndex(0);
+    ShowAccounts(AccountsOfBothStores(gWeChatFilesDir, gXWeChatFilesDir));
+    ComboBox_SetCurSel(Item(cbb_WxIDList), 0);
 }
 
-void TfrmQuenbrook::mni_OpenFolderClick(TObject*)
+void TfrmQuenbrook::mni_OpenFolderClick()
 {
-    if (cbb_WxIDList.Text().empty())
+    if (AccountName().empty())
         return;
     const String fileDir = AccountFileDir();
     if (!Platform().fs->DirectoryExists(fileDir))
         return;
     const String latest = GetLatestYearMonthDir(fileDir);
     if (Platform().fs->DirectoryExists(latest))
-        Platform().shell->Execute(Handle(), u"explore", latest);
+        Platform().shell->Execute(reinterpret_cast<WindowHandle>(hwnd_), u"explore", latest);
 }
 
-void TfrmQuenbrook::mni_SelecteWeChatFilesClick(TObject*)
+void TfrmQuenbrook::mni_SelecteWeChatFilesClick()
 {
     for (;;) {
-        FileOpenDialog.Title = u"选择 WeChat Files 文件夹";
-        if (!FileOpenDialog.Execute(Handle()))
+        const auto chosen = Platform().dialogs->PickFolder(reinterpret_cast<WindowHandle>(hwnd_), u"选择 WeChat Files 文件夹");
+        if (!chosen)
             return;
         // A chosen store's accounts take the list's place, as a newly found store's would.
-        const String chosen = FileOpenDialog.FileName();
-        const String last = LastFolderName(chosen);
+        const String last = LastFolderName(*chosen);
         if (SameText(last, u"WeChat Files")) {
-            gWeChatFilesDir = chosen;
-            ShowAccounts(cbb_WxIDList, WeChatFilesAccounts(chosen));
-            cbb_WxIDList.SetItemIndex(0);
+            gWeChatFilesDir = *chosen;
+            ShowAccounts(WeChatFilesAccounts(*chosen));
+            ComboBox_SetCurSel(Item(cbb_WxIDList), 0);
             return;
         }
         if (SameText(last, u"xwechat_files")) {
-            gXWeChatFilesDir = chosen;
-            ShowAccounts(cbb_WxIDList, XWeChatFilesAccounts(chosen));
-            cbb_WxIDList.SetItemIndex(0);
+            gXWeChatFilesDir = *chosen;
+            ShowAccounts(XWeChatFilesAccounts(*chosen));
+            ComboBox_SetCurSel(Item(cbb_WxIDList), 0);
             return;
         }
-        Application.MessageBox(u"当前没有捕获到 WeChat Files 文件夹，请重新选择", u"文件夹选择有误", 0x10);
+        ShowMessageBox(u"当前没有捕获到 WeChat Files 文件夹，请重新选择", u"文件夹选择有误", MB_ICONERROR);
     }
 }

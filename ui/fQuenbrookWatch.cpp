@@ -4,14 +4,14 @@
 #include "attrs/NewFileMonitor.h"
 #include "common/uCommon.h"
 #include "platform/Services.h"
+#include "ui/ErrorReport.h"
 #include "ui/fQuenbrook.h"
-#include "ui/fQuenbrookStore.h"
 
 namespace {
 
 // The month's change, a folder that appeared unreported, a lost word of the watch: none of them
 // waits longer than this.
-constexpr std::uint32_t kReviewMilliseconds = 60 * 1000;
+constexpr UINT kReviewMilliseconds = 60 * 1000;
 
 // Set while it lives, whichever way the scope is left.
 class Raised {
@@ -27,9 +27,9 @@ private:
 
 }  // namespace
 
-void TfrmQuenbrook::btn_MonitorNewFilesClick(TObject*)
+void TfrmQuenbrook::btn_MonitorNewFilesClick()
 {
-    if (btn_MonitorNewFiles.Caption().rfind(u"监视", 0) == 0)
+    if (ControlText(Item(btn_MonitorNewFiles)).rfind(u"监视", 0) == 0)
         StartMonitor(false);
     else
         StopMonitor();
@@ -38,34 +38,36 @@ void TfrmQuenbrook::btn_MonitorNewFilesClick(TObject*)
 void TfrmQuenbrook::StartMonitor(bool WaitForFolder)
 {
     // 1. This month's folder: the user who asks is told when it is missing.
-    if (!WaitForFolder && !Platform().fs->DirectoryExists(GetYearMonthDirs(u"curMonth"))) {
-        Application.MessageBox(u"该账号下不存在当月文件夹\r无法监视", u"文件夹不存在", 0x30);
+    const std::vector<String> thisMonth = GetYearMonthDirs(MonthMode::CurMonth);
+    if (!WaitForFolder && (thisMonth.empty() || !Platform().fs->DirectoryExists(thisMonth.front()))) {
+        ShowMessageBox(u"该账号下不存在当月文件夹\r无法监视", u"文件夹不存在", MB_ICONWARNING);
         return;
     }
     // 2. The watch, before anything shows it: one that cannot be made leaves the window idle.
-    FWatch = std::make_unique<MonthWatch>(cbb_WxIDList.Text(), AccountFileDir(), Handle(), WM_WATCHCHANGES);
-    Platform().windows->SetTimer(Handle(), kWatchTimer, kReviewMilliseconds);
+    FWatch = std::make_unique<MonthWatch>(AccountName(), AccountFileDir(), reinterpret_cast<WindowHandle>(hwnd_),
+                                          WM_WATCHCHANGES);
+    SetTimer(hwnd_, kWatchTimer, kReviewMilliseconds, nullptr);
 
     // 3. This month and read-only alone.
-    rb_CurMonth.SetChecked(true);
-    chk_ReadOnly.SetChecked(true);
-    chk_Archive.SetChecked(false);
-    chk_Hide.SetChecked(false);
-    chk_System.SetChecked(false);
+    CheckMonthMode(rb_CurMonth);
+    SetChecked(Item(chk_ReadOnly), true);
+    SetChecked(Item(chk_Archive), false);
+    SetChecked(Item(chk_Hide), false);
+    SetChecked(Item(chk_System), false);
 
     // 4. The watching state.
-    btn_MonitorNewFiles.SetCaption(u"停止监视新文件");
+    SetControlText(Item(btn_MonitorNewFiles), u"停止监视新文件");
     SetCaption(AppName + u" " + gAppVer + u"    [监视模式]");
-    mni_StartStopMonitor.SetEnabled(true);
+    EnableMenuItem(pm_Tray.Get(), mni_StartStopMonitor, MF_BYCOMMAND | MF_ENABLED);
     CheckArrivals();
 }
 
 void TfrmQuenbrook::StopMonitor()
 {
     EndWatch();
-    btn_MonitorNewFiles.SetCaption(u"监视新接收的文件");
+    SetControlText(Item(btn_MonitorNewFiles), u"监视新接收的文件");
     SetCaption(AppName + u" " + gAppVer);
-    mni_StartStopMonitor.SetEnabled(false);
+    EnableMenuItem(pm_Tray.Get(), mni_StartStopMonitor, MF_BYCOMMAND | MF_GRAYED);
 }
 
 // The watch's handle and thread end here; what it still had to report is dropped.
@@ -73,7 +75,7 @@ void TfrmQuenbrook::EndWatch()
 {
     if (!FWatch)
         return;
-    Platform().windows->KillTimer(Handle(), kWatchTimer);
+    KillTimer(hwnd_, kWatchTimer);
     FWatch.reset();
     ShowWatchState();
 }
@@ -82,7 +84,7 @@ void TfrmQuenbrook::ReviewWatch()
 {
     if (!FWatch)
         return;
-    FWatch->Review();
+    Guard([this] { FWatch->Review(); });
     CheckArrivals();
 }
 
@@ -99,7 +101,7 @@ void TfrmQuenbrook::CheckArrivals()
             const std::optional<String> path = FWatch->NextArrival();
             if (!path)
                 break;
-            Application.Guard([&] { ClearReadOnlyOfArrival(*path); });
+            Guard([&] { ClearReadOnlyOfArrival(*path); });
         }
     }
     ShowWatchState();
@@ -107,13 +109,14 @@ void TfrmQuenbrook::CheckArrivals()
 
 void TfrmQuenbrook::ShowWatchState()
 {
-    TrayIcon.SetHint(FWatch ? WatchTip(Application.Title, FWatch->Account(), FWatch->Month(), FWatch->Waiting())
-                            : String());
+    TrayIcon.SetTip(FWatch ? WatchTip(ApplicationTitle, FWatch->Account(), FWatch->Month(), FWatch->Waiting())
+                           : ApplicationTitle);
 }
 
-void TfrmQuenbrook::WMPowerBroadcast(TMessage& Message)
+// The session ends once this returns: the watch is ended first. A session end that was called
+// off leaves it running.
+void TfrmQuenbrook::WMEndSession(bool ending)
 {
-    if (Message.WParam == PBT_APMRESUMEAUTOMATIC_ || Message.WParam == PBT_APMRESUMESUSPEND_)
-        ReviewWatch();
-    DefaultHandler(Message);
+    if (ending)
+        EndWatch();
 }

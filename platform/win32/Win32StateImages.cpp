@@ -1,6 +1,6 @@
 #include "platform/win32/Win32StateImages.h"
 
-#include "platform/ComCtrls.h"
+#include "platform/win32/Win32StateImages.h"
 #include "platform/win32/Win32Theme.h"
 
 namespace {

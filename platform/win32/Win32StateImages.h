@@ -6,4 +6,6 @@
 
 #include "platform/win32/Win32UiHandles.h"
 
+enum TNodeCheckState { ncsNone = 0, ncsUnchecked = 1, ncsChecked = 2, ncsPartial = 3, ncsDimmed = 4, ncsExclusion = 5 };
+
 ImageListHandle CreateCheckStateImages(HWND tree);

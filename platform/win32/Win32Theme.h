@@ -3,7 +3,7 @@
 // runs elevated and links no DLL that could be found in its own folder instead.
 #include <windows.h>
 
-#include "platform/ComCtrls.h"
+#include "platform/win32/Win32StateImages.h"
 
 // The classic look for one window (its colours are then the ones it is given).
 void DisableVisualStyle(HWND window);

@@ -2,8 +2,6 @@
 
 #include <cassert>
 
-#include "platform/Forms.h"
-#include "platform/win32/Win32Gdi.h"
 #include "platform/win32/Win32Theme.h"
 #include "platform/win32/WideText.h"
 
@@ -31,9 +29,10 @@ Win32Tooltip::Win32Tooltip(HWND owner)
         return;
     // Hints are drawn in the program's hint font and colour, which a themed tooltip ignores.
     DisableVisualStyle(window_.Get());
-    font_ = CreateFontFor(Screen.HintFont);
+    font_.Reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI"));
     SendMessageW(window_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    SetTextColor(Screen.HintFont.Color);
+    SetTextColor(GetSysColor(COLOR_INFOTEXT));
     // A maximum width is what makes a tooltip break its text at line breaks.
     SendMessageW(window_.Get(), TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN));
 }
@@ -62,8 +61,8 @@ void Win32Tooltip::Remove(HWND control)
     tools_.erase(control);
 }
 
-void Win32Tooltip::SetTextColor(TColor color)
+void Win32Tooltip::SetTextColor(COLORREF color)
 {
     if (window_)
-        SendMessageW(window_.Get(), TTM_SETTIPTEXTCOLOR, ColorRef(color), 0);
+        SendMessageW(window_.Get(), TTM_SETTIPTEXTCOLOR, color, 0);
 }

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/Classes.h"
+#include "platform/Text.h"
 #include "platform/win32/Win32UiHandles.h"
 
 class Win32Tooltip {
@@ -18,7 +18,7 @@ public:
     void Set(HWND control, const String& text);
     void Remove(HWND control);
     bool Has(HWND control) const { return tools_.count(control) != 0; }
-    void SetTextColor(TColor color);
+    void SetTextColor(COLORREF color);
 
 private:
     // The window goes before the font it draws with: members end in reverse order.

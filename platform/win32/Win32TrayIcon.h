@@ -4,21 +4,33 @@
 // Its messages go to a hidden window of its own; it is removed when the icon object goes. A start
 // at logon can come before the notification area exists, and Explorer can restart: while the icon
 // is meant to be visible, a refused add is retried on a timer, and a new taskbar gets it again.
+// A left click and a right click go to the handlers; while the program is busy the icon takes
+// no click.
 #include <windows.h>
 
-#include "platform/Menus.h"
+#include <functional>
+
 #include "platform/Services.h"
 #include "platform/win32/Win32UiHandles.h"
 
-class Win32TrayPeer : public TTrayIcon::Peer {
+class Win32TrayIcon {
 public:
-    explicit Win32TrayPeer(TTrayIcon& icon);
-    ~Win32TrayPeer() override;
-    Win32TrayPeer(const Win32TrayPeer&) = delete;
-    Win32TrayPeer& operator=(const Win32TrayPeer&) = delete;
+    Win32TrayIcon();
+    ~Win32TrayIcon();
+    Win32TrayIcon(const Win32TrayIcon&) = delete;
+    Win32TrayIcon& operator=(const Win32TrayIcon&) = delete;
 
-    void VisibleChanged(TTrayIcon& icon) override;
-    void HintChanged(TTrayIcon& icon) override;
+    void Show();
+    void Hide();
+    bool Visible() const { return visible_; }
+    // The tooltip; an icon that is not shown takes it when it is added.
+    void SetTip(const String& tip);
+    const String& Tip() const { return tip_; }
+
+    std::function<void()> OnClick;
+    std::function<void(POINT at)> OnRightClick;
+    std::function<bool()> IsBusy;
+
     HWND Hwnd() const { return window_.Get(); }  // where the icon's messages go
     static bool IsIconWindow(HWND window);      // an icon's window of this program
     bool Shown() const { return shown_; }
@@ -34,9 +46,10 @@ private:
     void Add();
     void Remove();
 
-    TTrayIcon& icon_;
     OwnedWindow window_;
     IconHandle image_;
     UINT taskbarCreated_ = 0;
+    String tip_;
+    bool visible_ = false;
     bool shown_ = false;
 };

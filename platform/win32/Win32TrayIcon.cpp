@@ -1,10 +1,8 @@
-#include "platform/win32/Win32TrayPeer.h"
+#include "platform/win32/Win32TrayIcon.h"
 
 #include <shellapi.h>
 
-#include "platform/Forms.h"
 #include "platform/win32/Shell32.h"
-#include "platform/win32/Win32Guard.h"
 #include "platform/win32/Win32WindowClass.h"
 #include "platform/win32/WideText.h"
 
@@ -25,7 +23,7 @@ HICON LoadSmallMainIcon()
 
 }  // namespace
 
-Win32TrayPeer::Win32TrayPeer(TTrayIcon& icon) : icon_(icon), image_(LoadSmallMainIcon())
+Win32TrayIcon::Win32TrayIcon() : image_(LoadSmallMainIcon())
 {
     RegisterWindowClass(kWindowClass, WindowProc);
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
@@ -37,40 +35,46 @@ Win32TrayPeer::Win32TrayPeer(TTrayIcon& icon) : icon_(icon), image_(LoadSmallMai
         ChangeWindowMessageFilterEx(window_.Get(), taskbarCreated_, MSGFLT_ALLOW, nullptr);
 }
 
-Win32TrayPeer::~Win32TrayPeer()
+Win32TrayIcon::~Win32TrayIcon()
 {
     Remove();
     if (window_)
         SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, 0);
 }
 
-void Win32TrayPeer::VisibleChanged(TTrayIcon& icon)
+void Win32TrayIcon::Show()
 {
-    if (icon.Visible())
-        Add();
-    else
-        Remove();
+    visible_ = true;
+    Add();
 }
 
-// An icon that is not shown takes the tip when it is added.
-void Win32TrayPeer::HintChanged(TTrayIcon&)
+void Win32TrayIcon::Hide()
 {
+    visible_ = false;
+    Remove();
+}
+
+void Win32TrayIcon::SetTip(const String& tip)
+{
+    if (tip == tip_)
+        return;
+    tip_ = tip;
     if (shown_)
         Platform().shell->NotifyIcon(NotifyIconAction::Modify, IconData());
 }
 
-NotifyIconData Win32TrayPeer::IconData() const
+NotifyIconData Win32TrayIcon::IconData() const
 {
     NotifyIconData data;
     data.window = reinterpret_cast<WindowHandle>(window_.Get());
     data.id = kIconId;
     data.callbackMessage = kCallbackMessage;
     data.icon = reinterpret_cast<std::uintptr_t>(image_.Get());
-    data.tip = icon_.Hint().empty() ? Application.Title : icon_.Hint();
+    data.tip = tip_;
     return data;
 }
 
-void Win32TrayPeer::Add()
+void Win32TrayIcon::Add()
 {
     if (shown_ || !window_)
         return;
@@ -85,7 +89,7 @@ void Win32TrayPeer::Add()
         SetTimer(window_.Get(), kRetryTimer, kRetryMilliseconds, nullptr);
 }
 
-void Win32TrayPeer::Remove()
+void Win32TrayIcon::Remove()
 {
     if (window_)
         KillTimer(window_.Get(), kRetryTimer);
@@ -101,36 +105,37 @@ void Win32TrayPeer::Remove()
     shown_ = false;
 }
 
-bool Win32TrayPeer::IsIconWindow(HWND window)
+bool Win32TrayIcon::IsIconWindow(HWND window)
 {
     return window && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == WindowProc;
 }
 
-LRESULT CALLBACK Win32TrayPeer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK Win32TrayIcon::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = WindowObject<Win32TrayPeer>(window, message, lParam);
+    auto* self = WindowObject<Win32TrayIcon>(window, message, lParam);
     if (self && message != WM_NCCREATE && self->Message(message, wParam, lParam))
         return 0;
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool Win32TrayPeer::Message(UINT message, WPARAM wParam, LPARAM lParam)
+bool Win32TrayIcon::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kCallbackMessage) {
         // The shell's report of a click reaches us in the middle of a long piece of work, whose
         // turns take it: acted on, it would open the window or the menu inside that work.
-        const TForm* main = Application.MainForm();
-        if (main && main->Busy())
+        if (IsBusy && IsBusy())
             return true;
         switch (LOWORD(lParam)) {
         case WM_LBUTTONUP:
-            RunHandler([this] { icon_.Click(); });
+            if (OnClick)
+                OnClick();
             break;
         case WM_RBUTTONUP: {
             POINT at{};
             GetCursorPos(&at);
             SetForegroundWindow(window_.Get());
-            RunHandler([this, at] { icon_.RightClick(at.x, at.y); });
+            if (OnRightClick)
+                OnRightClick(at);
             break;
         }
         default:
@@ -144,7 +149,7 @@ bool Win32TrayPeer::Message(UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == taskbarCreated_ && taskbarCreated_ != 0) {
         // A new shell starts with an empty notification area, whether or not the last add worked.
-        if (icon_.Visible()) {
+        if (visible_) {
             shown_ = false;
             Add();
         }

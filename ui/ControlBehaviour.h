@@ -1,0 +1,13 @@
+#pragma once
+// What two kinds of control do beyond the system's own: report the mouse coming and going, and
+// be a tool button that is clicked without taking the focus. Each is a comctl32 subclass.
+#include <windows.h>
+
+// Sent to the parent as WM_COMMAND notification codes, with the control's id.
+constexpr WORD kMouseEnter = 0x7F01;
+constexpr WORD kMouseLeave = 0x7F02;
+
+void ReportMouseEnterAndLeave(HWND control);
+// A push button that never takes the focus: it answers the mouse alone and reports BN_CLICKED
+// for a press released over it.
+void MakeSpeedButton(HWND button);

@@ -1,0 +1,34 @@
+#include "ui/ErrorReport.h"
+
+#include "platform/Exception.h"
+#include "platform/Services.h"
+#include "ui/fQuenbrook.h"
+
+String ApplicationTitle;
+
+int ShowMessageBox(const String& text, const String& caption, unsigned flags)
+{
+    const WindowHandle owner = frmQuenbrook ? reinterpret_cast<WindowHandle>(frmQuenbrook->Handle()) : 0;
+    return Platform().dialogs->ShowMessageBox(owner, text, caption, flags);
+}
+
+void ShowErrorReport(const String& text)
+{
+    String shown = text;
+    // A full stop goes after a text that does not end in one (or in a character before it).
+    // System texts in Chinese end in their own full stop, exclamation or question mark.
+    const auto endsSentence = [](char16_t last) {
+        return last <= u'.' || last == u'\u3002' || last == u'\uFF01' || last == u'\uFF1F';
+    };
+    if (!shown.empty() && !endsSentence(shown.back()))
+        shown += u'.';
+    ShowMessageBox(shown, ApplicationTitle, MB_OK | MB_ICONERROR);
+}
+
+void HandleException(const std::exception& error)
+{
+    if (auto* known = dynamic_cast<const Exception*>(&error))
+        ShowErrorReport(known->Message());
+    else
+        ShowErrorReport(FromUtf8(error.what()));
+}
