@@ -67,5 +67,5 @@ void TfrmQuenbrook::LoadSettings()
 
 void TfrmQuenbrook::SaveSettings()
 {
-    SaveSettingsChoices(ShownChoices(), mmo_tmp);
+    SaveSettingsChoices(ShownChoices());
 }

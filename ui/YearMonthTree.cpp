@@ -9,8 +9,7 @@ void FillYearMonthTree()
     TTreeView& tree = frmQuenbrook->tv_YearMonth;
 
     // The folders are asked for first: a failing listing leaves the tree as it was.
-    const String folderList = GetYearMonthDirs(u"AllYearMonths");
-    const std::vector<String> paths = folderList.empty() ? std::vector<String>{} : SplitAt(folderList, u'|');
+    const std::vector<String> paths = ShownAccountMonthDirs(MonthMode::AllYearMonths);
 
     tree.BeginUpdate();
     tree.Clear();

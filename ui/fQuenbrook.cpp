@@ -165,7 +165,7 @@ void TfrmQuenbrook::FormCreate(TObject*)
         FindStoreRoots();                           // 3
         FillWxIdList(cbb_WxIDList);                 // 4
         cbb_WxIDList.SetItemIndex(0);
-        OpenSettingsStore(mmo_tmp);                 // 5, 6, 7
+        OpenSettingsStore();                 // 5, 6, 7
         LoadSettings();                             // 8
         HandleAutoRunArgument();                    // 9
     } catch (...) {
@@ -269,11 +269,11 @@ void TfrmQuenbrook::cbb_WxIDListChange(TObject*)
 void TfrmQuenbrook::btn_AddAttributesClick(TObject*)
 {
     BatchProgressView progress(*this);
-    ChangeFilesAttrs(u"Add", progress);
+    ChangeCheckedFilesAttrs(u"Add", progress);
 }
 
 void TfrmQuenbrook::btn_DelAttributesClick(TObject*)
 {
     BatchProgressView progress(*this);
-    ChangeFilesAttrs(u"Del", progress);
+    ChangeCheckedFilesAttrs(u"Del", progress);
 }

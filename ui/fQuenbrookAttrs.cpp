@@ -1,5 +1,7 @@
 #include "ui/fQuenbrookAttrs.h"
 
+#include <utility>
+
 #include "attrs/AttributeWord.h"
 #include "attrs/ChangeFilesAttrs.h"
 #include "common/uCommon.h"
@@ -23,31 +25,26 @@ std::uint32_t CheckedAttributeMask(const TfrmQuenbrook& form)
     return mask;
 }
 
-String FolderListOfCheckedMode(const TfrmQuenbrook& form)
+std::vector<String> FoldersOfCheckedMode(const TfrmQuenbrook& form)
 {
-    String list;
-    if (form.rb_CurMonth.Checked())
-        list = GetYearMonthDirs(u"CurMonth");
-    if (form.rb_AllMonthsOfCurYear.Checked())
-        list = GetYearMonthDirs(u"AllMonthsOfCurYear");
-    if (form.rb_AllYearMonths.Checked())
-        list = GetYearMonthDirs(u"AllYearMonths");
-    if (form.rb_LastYearMonth.Checked())
-        list = GetYearMonthDirs(u"LastYearMonth");
-    if (form.rb_CustomYearMonth.Checked())
-        list = GetYearMonthDirs(u"CustomYearMonths");
-    return list;
+    const std::pair<const TRadioButton*, MonthMode> modes[] = {
+        {&form.rb_CurMonth, MonthMode::CurMonth},
+        {&form.rb_AllMonthsOfCurYear, MonthMode::AllMonthsOfCurYear},
+        {&form.rb_AllYearMonths, MonthMode::AllYearMonths},
+        {&form.rb_LastYearMonth, MonthMode::LastYearMonth},
+        {&form.rb_CustomYearMonth, MonthMode::CustomYearMonths},
+    };
+    // Every checked button is asked, the last one's folders kept: none checked names none.
+    std::vector<String> folders;
+    for (const auto& [button, mode] : modes)
+        if (button->Checked())
+            folders = ShownAccountMonthDirs(mode);
+    return folders;
 }
 
 }  // namespace
 
-void ChangeFilesAttrs(const String& Operation)
-{
-    NoBatchProgress unwatched;
-    ChangeFilesAttrs(Operation, unwatched);
-}
-
-void ChangeFilesAttrs(const String& Operation, BatchProgress& Progress)
+void ChangeCheckedFilesAttrs(const String& Operation, BatchProgress& Progress)
 {
     const TfrmQuenbrook& form = *frmQuenbrook;
 
@@ -59,10 +56,10 @@ void ChangeFilesAttrs(const String& Operation, BatchProgress& Progress)
     }
 
     // 2. Folder list.
-    const String folderList = FolderListOfCheckedMode(form);
+    const std::vector<String> folders = FoldersOfCheckedMode(form);
 
     // 3, 4, 5. Folders, their files, each file's word.
-    const BatchCounts counts = ChangeFilesAttrs(folderList, mask, SameText(Operation, u"Del"), Progress);
+    const BatchCounts counts = ChangeFilesAttrs(folders, mask, SameText(Operation, u"Del"), Progress);
 
     // 6. Summary.
     Application.MessageBox(u"已处理 \r\r文件夹：" + IntToStr(counts.folders) + u" 个" + u"\r" + u"文件：" +

@@ -7,5 +7,4 @@
 // Sets ("Add", or any text but "Del") or clears ("Del", any case) the checked attribute bits of
 // every file directly in the month folders of the checked mode, then reports the counts. Progress
 // goes to the given watcher while the files are worked on, before the summary.
-void ChangeFilesAttrs(const String& Operation, BatchProgress& Progress);
-void ChangeFilesAttrs(const String& Operation);
+void ChangeCheckedFilesAttrs(const String& Operation, BatchProgress& Progress);

@@ -2,7 +2,6 @@
 
 #include "common/uCommon.h"
 #include "platform/Services.h"
-#include "store/MonthFolders.h"
 #include "store/WeChatFilesRoot.h"
 #include "store/XWeChatFilesRoot.h"
 #include "ui/fQuenbrook.h"
@@ -53,7 +52,7 @@ String AccountFileDir()
     return gWeChatFilesDir + u"\\" + name + u"\\FileStorage\\File";
 }
 
-String GetYearMonthDirs(const String& Mode)
+std::vector<String> ShownAccountMonthDirs(MonthMode Mode)
 {
     const String fileDir = AccountFileDir();
     return GetYearMonthDirs(fileDir, Mode, Platform().clock->Today(), CheckedTreeMonths(frmQuenbrook->tv_YearMonth));

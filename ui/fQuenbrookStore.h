@@ -5,6 +5,7 @@
 
 #include "platform/StdCtrls.h"
 #include "store/Accounts.h"
+#include "store/MonthFolders.h"
 
 // The accounts the account box lists, in its order.
 extern std::vector<Account> gAccounts;
@@ -13,5 +14,5 @@ extern std::vector<Account> gAccounts;
 void FillWxIdList(TComboBox& Combo);
 // The month-folder parent of the account shown in the account box.
 String AccountFileDir();
-// The FolderList of a month mode for the account shown, today's date and the checked tree months.
-String GetYearMonthDirs(const String& Mode);
+// The month folders of a mode for the account shown, today's date and the checked tree months.
+std::vector<String> ShownAccountMonthDirs(MonthMode Mode);

@@ -38,7 +38,7 @@ void TfrmQuenbrook::btn_MonitorNewFilesClick(TObject*)
 void TfrmQuenbrook::StartMonitor(bool WaitForFolder)
 {
     // 1. This month's folder: the user who asks is told when it is missing.
-    if (!WaitForFolder && !Platform().fs->DirectoryExists(GetYearMonthDirs(u"curMonth"))) {
+    if (!WaitForFolder && !Platform().fs->DirectoryExists(ShownAccountMonthDirs(MonthMode::CurMonth).front())) {
         Application.MessageBox(u"该账号下不存在当月文件夹\r无法监视", u"文件夹不存在", 0x30);
         return;
     }
