@@ -6,13 +6,13 @@
 class BatchProgress {
 public:
     virtual ~BatchProgress() = default;
-    // The folder list has this many pieces; pieces that name no folder are passed over.
+    // The folder list has this many entries; entries that name no folder are passed over.
     virtual void Begin(std::size_t folders) = 0;
-    // The piece at this index (from 0) names a folder, whose listing holds this many files.
+    // The entry at this index (from 0) names a folder, whose listing holds this many files.
     virtual void Folder(std::size_t index, std::size_t files) = 0;
     // One more file of the current folder has been handled, counted or not.
     virtual void File() = 0;
-    // Every piece is done; the summary follows. A batch that ends with an error never gets here.
+    // Every entry is done; the summary follows. A batch that ends with an error never gets here.
     virtual void End() = 0;
 };
 

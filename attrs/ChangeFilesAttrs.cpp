@@ -38,21 +38,15 @@ bool ChangeFile(const String& file, std::uint32_t mask, bool clear)
 
 }  // namespace
 
-BatchCounts ChangeFilesAttrs(const String& FolderList, std::uint32_t Mask, bool Clear)
-{
-    NoBatchProgress unwatched;
-    return ChangeFilesAttrs(FolderList, Mask, Clear, unwatched);
-}
-
-BatchCounts ChangeFilesAttrs(const String& FolderList, std::uint32_t Mask, bool Clear, BatchProgress& Progress)
+BatchCounts ChangeFilesAttrs(const std::vector<String>& Folders, std::uint32_t Mask, bool Clear,
+                             BatchProgress& Progress)
 {
     BatchCounts counts;
-    if (FolderList.empty())
+    if (Folders.empty())
         return counts;
-    const std::vector<String> pieces = SplitAt(FolderList, u'|');
-    Progress.Begin(pieces.size());
-    for (std::size_t index = 0; index < pieces.size(); ++index) {
-        const String folder = TrimPathChars(pieces[index], u" \\");
+    Progress.Begin(Folders.size());
+    for (std::size_t index = 0; index < Folders.size(); ++index) {
+        const String folder = TrimPathChars(Folders[index], u" \\");
         if (!Platform().fs->DirectoryExists(folder))
             continue;
         ++counts.folders;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "attrs/BatchProgress.h"
 #include "platform/Text.h"
@@ -10,7 +11,8 @@ struct BatchCounts {
 };
 
 // Sets (Clear false) or clears the bits of Mask in the word of every file directly in each
-// existing folder of FolderList; a folder whose files cannot be listed counts with none.
-// Progress goes to the given watcher, folder by folder and file by file.
-BatchCounts ChangeFilesAttrs(const String& FolderList, std::uint32_t Mask, bool Clear, BatchProgress& Progress);
-BatchCounts ChangeFilesAttrs(const String& FolderList, std::uint32_t Mask, bool Clear);
+// existing folder of Folders (each taken without surrounding spaces and trailing backslashes);
+// a folder whose files cannot be listed counts with none. Progress goes to the given watcher,
+// folder by folder and file by file; an empty list tells it nothing.
+BatchCounts ChangeFilesAttrs(const std::vector<String>& Folders, std::uint32_t Mask, bool Clear,
+                             BatchProgress& Progress);

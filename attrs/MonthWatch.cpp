@@ -19,7 +19,7 @@ MonthWatch::MonthWatch(String account, String monthParent, WindowHandle window, 
 
 String MonthWatch::CurrentMonthFolder() const
 {
-    return GetYearMonthDirs(parent_, u"curMonth", Platform().clock->Today(), {});
+    return GetYearMonthDirs(parent_, MonthMode::CurMonth, Platform().clock->Today(), {}).front();
 }
 
 String MonthWatch::Month() const { return LastPathComponent(folder_); }

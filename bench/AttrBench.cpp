@@ -162,13 +162,17 @@ double Seconds(void (*run)())
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void Batch() { ChangeFilesAttrs(u"Del"); }
+void Batch()
+{
+    NoBatchProgress unwatched;
+    ChangeCheckedFilesAttrs(u"Del", unwatched);
+}
 
 // The batch as the main window's buttons run it, showing its progress.
 void BatchShown()
 {
     BatchProgressView progress(*frmQuenbrook);
-    ChangeFilesAttrs(u"Del", progress);
+    ChangeCheckedFilesAttrs(u"Del", progress);
 }
 
 // The times of one contender over all rounds.

@@ -81,17 +81,14 @@ String SettingsFileNameFor(const String& exePath)
     return exePath.substr(0, dot) + u".ini";
 }
 
-void OpenSettingsStore(TMemo& scratch)
+void OpenSettingsStore()
 {
     gIniFileName = SettingsFileNameFor(Platform().process->ExePath());
 
     if (Platform().fs->FileExists(gIniFileName)) {
         TEncoding* encoding = GetFileEncoding(gIniFileName);
-        if (encoding != TEncoding::UTF8()) {
-            scratch.SetText(LoadTextFile(gIniFileName, encoding));
-            SaveTextFile(gIniFileName, scratch.Text(), TEncoding::UTF8());
-            scratch.Clear();
-        }
+        if (encoding != TEncoding::UTF8())
+            SaveTextFile(gIniFileName, LoadTextFile(gIniFileName, encoding), TEncoding::UTF8());
     }
 
     gMemIni = std::make_unique<TMemIniFile>(gIniFileName, TEncoding::UTF8());
@@ -115,7 +112,7 @@ void NoteStartupEnd(const SettingsChoices& shown, bool completed)
     gSavedKeys = 0;
 }
 
-void SaveSettingsChoices(const SettingsChoices& shown, TMemo& scratch)
+void SaveSettingsChoices(const SettingsChoices& shown)
 {
     const unsigned keys = UsersKeys(shown);
     if (keys == 0)
@@ -123,7 +120,7 @@ void SaveSettingsChoices(const SettingsChoices& shown, TMemo& scratch)
     // A start-up error may have come before the store was opened; open it now, so that the
     // file's other sections and keys are kept and a non-UTF-8 file is converted first.
     if (!gMemIni)
-        OpenSettingsStore(scratch);
+        OpenSettingsStore();
 
     gMemIni->WriteString(kMain, u"Ver", gAppVer);
     if (keys & kAccountKey)

@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "platform/IniFiles.h"
-#include "platform/StdCtrls.h"
 
 extern String gIniFileName;
 extern std::unique_ptr<TMemIniFile> gMemIni;
@@ -18,9 +17,8 @@ struct SettingsChoices {
     bool AutoRun = false;
 };
 
-// Start-up steps 5 to 7: the settings file's path, its normalisation to UTF-8 through the
-// scratch text control, the store.
-void OpenSettingsStore(TMemo& scratch);
+// Start-up steps 5 to 7: the settings file's path, its normalisation to UTF-8, the store.
+void OpenSettingsStore();
 // The executable's path with the extension of its file name replaced by ".ini".
 String SettingsFileNameFor(const String& exePath);
 
@@ -33,7 +31,7 @@ SettingsChoices ReadSettingsChoices();
 void NoteStartupEnd(const SettingsChoices& shown, bool completed);
 // The choices into the store, then the store into the file (opened first if start-up never got
 // to it). Throws EFCreateError, leaving the file as it was.
-void SaveSettingsChoices(const SettingsChoices& shown, TMemo& scratch);
+void SaveSettingsChoices(const SettingsChoices& shown);
 // Whether the close may write or remove the autorun entry: the wish and, to write it, the account
 // must be the user's own, not what a start-up cut short left in the window.
 bool CloseMayApplyAutoRun(const SettingsChoices& shown);

@@ -43,16 +43,6 @@ std::vector<Account> WeChatFilesAccounts(const String& Root)
     return accounts;
 }
 
-String GetWxIdList(const String& Root)
-{
-    String result;
-    for (const Account& account : WeChatFilesAccounts(Root))
-        result += u'\r' + account.name;
-    if (!result.empty())
-        result.erase(0, 1);
-    return result;
-}
-
 std::vector<Account> XWeChatFilesAccounts(const String& Root)
 {
     std::vector<Account> accounts;

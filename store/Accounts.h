@@ -10,8 +10,6 @@ struct Account {
     String monthFolderParent;
 };
 
-// The qualifying account folder names of a "WeChat Files" root, joined by CR, in enumeration order.
-String GetWxIdList(const String& Root);
 // The accounts of a "WeChat Files" root: month folders in "FileStorage\File".
 std::vector<Account> WeChatFilesAccounts(const String& Root);
 // The accounts of an "xwechat_files" root: every folder holding "msg\file", in enumeration order.

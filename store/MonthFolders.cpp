@@ -21,46 +21,71 @@ String FourDigits(int n)
 
 String MonthName(const LocalDate& date) { return FourDigits(date.year) + u"-" + TwoDigits(date.month); }
 
-// "|" + path for every sub-folder of Dir whose name matches, in enumeration order.
-String MatchingSubFolders(const String& dir, const String& pattern)
+// Every sub-folder of dir whose name matches, in enumeration order.
+std::vector<String> MatchingSubFolders(const String& dir, const String& pattern)
 {
     TPerlRegEx regex;
     regex.RegEx = pattern;
-    String result;
+    std::vector<String> result;
     for (const String& path : GetDirectories(dir)) {
         regex.Subject = LastPathComponent(path);
         if (regex.Match())
-            result += u"|" + path;
+            result.push_back(path);
     }
     return result;
 }
 
-String CheckedMonthFolders(const String& fileDir, const std::vector<String>& months)
+std::vector<String> CheckedMonthFolders(const String& fileDir, const std::vector<String>& months)
 {
-    String result;
+    std::vector<String> result;
     for (const String& month : months)
-        result += u"|" + fileDir + u"\\" + month;
+        result.push_back(fileDir + u"\\" + month);
     return result;
+}
+
+std::vector<String> OneOrNone(const String& folder)
+{
+    return folder.empty() ? std::vector<String>{} : std::vector<String>{folder};
+}
+
+// The list ends without a backslash: a month name that is empty (or only backslashes) names no
+// folder of its own, and at the end of the list it goes, taking the backslashes before it.
+void TrimTrailingBackslashes(std::vector<String>& folders)
+{
+    while (!folders.empty()) {
+        String& last = folders.back();
+        while (!last.empty() && last.back() == u'\\')
+            last.pop_back();
+        if (!last.empty())
+            return;
+        folders.pop_back();
+    }
 }
 
 }  // namespace
 
-String GetYearMonthDirs(const String& FileDir, const String& Mode, const LocalDate& Today,
-                        const std::vector<String>& CheckedMonths)
+std::vector<String> GetYearMonthDirs(const String& FileDir, MonthMode Mode, const LocalDate& Today,
+                                     const std::vector<String>& CheckedMonths)
 {
-    String result;
-    if (SameText(Mode, u"curMonth"))
-        result = FileDir + u"\\" + MonthName(Today);
-    else if (SameText(Mode, u"AllMonthsOfCurYear"))
+    std::vector<String> result;
+    switch (Mode) {
+    case MonthMode::CurMonth:
+        result = {FileDir + u"\\" + MonthName(Today)};
+        break;
+    case MonthMode::AllMonthsOfCurYear:
         result = MatchingSubFolders(FileDir, u"^" + FourDigits(Today.year) + u"-[01]\\d$");
-    else if (SameText(Mode, u"AllYearMonths"))
+        break;
+    case MonthMode::AllYearMonths:
         result = MatchingSubFolders(FileDir, kAnyMonthPattern);
-    else if (SameText(Mode, u"LastYearMonth"))
-        result = GetLatestYearMonthDir(FileDir);
-    else if (SameText(Mode, u"CustomYearMonths"))
+        break;
+    case MonthMode::LastYearMonth:
+        result = OneOrNone(GetLatestYearMonthDir(FileDir));
+        break;
+    case MonthMode::CustomYearMonths:
         result = CheckedMonthFolders(FileDir, CheckedMonths);
-    if (!result.empty())
-        result = TrimPathChars(result, u"|\\");
+        break;
+    }
+    TrimTrailingBackslashes(result);
     return result;
 }
 

@@ -4,9 +4,12 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 
-// The FolderList of a month mode ("curMonth", "AllMonthsOfCurYear", "AllYearMonths",
-// "LastYearMonth", "CustomYearMonths", compared without regard to ASCII case) below an account's
-// month-folder parent; CheckedMonths are the month names picked by hand.
-String GetYearMonthDirs(const String& FileDir, const String& Mode, const LocalDate& Today,
-                        const std::vector<String>& CheckedMonths);
+// Which month folders of an account a batch works on, as the five radio buttons name them.
+enum class MonthMode { CurMonth, AllMonthsOfCurYear, AllYearMonths, LastYearMonth, CustomYearMonths };
+
+// The month folders of a mode below an account's month-folder parent, in enumeration order (the
+// custom months in the order given); CheckedMonths are the month names picked by hand. This
+// month's folder is named whether or not it is there.
+std::vector<String> GetYearMonthDirs(const String& FileDir, MonthMode Mode, const LocalDate& Today,
+                                     const std::vector<String>& CheckedMonths);
 String GetLatestYearMonthDir(const String& FileDir);

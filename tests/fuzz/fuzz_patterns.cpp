@@ -51,7 +51,7 @@ MemoryPlatform& World()
 
 String Folded(const String& s) { return AsciiLowerCase(s); }
 
-// Windows refuses these in a name; "|" would also break a FolderList apart.
+// Windows refuses these in a name.
 String Sanitized(String name)
 {
     for (char16_t& c : name)
@@ -107,18 +107,18 @@ bool IsMonthName(const String& name, const String& year = String())
     return name[0] == u'2' && name[1] == u'0' && name[2] >= u'1' && name[2] <= u'3' && IsDigit(name[3]);
 }
 
-String JoinPaths(const String& dir, const std::vector<String>& names)
+std::vector<String> PathsOf(const String& dir, const std::vector<String>& names)
 {
-    String list;
+    std::vector<String> paths;
     for (const String& name : names)
-        list += (list.empty() ? u"" : u"|") + dir + u"\\" + name;
-    return list;
+        paths.push_back(dir + u"\\" + name);
+    return paths;
 }
 
-void RequireWellFormed(const String& list, const char* what)
+void RequireWellFormed(const std::vector<String>& folders, const char* what)
 {
-    Require(list.empty() || (list.front() != u'|' && list.back() != u'|'), what);
-    Require(list.find(u"||") == String::npos, what);
+    for (const String& folder : folders)
+        Require(!folder.empty() && folder.back() != u'\\', what);
 }
 
 String FourDigits(int n)
@@ -204,9 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Account& account : accounts)
         if (account.hasFileFolder && IsAccountName(account.name))
             expectedAccounts.push_back(account.name);
-    const String list = GetWxIdList(kRoot);
-    Require(list.empty() || (list.front() != u'\r' && list.back() != u'\r'), "account list ends");
-    const std::vector<String> listed = list.empty() ? std::vector<String>{} : SplitAt(list, u'\r');
+    std::vector<String> listed;
+    for (const ::Account& account : WeChatFilesAccounts(kRoot))
+        listed.push_back(account.name);
     Require(listed == expectedAccounts, "accounts listed");
     for (const String& name : listed) {
         Require(accountAt.count(Folded(name)) == 1 && accounts[accountAt[Folded(name)]].name == name,
@@ -228,13 +228,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The five modes.
     const String year = FourDigits(world.clock.date.year);
     const String thisMonth = year + u"-" + (world.clock.date.month < 10 ? u"0" : u"") + IntToStr(world.clock.date.month);
-    Require(GetYearMonthDirs(u"curMonth") == fileDir + u"\\" + thisMonth, "curMonth");
-    Require(GetYearMonthDirs(u"CURMONTH") == fileDir + u"\\" + thisMonth, "mode names ignore ASCII case");
+    Require(ShownAccountMonthDirs(MonthMode::CurMonth) == std::vector<String>{fileDir + u"\\" + thisMonth}, "CurMonth");
 
-    const String all = GetYearMonthDirs(u"AllYearMonths");
-    RequireWellFormed(all, "AllYearMonths ends");
-    Require(all == JoinPaths(fileDir, monthFolders), "AllYearMonths");
-    for (const String& path : all.empty() ? std::vector<String>{} : SplitAt(all, u'|')) {
+    const std::vector<String> all = ShownAccountMonthDirs(MonthMode::AllYearMonths);
+    RequireWellFormed(all, "AllYearMonths entries");
+    Require(all == PathsOf(fileDir, monthFolders), "AllYearMonths");
+    for (const String& path : all) {
         Require(world.fs.DirectoryExists(path), "an AllYearMonths path is a folder");
         Require(IsMonthName(LastPathComponent(path)), "an AllYearMonths name is a month");
     }
@@ -244,16 +243,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const String& name : folders)
         if (IsMonthName(name, year))
             ofThisYear.push_back(name);
-    const String thisYear = GetYearMonthDirs(u"AllMonthsOfCurYear");
-    RequireWellFormed(thisYear, "AllMonthsOfCurYear ends");
-    Require(thisYear == JoinPaths(fileDir, ofThisYear), "AllMonthsOfCurYear");
+    const std::vector<String> thisYear = ShownAccountMonthDirs(MonthMode::AllMonthsOfCurYear);
+    RequireWellFormed(thisYear, "AllMonthsOfCurYear entries");
+    Require(thisYear == PathsOf(fileDir, ofThisYear), "AllMonthsOfCurYear");
 
     String latest;
     for (const String& name : monthFolders)
         if (latest.empty() || CompareText(name, latest) > 0)
             latest = name;
     const String latestPath = latest.empty() ? String() : fileDir + u"\\" + latest;
-    Require(GetYearMonthDirs(u"LastYearMonth") == latestPath, "LastYearMonth");
+    const std::vector<String> last = ShownAccountMonthDirs(MonthMode::LastYearMonth);
+    Require(last == (latest.empty() ? std::vector<String>{} : std::vector<String>{latestPath}), "LastYearMonth");
     Require(GetLatestYearMonthDir(fileDir) == latestPath, "GetLatestYearMonthDir");
     Require(GetLatestYearMonthDir(u"  " + fileDir + u"\\\\ ") == latestPath, "GetLatestYearMonthDir trims");
 
@@ -269,10 +269,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checked.push_back(tree.Item(i).text);
         }
     }
-    const String custom = GetYearMonthDirs(u"CustomYearMonths");
-    RequireWellFormed(custom, "CustomYearMonths ends");
-    Require(custom == JoinPaths(fileDir, checked), "CustomYearMonths");
-
-    Require(GetYearMonthDirs(u"NoSuchMode").empty(), "an unknown mode names nothing");
+    const std::vector<String> custom = ShownAccountMonthDirs(MonthMode::CustomYearMonths);
+    RequireWellFormed(custom, "CustomYearMonths entries");
+    Require(custom == PathsOf(fileDir, checked), "CustomYearMonths");
     return 0;
 }

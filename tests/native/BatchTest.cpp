@@ -111,7 +111,8 @@ TEST_F(BatchTest, OperationTextIsComparedWithoutCase)
     } cases[] = {{u"del", 0x20}, {u"DEL", 0x20}, {u"Add", 0x21}, {u"anything", 0x21}, {u"Dele", 0x21}};
     for (const auto& c : cases) {
         p.fs.MakeFile(file, 0x21);
-        Application.Guard([&] { ChangeFilesAttrs(c.operation); });
+        NoBatchProgress unwatched;
+        Application.Guard([&] { ChangeCheckedFilesAttrs(c.operation, unwatched); });
         EXPECT_EQ(Word(file), c.after) << U8(c.operation);
     }
 }

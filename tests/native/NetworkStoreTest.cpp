@@ -4,6 +4,7 @@
 #include "platform/Encoding.h"
 #include "store/MonthFolders.h"
 #include "tests/native/AppFixture.h"
+#include "tests/native/Joined.h"
 
 namespace {
 
@@ -74,16 +75,16 @@ protected:
         ASSERT_TRUE(Boxes().empty()) << LastBoxText();
     }
 
-    std::string Dirs(const String& mode) { return U8(GetYearMonthDirs(mode)); }
+    std::string Dirs(MonthMode mode) { return Joined(ShownAccountMonthDirs(mode)); }
 };
 
 TEST_P(NetworkStoreTest, MonthFoldersKeepTheShare)
 {
     StartOnTheShare();
-    EXPECT_EQ(Dirs(u"curMonth"), U8(Month(u"2024-05")));
-    EXPECT_EQ(Dirs(u"LastYearMonth"), U8(Month(u"2024-05")));
-    EXPECT_EQ(Dirs(u"AllMonthsOfCurYear"), U8(Month(u"2024-04") + u"|" + Month(u"2024-05")));
-    EXPECT_EQ(Dirs(u"AllYearMonths"), U8(Month(u"2024-04") + u"|" + Month(u"2024-05") + u"|" + Month(u"2023-12")));
+    EXPECT_EQ(Dirs(MonthMode::CurMonth), U8(Month(u"2024-05")));
+    EXPECT_EQ(Dirs(MonthMode::LastYearMonth), U8(Month(u"2024-05")));
+    EXPECT_EQ(Dirs(MonthMode::AllMonthsOfCurYear), Joined({Month(u"2024-04"), Month(u"2024-05")}));
+    EXPECT_EQ(Dirs(MonthMode::AllYearMonths), Joined({Month(u"2024-04"), Month(u"2024-05"), Month(u"2023-12")}));
     EXPECT_EQ(U8(GetLatestYearMonthDir(FileDir() + u"\\\\ ")), U8(Month(u"2024-05")));
 
     // The tree shows the share's months, and a checked one is the share's folder.
@@ -92,7 +93,7 @@ TEST_P(NetworkStoreTest, MonthFoldersKeepTheShare)
     ASSERT_EQ(tree.Count(), 4);
     EXPECT_EQ(U8(tree.Item(3).text), "2023-12");
     tree.SetChecked(3, true);
-    EXPECT_EQ(Dirs(u"CustomYearMonths"), U8(Month(u"2023-12")));
+    EXPECT_EQ(Dirs(MonthMode::CustomYearMonths), U8(Month(u"2023-12")));
 
     Choose(F().mni_OpenFolder);
     ASSERT_EQ(p.shell.executed.size(), 1u);

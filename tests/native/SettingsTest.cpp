@@ -138,7 +138,7 @@ TEST_F(SettingsTest, FilesInOtherEncodingsAreRewrittenAsUtf8)
         EXPECT_EQ(IniBytes(), expected);
         EXPECT_EQ(U8(F().cbb_WxIDList.Text()), "wxid_abc");
         EXPECT_TRUE(F().rb_LastYearMonth.Checked());
-        EXPECT_EQ(U8(F().mmo_tmp.Text()), c.rewritten ? "" : "mmo_tmp");
+        EXPECT_EQ(U8(F().mmo_tmp.Text()), "mmo_tmp") << "the conversion holds its text in no control";
     }
 }
 

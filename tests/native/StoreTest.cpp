@@ -3,6 +3,7 @@
 #include "store/MonthFolders.h"
 #include "ui/fQuenbrookStore.h"
 #include "tests/native/AppFixture.h"
+#include "tests/native/Joined.h"
 
 namespace {
 const String kShellFolders = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -10,6 +11,14 @@ const String kAppData = u"C:\\Users\\me\\AppData\\Roaming";
 const String kConfigFile = u"C:\\Users\\me\\AppData\\Roaming\\Tencent\\WeChat\\All Users\\config\\3ebffe94.ini";
 
 Bytes AnsiBytes(const String& text) { return TEncoding::ANSI()->GetBytes(text); }
+
+std::vector<String> Names(const std::vector<Account>& accounts)
+{
+    std::vector<String> names;
+    for (const Account& account : accounts)
+        names.push_back(account.name);
+    return names;
+}
 }  // namespace
 
 class RootDiscoveryTest : public AppTest {
@@ -158,23 +167,23 @@ TEST_F(AccountTest, WhichFolderNamesAreAccounts)
         {u"1abcdef", false},    {u"ab cdef", false},     {u"All Users", false},
         {u"abcdef ghi", true},
     };
-    String expected;
+    std::vector<String> expected;
     for (const auto& c : cases) {
         AddAccount(c.name);
         if (c.listed)
-            expected += (expected.empty() ? u"" : u"\r") + String(c.name);
+            expected.push_back(c.name);
     }
     p.fs.MakeDir(root + u"\\wxid_nofiles\\FileStorage");
     p.fs.MakeFile(root + u"\\wxid_afile");
-    EXPECT_EQ(U8(GetWxIdList(root)), U8(expected));
+    EXPECT_EQ(Joined(Names(WeChatFilesAccounts(root))), Joined(expected));
 }
 
 TEST_F(AccountTest, EnumerationOrderIsKept)
 {
     for (const char16_t* name : {u"zeta_account", u"wxid_b", u"alpha_account"})
         AddAccount(name);
-    EXPECT_EQ(U8(GetWxIdList(root)), "zeta_account\rwxid_b\ralpha_account");
-    EXPECT_EQ(U8(GetWxIdList(u"D:\\Nowhere")), "");
+    EXPECT_EQ(Joined(Names(WeChatFilesAccounts(root))), "zeta_account | wxid_b | alpha_account");
+    EXPECT_TRUE(WeChatFilesAccounts(u"D:\\Nowhere").empty());
 }
 
 TEST_F(AccountTest, NestedRootListsEverySubFolderWithFiles)
@@ -183,7 +192,7 @@ TEST_F(AccountTest, NestedRootListsEverySubFolderWithFiles)
     p.fs.MakeDir(nested + u"\\1x\\FileStorage\\File");
     p.fs.MakeDir(nested + u"\\ab\\FileStorage\\File");
     p.fs.MakeDir(nested + u"\\nofiles");
-    EXPECT_EQ(U8(GetWxIdList(nested)), "1x\rab");
+    EXPECT_EQ(Joined(Names(WeChatFilesAccounts(nested))), "1x | ab");
 }
 
 TEST_F(AccountTest, RefreshKeepsTheListWhenNothingIsFound)
@@ -222,11 +231,11 @@ protected:
         Start();
     }
     String Dir(const char16_t* month) { return FileDir(u"wxid_a") + u"\\" + month; }
-    std::string Dirs(const char16_t* mode)
+    std::string Dirs(MonthMode mode)
     {
-        String result;
-        Application.Guard([&] { result = GetYearMonthDirs(mode); });
-        return U8(result);
+        std::vector<String> result;
+        Application.Guard([&] { result = ShownAccountMonthDirs(mode); });
+        return Joined(result);
     }
 };
 
@@ -235,23 +244,21 @@ TEST_F(MonthFolderTest, EveryModeInMayAndJune2024)
     SetUpStore();
     struct Case {
         int month;
-        const char16_t* mode;
-        String expected;
+        MonthMode mode;
+        std::vector<String> expected;
     } cases[] = {
-        {5, u"curMonth", Dir(u"2024-05")},
-        {5, u"CURMONTH", Dir(u"2024-05")},
-        {5, u"AllMonthsOfCurYear", Dir(u"2024-05") + u"|" + Dir(u"2024-01")},
-        {5, u"AllYearMonths", Dir(u"2024-05") + u"|" + Dir(u"2023-11") + u"|" + Dir(u"2024-01")},
-        {5, u"LastYearMonth", Dir(u"2024-05")},
-        {5, u"CustomYearMonths", u""},
-        {5, u"NoSuchMode", u""},
-        {6, u"curMonth", Dir(u"2024-06")},
-        {6, u"AllMonthsOfCurYear", Dir(u"2024-05") + u"|" + Dir(u"2024-01")},
-        {6, u"LastYearMonth", Dir(u"2024-05")},
+        {5, MonthMode::CurMonth, {Dir(u"2024-05")}},
+        {5, MonthMode::AllMonthsOfCurYear, {Dir(u"2024-05"), Dir(u"2024-01")}},
+        {5, MonthMode::AllYearMonths, {Dir(u"2024-05"), Dir(u"2023-11"), Dir(u"2024-01")}},
+        {5, MonthMode::LastYearMonth, {Dir(u"2024-05")}},
+        {5, MonthMode::CustomYearMonths, {}},
+        {6, MonthMode::CurMonth, {Dir(u"2024-06")}},
+        {6, MonthMode::AllMonthsOfCurYear, {Dir(u"2024-05"), Dir(u"2024-01")}},
+        {6, MonthMode::LastYearMonth, {Dir(u"2024-05")}},
     };
     for (const auto& c : cases) {
         p.clock.date = {2024, c.month, 1};
-        EXPECT_EQ(Dirs(c.mode), U8(c.expected)) << U8(c.mode) << " in month " << c.month;
+        EXPECT_EQ(Dirs(c.mode), Joined(c.expected)) << static_cast<int>(c.mode) << " in month " << c.month;
     }
 }
 
@@ -261,8 +268,8 @@ TEST_F(MonthFolderTest, OnlyFoldersNamedLikeMonthsCount)
     AddAccount(u"wxid_a", {u"2024-5", u"2009-12", u"2040-01", u"2024-05-old", u"2024-00", u"2024-13", u"2024-12"});
     p.fs.MakeFile(FileDir(u"wxid_a") + u"\\2025-01");
     Start();
-    EXPECT_EQ(Dirs(u"AllYearMonths"), U8(Dir(u"2024-00") + u"|" + Dir(u"2024-13") + u"|" + Dir(u"2024-12")));
-    EXPECT_EQ(Dirs(u"LastYearMonth"), U8(Dir(u"2024-13")));
+    EXPECT_EQ(Dirs(MonthMode::AllYearMonths), Joined({Dir(u"2024-00"), Dir(u"2024-13"), Dir(u"2024-12")}));
+    EXPECT_EQ(Dirs(MonthMode::LastYearMonth), U8(Dir(u"2024-13")));
     EXPECT_EQ(U8(GetLatestYearMonthDir(u"  " + FileDir(u"wxid_a") + u"\\\\ ")), U8(Dir(u"2024-13")));
 }
 
@@ -276,9 +283,9 @@ TEST_F(MonthFolderTest, CustomModeTakesCheckedNodesWithTheAccountOfTheMoment)
     F().tv_YearMonth.SetChecked(0, true);
     F().tv_YearMonth.SetChecked(2, true);
     F().tv_YearMonth.SetCheckState(1, ncsDimmed);
-    EXPECT_EQ(Dirs(u"CustomYearMonths"), U8(Dir(u"2024-02")));
+    EXPECT_EQ(Dirs(MonthMode::CustomYearMonths), U8(Dir(u"2024-02")));
     F().cbb_WxIDList.SetItemIndex(1);
-    EXPECT_EQ(Dirs(u"CustomYearMonths"), U8(FileDir(u"wxid_b") + u"\\2024-02"));
+    EXPECT_EQ(Dirs(MonthMode::CustomYearMonths), U8(FileDir(u"wxid_b") + u"\\2024-02"));
 }
 
 TEST_F(MonthFolderTest, NoAccountChosen)
@@ -286,12 +293,12 @@ TEST_F(MonthFolderTest, NoAccountChosen)
     Start();
     gWeChatFilesDir = root;
     const String fileDir = root + u"\\\\FileStorage\\File";
-    EXPECT_EQ(Dirs(u"curMonth"), U8(fileDir + u"\\2024-05"));
-    EXPECT_EQ(Dirs(u"LastYearMonth"), "");
-    EXPECT_EQ(Dirs(u"AllYearMonths"), "");
+    EXPECT_EQ(Dirs(MonthMode::CurMonth), U8(fileDir + u"\\2024-05"));
+    EXPECT_EQ(Dirs(MonthMode::LastYearMonth), "");
+    EXPECT_EQ(Dirs(MonthMode::AllYearMonths), "");
     EXPECT_EQ(LastBoxText(), U8(u"The specified path was not found\r\n[" + fileDir + u"]."));
     Boxes().clear();
-    EXPECT_EQ(Dirs(u"AllMonthsOfCurYear"), "");
+    EXPECT_EQ(Dirs(MonthMode::AllMonthsOfCurYear), "");
     EXPECT_EQ(Boxes().size(), 1u);
 }
 

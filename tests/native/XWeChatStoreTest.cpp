@@ -6,6 +6,7 @@
 #include "store/Accounts.h"
 #include "store/MonthFolders.h"
 #include "tests/native/AppFixture.h"
+#include "tests/native/Joined.h"
 #include "ui/fQuenbrookAttrs.h"
 
 namespace {
@@ -260,22 +261,41 @@ TEST_F(XWeChatTest, MonthModesOfAPlainFolderNeedNoWindow)
 {
     const String fileDir = MsgFile(u"kenny_blog_ba4b");
     AddXAccount(u"kenny_blog_ba4b", {u"2024-05", u"2023-11", u"2024-01", u"misc"});
-    const auto dir = [&](const char16_t* month) { return U8(fileDir + u"\\" + month); };
+    const auto dir = [&](const char16_t* month) { return fileDir + u"\\" + month; };
     struct Case {
-        const char16_t* mode;
+        String parent;
+        MonthMode mode;
         LocalDate today;
         std::vector<String> checked;
-        std::string expected;
+        std::vector<String> expected;
     } cases[] = {
-        {u"curMonth", {2024, 6, 1}, {}, dir(u"2024-06")},
-        {u"AllMonthsOfCurYear", {2024, 6, 1}, {}, dir(u"2024-05") + "|" + dir(u"2024-01")},
-        {u"AllYearMonths", {2024, 6, 1}, {}, dir(u"2024-05") + "|" + dir(u"2023-11") + "|" + dir(u"2024-01")},
-        {u"LastYearMonth", {2024, 6, 1}, {}, dir(u"2024-05")},
-        {u"CustomYearMonths", {2024, 6, 1}, {u"2023-11", u"2024-05"}, dir(u"2023-11") + "|" + dir(u"2024-05")},
-        {u"customyearmonths", {2024, 6, 1}, {}, ""},
+        {fileDir, MonthMode::CurMonth, {2024, 6, 1}, {}, {dir(u"2024-06")}},
+        {fileDir, MonthMode::CurMonth, {987, 3, 1}, {}, {dir(u"0987-03")}},
+        {fileDir, MonthMode::AllMonthsOfCurYear, {2024, 6, 1}, {}, {dir(u"2024-05"), dir(u"2024-01")}},
+        {fileDir, MonthMode::AllMonthsOfCurYear, {2022, 6, 1}, {}, {}},
+        {fileDir, MonthMode::AllYearMonths, {2024, 6, 1}, {}, {dir(u"2024-05"), dir(u"2023-11"), dir(u"2024-01")}},
+        {fileDir, MonthMode::LastYearMonth, {2024, 6, 1}, {}, {dir(u"2024-05")}},
+        {MsgFile(u"nobody"), MonthMode::LastYearMonth, {2024, 6, 1}, {}, {}},
+        {fileDir, MonthMode::CustomYearMonths, {2024, 6, 1}, {u"2023-11", u"2024-05"}, {dir(u"2023-11"), dir(u"2024-05")}},
+        {fileDir, MonthMode::CustomYearMonths, {2024, 6, 1}, {}, {}},
+        // Names the tree never shows: an empty one names the parent itself, and at the end of the
+        // list it loses its backslash.
+        {fileDir, MonthMode::CustomYearMonths, {2024, 6, 1}, {u"", u"2024-05"}, {fileDir + u"\\", dir(u"2024-05")}},
+        {fileDir, MonthMode::CustomYearMonths, {2024, 6, 1}, {u"2024-05", u""}, {dir(u"2024-05"), fileDir}},
+        {fileDir, MonthMode::CustomYearMonths, {2024, 6, 1}, {u"2024-05", u"\\", u""},
+         {dir(u"2024-05"), fileDir + u"\\\\", fileDir}},
+        // No parent: the month names stand behind the backslash that joined them, and at the end
+        // of the list one that was nothing but backslashes goes altogether.
+        {u"", MonthMode::CurMonth, {2024, 6, 1}, {}, {u"\\2024-06"}},
+        {u"", MonthMode::CustomYearMonths, {2024, 6, 1}, {u"", u""}, {}},
+        {u"", MonthMode::CustomYearMonths, {2024, 6, 1}, {u"2024-05", u"\\", u""}, {u"\\2024-05"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(U8(GetYearMonthDirs(fileDir, c.mode, c.today, c.checked)), c.expected) << U8(c.mode);
+    for (const auto& c : cases) {
+        const std::vector<String> folders = GetYearMonthDirs(c.parent, c.mode, c.today, c.checked);
+        EXPECT_EQ(folders.size(), c.expected.size()) << Joined(folders);
+        EXPECT_EQ(Joined(folders), Joined(c.expected))
+            << static_cast<int>(c.mode) << " below " << U8(c.parent) << ", " << Joined(c.checked);
+    }
 }
 
 TEST_F(XWeChatTest, BatchOfAPlainFolderListNeedsNoWindow)
@@ -284,17 +304,18 @@ TEST_F(XWeChatTest, BatchOfAPlainFolderListNeedsNoWindow)
     AddXAccount(u"kenny_blog_ba4b", {u"2024-05"});
     p.fs.MakeFile(may + u"\\a.docx", 0x21);
     p.fs.MakeFile(may + u"\\b.pdf", 0x27);
-    const String list = may + u"|" + MsgFile(u"kenny_blog_ba4b") + u"\\2024-04";
+    const std::vector<String> list = {may, MsgFile(u"kenny_blog_ba4b") + u"\\2024-04"};
+    NoBatchProgress unwatched;
 
-    BatchCounts counts = ChangeFilesAttrs(list, 0x1 | 0x4, true);
+    BatchCounts counts = ChangeFilesAttrs(list, 0x1 | 0x4, true, unwatched);
     EXPECT_EQ(counts.folders, 1);
     EXPECT_EQ(counts.files, 2);
     EXPECT_EQ(p.fs.RawAttributes(may + u"\\a.docx"), 0x20u);
     EXPECT_EQ(p.fs.RawAttributes(may + u"\\b.pdf"), 0x22u);
 
-    counts = ChangeFilesAttrs(list, 0x2, false);
+    counts = ChangeFilesAttrs(list, 0x2, false, unwatched);
     EXPECT_EQ(p.fs.RawAttributes(may + u"\\a.docx"), 0x22u);
-    EXPECT_EQ(ChangeFilesAttrs(u"", 0x1, true).folders, 0);
+    EXPECT_EQ(ChangeFilesAttrs({}, 0x1, true, unwatched).folders, 0);
 }
 
 TEST_F(XWeChatTest, EveryModeAndTheBatchOnAWeChat4Account)

@@ -1,5 +1,6 @@
 #include "ui/fQuenbrookStore.h"
 #include "tests/native/AppFixture.h"
+#include "tests/native/Joined.h"
 
 class YearMonthTreeTest : public AppTest {
 protected:
@@ -130,9 +131,9 @@ TEST_F(YearMonthTreeTest, DimmedMonthCountsAsNotChecked)
     ClickText(2);
     EXPECT_EQ(Tree().CheckState(0), ncsDimmed) << "one of two checked";
     F().rb_CustomYearMonth.SetChecked(true);
-    String list;
-    Application.Guard([&] { list = GetYearMonthDirs(u"CustomYearMonths"); });
-    EXPECT_EQ(U8(list), U8(FileDir(u"wxid_a") + u"\\2024-02"));
+    std::vector<String> list;
+    Application.Guard([&] { list = ShownAccountMonthDirs(MonthMode::CustomYearMonths); });
+    EXPECT_EQ(Joined(list), U8(FileDir(u"wxid_a") + u"\\2024-02"));
 }
 
 TEST_F(YearMonthTreeTest, AccountWithoutMonths)
@@ -143,9 +144,9 @@ TEST_F(YearMonthTreeTest, AccountWithoutMonths)
     EXPECT_EQ(Tree().CheckState(0), ncsChecked);
     ClickText(0);
     EXPECT_EQ(Tree().CheckState(0), ncsUnchecked);
-    String list;
-    Application.Guard([&] { list = GetYearMonthDirs(u"CustomYearMonths"); });
-    EXPECT_EQ(U8(list), "");
+    std::vector<String> list{u"untouched"};
+    Application.Guard([&] { list = ShownAccountMonthDirs(MonthMode::CustomYearMonths); });
+    EXPECT_TRUE(list.empty()) << Joined(list);
 }
 
 TEST_F(YearMonthTreeTest, NoAccountShowsTheErrorAndKeepsTheTree)

@@ -57,7 +57,7 @@ TEST(CompareText, OrdinalWithAsciiFoldingOnly)
         const char16_t* b;
         int sign;
     } cases[] = {
-        {u"curMonth", u"CURMONTH", 0},
+        {u"FileStorage", u"FILESTORAGE", 0},
         {u"wxid_ABC", u"WXID_abc", 0},
         {u"é", u"É", 1},  // U+00E9 > U+00C9: not folded
         {u"2024-13", u"2024-12", 1},

@@ -89,7 +89,7 @@ TEST_F(ProgramSettingsTest, OtherEncodingsAreRewrittenAsUtf8WithTheirTextKept)
         const std::string now = iniFile.Content().value_or("<no file>");
         ASSERT_EQ(now.substr(0, 3), kUtf8Mark);
         EXPECT_EQ(U8(FromUtf8(now.substr(3))), U8(c.text));
-        EXPECT_EQ(U8(F().mmo_tmp.Text()), "") << "the scratch buffer is emptied";
+        EXPECT_EQ(U8(F().mmo_tmp.Text()), "mmo_tmp") << "the conversion holds its text in no control";
         ExpectHandEditedChoicesShown();
         EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
     }
