@@ -67,7 +67,7 @@ void CenterOnScreen(HWND window)
 TfrmAbout::TfrmAbout(HWND owner) : fonts_(kWindowFont), linkColour_(kBlue)
 {
     frmAbout = this;
-    if (!RegisterWindowClass(kClassName, WndProc, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true}))
+    if (!RegisterWindowClass(kClassName, WndProc, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true, GetSysColorBrush(COLOR_BTNFACE)}))
         throw Exception(WindowNotMadeText(LastErrorMessage()));
     RECT outer{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
@@ -144,7 +144,7 @@ void TfrmAbout::FormShow()
 
 void TfrmAbout::FormMouseDown()
 {
-    DragWindow(hwnd_);
+    DragWindow(reinterpret_cast<WindowHandle>(hwnd_));
 }
 
 void TfrmAbout::lbl_SiteLinkMouseEnter(int id)

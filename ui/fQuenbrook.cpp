@@ -8,6 +8,8 @@
 #include "platform/win32/SystemError.h"
 #include "platform/win32/Win32WindowClass.h"
 #include "store/StoreRoots.h"
+#include "store/WeChatFilesRoot.h"
+#include "store/XWeChatFilesRoot.h"
 #include "ui/ControlBehaviour.h"
 #include "ui/ErrorReport.h"
 #include "ui/fAbout.h"
@@ -113,7 +115,7 @@ void CenterOnScreen(HWND window)
 TfrmQuenbrook::TfrmQuenbrook() : fonts_(kWindowFont)
 {
     frmQuenbrook = this;
-    if (!RegisterWindowClass(kClassName, WndProc, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true}))
+    if (!RegisterWindowClass(kClassName, WndProc, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true, GetSysColorBrush(COLOR_BTNFACE)}))
         throw Exception(WindowNotMadeText(LastErrorMessage()));
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     if (!CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"Quenbrook", style, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -368,12 +370,12 @@ void TfrmQuenbrook::ShowPopupMenu(HMENU menu, POINT at)
 
 void TfrmQuenbrook::FormMouseDown()
 {
-    DragWindow(hwnd_);
+    DragWindow(reinterpret_cast<WindowHandle>(hwnd_));
 }
 
 void TfrmQuenbrook::grp_SelecteYearMonthMouseDown()
 {
-    DragWindow(hwnd_);
+    DragWindow(reinterpret_cast<WindowHandle>(hwnd_));
 }
 
 void TfrmQuenbrook::lbl_AboutMouseEnter()

@@ -78,6 +78,8 @@ public:
     const MonthWatch* Watch() const { return FWatch.get(); }
     const Win32TrayIcon& Tray() const { return TrayIcon; }
     HMENU TrayMenu() const { return pm_Tray.Get(); }
+    HMENU OperateFolderMenu() const { return pm_OperateFolder.Get(); }
+    const YearMonthTree& Tree() const { return tree_; }
     void SetHintColour(COLORREF colour) { tooltip_->SetTextColor(colour); }
 
     // The handlers, as the window procedure calls them.

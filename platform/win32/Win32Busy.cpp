@@ -1,6 +1,6 @@
 #include "platform/win32/Win32Busy.h"
 
-#include "platform/win32/Win32TrayPeer.h"
+#include "platform/win32/Win32TrayIcon.h"
 
 namespace {
 
@@ -36,9 +36,9 @@ bool PutBackQuit(const MSG& msg)
 // the queue they would be acted on after the work.
 BOOL CALLBACK HandleIconReports(HWND window, LPARAM)
 {
-    if (!Win32TrayPeer::IsIconWindow(window))
+    if (!Win32TrayIcon::IsIconWindow(window))
         return TRUE;
-    constexpr UINT report = Win32TrayPeer::kCallbackMessage;
+    constexpr UINT report = Win32TrayIcon::kCallbackMessage;
     MSG msg{};
     while (::PeekMessageW(&msg, window, report, report, PM_REMOVE)) {
         if (PutBackQuit(msg))

@@ -13,6 +13,7 @@ bool RegisterWindowClass(const wchar_t* name, WNDPROC procedure, const WindowCla
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = look.cursor;
+    windowClass.hbrBackground = look.background;
     if (look.mainIcon) {
         // Shared icons live as long as the module: the class never frees them.
         windowClass.hIcon = LoadMainIcon(0, 0, LR_DEFAULTSIZE | LR_SHARED);

@@ -7,6 +7,7 @@ struct WindowClassLook {
     UINT style = 0;
     HCURSOR cursor = nullptr;
     bool mainIcon = false;  // the program's icon, large and small
+    HBRUSH background = nullptr;
 };
 
 // Registers the class unless this module already has one of that name; false when it cannot.

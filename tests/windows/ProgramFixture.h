@@ -10,11 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <windowsx.h>
+
+#include <memory>
+
 #include "common/uCommon.h"
-#include "platform/Forms.h"
 #include "tests/support/memory/MemoryServices.h"
-#include "platform/win32/Win32Backend.h"
-#include "platform/win32/Win32ControlPeer.h"
 #include "platform/win32/Win32Services.h"
 #include "settings/AutoRun.h"
 #include "settings/Settings.h"
@@ -22,9 +23,10 @@
 #include "store/XWeChatFilesRoot.h"
 #include "tests/windows/SavedState.h"
 #include "tests/windows/ScratchFolder.h"
+#include "ui/ErrorReport.h"
+#include "ui/Program.h"
 #include "ui/fAbout.h"
 #include "ui/fQuenbrook.h"
-#include "ui/fQuenbrookStore.h"
 
 // Text as a Windows program of the users' code page writes it.
 inline std::string CodePage936(const String& text)
@@ -67,8 +69,10 @@ protected:
     Win32Services real;
     RecordingDialogs dialogs;
     ProcessWithArguments process;
-    Win32Backend backend;
     ScratchFolder scratch;
+    std::unique_ptr<TfrmQuenbrook> main;
+    std::unique_ptr<TfrmAbout> about;
+    bool quit = false;  // the loop saw WM_QUIT: the program has ended
 
     SavedRegistryValue appData{HKEY_CURRENT_USER, kShellFolders, u"AppData"};
     SavedRegistryValue personal{HKEY_CURRENT_USER, kShellFolders, u"Personal"};
@@ -86,10 +90,7 @@ protected:
         services.dialogs = &dialogs;
         services.process = &process;
         SetPlatform(services);
-        Application.SetBackend(&backend);
-        Application.Title = u"Quenbrook";
-        Screen.SetPeer(backend.ScreenPeer());
-        frmQuenbrook = nullptr;  // another suite's program may have left its pointer
+        ApplicationTitle = u"Quenbrook";
         Stop();
 
         // Nothing of the prefix's own folders: no WeChat configuration, no Documents store.
@@ -101,8 +102,6 @@ protected:
     ~ProgramTest() override
     {
         Stop();
-        Application.SetBackend(nullptr);
-        Screen.SetPeer(nullptr);
         SetPlatform(Services{});
     }
 
@@ -111,24 +110,24 @@ protected:
     {
         Stop();
         process.extra = std::move(arguments);
-        Application.Initialize();
-        Application.MainFormOnTaskBar = true;
-        Application.CreateForm(frmQuenbrook);
-        Application.CreateForm(frmAbout);
+        main = std::make_unique<TfrmQuenbrook>();
+        about = std::make_unique<TfrmAbout>(main->Handle());
     }
 
     // The program gone, as if it had ended, so that the next Start is a fresh run. Its watch
     // ends with its window.
     void Stop()
     {
-        Screen.SetCursor(crDefault);
-        Application.Reset();
-        frmQuenbrook = nullptr;
-        frmAbout = nullptr;
+        about.reset();
+        main.reset();
+        // What the program left in the queue belongs to no window now.
+        MSG msg{};
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        quit = false;
         gAppVer.clear();
         gWeChatFilesDir.clear();
         gXWeChatFilesDir.clear();
-        gAccounts.clear();
         gIniFileName.clear();
         gMemIni.reset();
         dialogs.boxes.clear();
@@ -137,11 +136,21 @@ protected:
     // The loop's first turn shows the main window; in front, so that it takes clicks.
     void Show()
     {
-        F().Show();
-        SetForegroundWindow(Hwnd(F()));
+        ::ShowWindow(F().Handle(), SW_SHOW);
+        ::SetForegroundWindow(F().Handle());
         Pump();
     }
-    void Pump() { Application.ProcessMessages(); }
+    // One turn of the program's message loop: what is queued now.
+    void Pump()
+    {
+        MSG msg{};
+        while (!quit && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                quit = true;
+            else
+                DispatchQueuedMessage(msg);
+        }
+    }
     // The message loop turns until the condition holds or the time is up; whether it holds.
     bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 15000)
     {
@@ -180,7 +189,7 @@ protected:
         return static_cast<int>(code);
     }
 
-    TfrmQuenbrook& F() { return *frmQuenbrook; }
+    TfrmQuenbrook& F() const { return *main; }
 
     String AccountFileDir(const String& account) const { return root + u"\\" + account + u"\\FileStorage\\File"; }
     String AddAccount(const String& account, std::initializer_list<const char16_t*> months = {})
@@ -202,13 +211,7 @@ protected:
         return UIntToStr(now.wYear) + u"-" + (month.size() < 2 ? u"0" : u"") + month;
     }
 
-    static HWND Hwnd(const TControl& control)
-    {
-        if (auto* form = dynamic_cast<const TForm*>(&control))
-            return reinterpret_cast<HWND>(form->Handle());
-        auto* peer = Win32ControlPeer::Of(control);
-        return peer ? peer->Hwnd() : nullptr;
-    }
+    HWND Hwnd(int id) const { return main->Item(id); }
     static String TextOf(HWND window)
     {
         const int length = ::GetWindowTextLengthW(window);
@@ -216,22 +219,52 @@ protected:
         text.resize(static_cast<std::size_t>(::GetWindowTextW(window, &text[0], length + 1)));
         return S(text);
     }
-    static bool WindowChecked(const TControl& control)
+    bool Checked(int id) const { return ::SendMessageW(Hwnd(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    String Text(int id) const { return TextOf(Hwnd(id)); }
+    String Caption() const { return TextOf(F().Handle()); }
+    bool Visible(int id) const { return ::IsWindowVisible(Hwnd(id)) != FALSE; }
+    // The account box's entries and the one it shows.
+    std::vector<String> Items() const
     {
-        return ::SendMessageW(Hwnd(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        std::vector<String> items;
+        const HWND box = Hwnd(cbb_WxIDList);
+        const int count = ComboBox_GetCount(box);
+        for (int i = 0; i < count; ++i) {
+            std::wstring text(static_cast<std::size_t>(ComboBox_GetLBTextLen(box, i)) + 1, L'\0');
+            text.resize(static_cast<std::size_t>(ComboBox_GetLBText(box, i, &text[0])));
+            items.push_back(S(text));
+        }
+        return items;
+    }
+    int ItemIndex() const { return ComboBox_GetCurSel(Hwnd(cbb_WxIDList)); }
+    bool MenuEnabled(HMENU menu, UINT item) const
+    {
+        return !(::GetMenuState(menu, item, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+    }
+    bool MenuChecked(HMENU menu, UINT item) const
+    {
+        return (::GetMenuState(menu, item, MF_BYCOMMAND) & MF_CHECKED) != 0;
     }
 
     // What the user does to the real windows.
-    static void ClickButton(const TControl& button) { ::SendMessageW(Hwnd(button), BM_CLICK, 0, 0); }
-    static void ClickSpeedButton(const TControl& button)
+    void Click(int id) const { ::SendMessageW(Hwnd(id), BM_CLICK, 0, 0); }
+    // Sets a check box as a click would, when it is not so already.
+    void SetCheck(int id, bool checked) const
     {
-        ::SendMessageW(Hwnd(button), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-        ::SendMessageW(Hwnd(button), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        if (Checked(id) != checked)
+            Click(id);
     }
-    // The drop-down list's own report of a pick, as it sends it to its parent.
-    static void PickEntry(const TComboBox& combo, int index)
+    void ClickSpeedButton(int id) const
     {
-        const HWND box = Hwnd(combo);
+        ::SendMessageW(Hwnd(id), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        ::SendMessageW(Hwnd(id), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    // A menu item chosen: the menu's command, as the window gets it.
+    void Choose(UINT item) const { ::SendMessageW(F().Handle(), WM_COMMAND, MAKEWPARAM(item, 0), 0); }
+    // The drop-down list's own report of a pick, as it sends it to its parent.
+    void PickEntry(int index) const
+    {
+        const HWND box = Hwnd(cbb_WxIDList);
         ::SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
         ::SendMessageW(::GetParent(box), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(box), CBN_SELCHANGE),
                        reinterpret_cast<LPARAM>(box));
