@@ -170,13 +170,6 @@ public:
     virtual std::optional<String> PickFolder(WindowHandle owner, const String& title) = 0;
 };
 
-class InputService {
-public:
-    virtual ~InputService() = default;
-    virtual Point CursorPos() = 0;   // screen coordinates
-    virtual bool ShiftDown() = 0;    // GetKeyState(VK_SHIFT) high bit
-};
-
 class WindowService {
 public:
     virtual ~WindowService() = default;
@@ -210,7 +203,6 @@ struct Services {
     ClockService* clock = nullptr;
     ProcessService* process = nullptr;
     DialogService* dialogs = nullptr;
-    InputService* input = nullptr;
     WindowService* windows = nullptr;
     BusyService* busy = nullptr;
     TaskSchedulerService* tasks = nullptr;

@@ -5,7 +5,6 @@
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32FolderWatch.h"
-#include "platform/win32/Win32Input.h"
 #include "platform/win32/Win32Process.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32Shell.h"
@@ -19,7 +18,6 @@ struct Win32Services {
     Win32Clock clock;
     Win32Process process;
     Win32Dialogs dialogs;
-    Win32Input input;
     Win32Windows windows;
     Win32Busy busy;
     Win32TaskScheduler tasks;

@@ -3,11 +3,8 @@
 MemoryPlatform::MemoryPlatform()
 {
     shell.shellFolders = &registry;
-    SetPlatform(Services{&fs, &registry, &shell, &clock, &process, &dialogs, &input, &windows, &busy, &tasks, &watches});
+    SetPlatform(Services{&fs, &registry, &shell, &clock, &process, &dialogs, &windows, &busy, &tasks, &watches});
     Connect();
-    Application.Reset();
-    Application.SetBackend(&backend);
-    Application.Title = u"Quenbrook";
 }
 
 void MemoryPlatform::Connect()
@@ -20,8 +17,6 @@ void MemoryPlatform::Connect()
 
 MemoryPlatform::~MemoryPlatform()
 {
-    Application.Reset();
-    Application.SetBackend(nullptr);
     shell.shellFolders = &registry;
     SetPlatform(Services{});
 }

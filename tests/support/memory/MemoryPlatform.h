@@ -11,12 +11,10 @@ struct MemoryPlatform {
     FixedClock clock;
     MemoryProcess process;
     RecordingDialogs dialogs;
-    MemoryInput input;
     MemoryWindows windows;
     MemoryBusy busy{windows};
     MemoryTaskScheduler tasks;
     MemoryFolderWatches watches{windows, fs};
-    MemoryBackend backend{windows};
 
     MemoryPlatform();
     ~MemoryPlatform();

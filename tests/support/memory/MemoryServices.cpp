@@ -85,10 +85,7 @@ std::optional<String> RecordingDialogs::PickFolder(WindowHandle, const String& t
 std::intptr_t MemoryWindows::SendMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l)
 {
     sent.push_back({window, msg, w, l});
-    TMessage message{msg, w, l, 0};
-    if (TForm* form = Application.FindForm(window))
-        form->WndProc(message);
-    return message.Result;
+    return 0;
 }
 
 void MemoryWindows::PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l)
@@ -99,7 +96,7 @@ void MemoryWindows::PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr
 void MemoryWindows::TimersDue()
 {
     for (const auto& timer : timers)
-        PostMsg(timer.first.first, WM_TIMER_, timer.first.second, 0);
+        PostMsg(timer.first.first, 0x0113 /* WM_TIMER */, timer.first.second, 0);
 }
 
 namespace {
@@ -172,61 +169,4 @@ void MemoryBusy::KeepAlive()
     if (Meanwhile)
         Meanwhile();
     windows_.input.clear();
-}
-
-void MemoryBackend::ProcessMessages()
-{
-    while (!windows_.queue.empty() && !Application.Terminated()) {
-        const auto next = windows_.queue.front();
-        windows_.queue.pop_front();
-        TMessage message{next.msg, next.w, next.l, 0};
-        if (TForm* form = Application.FindForm(next.window))
-            Application.Guard([&] { form->WndProc(message); });
-    }
-    while (!windows_.input.empty() && !Application.Terminated()) {
-        const auto action = std::move(windows_.input.front());
-        windows_.input.pop_front();
-        Application.Guard(action);
-    }
-}
-
-namespace {
-
-void GiveTreesGeometry(const TWinControl& parent)
-{
-    for (TControl* child : parent.Controls()) {
-        if (auto* tree = dynamic_cast<TTreeView*>(child))
-            tree->SetPeer(std::make_unique<MemoryTreePeer>(*tree));
-        if (auto* container = dynamic_cast<const TWinControl*>(child))
-            GiveTreesGeometry(*container);
-    }
-}
-
-}  // namespace
-
-void MemoryBackend::CreateWindows(TForm& form)
-{
-    form.SetPeer(std::make_unique<MemoryFormPeer>(form, nextHandle_++));
-    GiveTreesGeometry(form);
-}
-
-std::unique_ptr<TPopupMenu::Peer> MemoryBackend::NewMenuPeer()
-{
-    return std::make_unique<MemoryMenuPeer>(popups);
-}
-
-int MemoryBackend::PopupCount(const TPopupMenu& menu) const
-{
-    int count = 0;
-    for (const auto& popup : popups)
-        count += popup.menu == &menu ? 1 : 0;
-    return count;
-}
-
-Point MemoryBackend::LastPopupAt(const TPopupMenu& menu) const
-{
-    for (auto popup = popups.rbegin(); popup != popups.rend(); ++popup)
-        if (popup->menu == &menu)
-            return popup->at;
-    return Point{};
 }

@@ -4,9 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/Forms.h"
 #include "platform/Services.h"
-#include "tests/support/memory/MemoryWindowPeers.h"
 
 class MemoryRegistry;
 
@@ -83,14 +81,6 @@ public:
     std::optional<String> PickFolder(WindowHandle owner, const String& title) override;
 };
 
-class MemoryInput : public InputService {
-public:
-    Point cursor;
-    bool shift = false;
-    Point CursorPos() override { return cursor; }
-    bool ShiftDown() override { return shift; }
-};
-
 class MemoryWindows : public WindowService {
 public:
     struct Sent {
@@ -133,7 +123,7 @@ public:
         std::vector<FolderChange> waiting;
         bool announced = false;
     };
-    MemoryFolderWatches(MemoryWindows& windows, FileSystemService& fs) : windows_(windows), fs_(fs) {}
+    MemoryFolderWatches(WindowService& windows, FileSystemService& fs) : windows_(windows), fs_(fs) {}
 
     std::vector<std::shared_ptr<Record>> made;  // every watch made, in order, ended ones too
     std::optional<String> failWatch;            // the text of the error a new watch raises
@@ -149,7 +139,7 @@ public:
     std::unique_ptr<FolderWatch> Watch(const String& folder, WindowHandle window, std::uint32_t message) override;
 
 private:
-    MemoryWindows& windows_;
+    WindowService& windows_;
     FileSystemService& fs_;
 };
 
@@ -177,23 +167,4 @@ public:
 
 private:
     MemoryWindows& windows_;
-};
-
-// No windows at all: forms get made-up handles, posted messages wait in a queue and pop-up
-// menus are recorded.
-class MemoryBackend : public WindowBackend {
-public:
-    explicit MemoryBackend(MemoryWindows& windows) : windows_(windows) {}
-    void CreateWindows(TForm& form) override;
-    void RunLoop() override { ProcessMessages(); }
-    void ProcessMessages() override;
-    std::unique_ptr<TPopupMenu::Peer> NewMenuPeer() override;
-
-    std::vector<PopupRecord> popups;
-    int PopupCount(const TPopupMenu& menu) const;
-    Point LastPopupAt(const TPopupMenu& menu) const;
-
-private:
-    MemoryWindows& windows_;
-    WindowHandle nextHandle_ = 0x10010;
 };
