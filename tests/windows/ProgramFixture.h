@@ -21,6 +21,7 @@
 #include "settings/Settings.h"
 #include "store/WeChatFilesRoot.h"
 #include "store/XWeChatFilesRoot.h"
+#include "tests/windows/MainWindowDriver.h"
 #include "tests/windows/SavedState.h"
 #include "tests/windows/ScratchFolder.h"
 #include "ui/ErrorReport.h"
@@ -59,7 +60,7 @@ private:
     Win32Process real_;
 };
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public ::testing::Test, protected MainWindowDriver {
 protected:
     static constexpr const char16_t* kShellFolders =
         u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -70,9 +71,6 @@ protected:
     RecordingDialogs dialogs;
     ProcessWithArguments process;
     ScratchFolder scratch;
-    std::unique_ptr<TfrmQuenbrook> main;
-    std::unique_ptr<TfrmAbout> about;
-    bool quit = false;  // the loop saw WM_QUIT: the program has ended
 
     SavedRegistryValue appData{HKEY_CURRENT_USER, kShellFolders, u"AppData"};
     SavedRegistryValue personal{HKEY_CURRENT_USER, kShellFolders, u"Personal"};
@@ -110,21 +108,14 @@ protected:
     {
         Stop();
         process.extra = std::move(arguments);
-        main = std::make_unique<TfrmQuenbrook>();
-        about = std::make_unique<TfrmAbout>(main->Handle());
+        StartWindows();
     }
 
     // The program gone, as if it had ended, so that the next Start is a fresh run. Its watch
     // ends with its window.
     void Stop()
     {
-        about.reset();
-        main.reset();
-        // What the program left in the queue belongs to no window now.
-        MSG msg{};
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-        quit = false;
+        StopWindows();
         gAppVer.clear();
         gWeChatFilesDir.clear();
         gXWeChatFilesDir.clear();
@@ -133,37 +124,6 @@ protected:
         dialogs.boxes.clear();
     }
 
-    // The loop's first turn shows the main window; in front, so that it takes clicks.
-    void Show()
-    {
-        ::ShowWindow(F().Handle(), SW_SHOW);
-        ::SetForegroundWindow(F().Handle());
-        Pump();
-    }
-    // One turn of the program's message loop: what is queued now.
-    void Pump()
-    {
-        MSG msg{};
-        while (!quit && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                quit = true;
-            else
-                DispatchQueuedMessage(msg);
-        }
-    }
-    // The message loop turns until the condition holds or the time is up; whether it holds.
-    bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 15000)
-    {
-        const DWORD start = ::GetTickCount();
-        for (;;) {
-            Pump();
-            if (done())
-                return true;
-            if (::GetTickCount() - start >= milliseconds)
-                return false;
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        }
-    }
     // A helper built beside the tests, run as another program with these arguments (each one
     // quoted); the message loop turns meanwhile. Its exit code, or -1 when it did not run or end.
     int RunOutside(const String& program, const std::vector<String>& arguments)
@@ -189,7 +149,6 @@ protected:
         return static_cast<int>(code);
     }
 
-    TfrmQuenbrook& F() const { return *main; }
 
     String AccountFileDir(const String& account) const { return root + u"\\" + account + u"\\FileStorage\\File"; }
     String AddAccount(const String& account, std::initializer_list<const char16_t*> months = {})
@@ -211,64 +170,6 @@ protected:
         return UIntToStr(now.wYear) + u"-" + (month.size() < 2 ? u"0" : u"") + month;
     }
 
-    HWND Hwnd(int id) const { return main->Item(id); }
-    static String TextOf(HWND window)
-    {
-        const int length = ::GetWindowTextLengthW(window);
-        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(::GetWindowTextW(window, &text[0], length + 1)));
-        return S(text);
-    }
-    bool Checked(int id) const { return ::SendMessageW(Hwnd(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-    String Text(int id) const { return TextOf(Hwnd(id)); }
-    String Caption() const { return TextOf(F().Handle()); }
-    bool Visible(int id) const { return ::IsWindowVisible(Hwnd(id)) != FALSE; }
-    // The account box's entries and the one it shows.
-    std::vector<String> Items() const
-    {
-        std::vector<String> items;
-        const HWND box = Hwnd(cbb_WxIDList);
-        const int count = ComboBox_GetCount(box);
-        for (int i = 0; i < count; ++i) {
-            std::wstring text(static_cast<std::size_t>(ComboBox_GetLBTextLen(box, i)) + 1, L'\0');
-            text.resize(static_cast<std::size_t>(ComboBox_GetLBText(box, i, &text[0])));
-            items.push_back(S(text));
-        }
-        return items;
-    }
-    int ItemIndex() const { return ComboBox_GetCurSel(Hwnd(cbb_WxIDList)); }
-    bool MenuEnabled(HMENU menu, UINT item) const
-    {
-        return !(::GetMenuState(menu, item, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
-    }
-    bool MenuChecked(HMENU menu, UINT item) const
-    {
-        return (::GetMenuState(menu, item, MF_BYCOMMAND) & MF_CHECKED) != 0;
-    }
-
-    // What the user does to the real windows.
-    void Click(int id) const { ::SendMessageW(Hwnd(id), BM_CLICK, 0, 0); }
-    // Sets a check box as a click would, when it is not so already.
-    void SetCheck(int id, bool checked) const
-    {
-        if (Checked(id) != checked)
-            Click(id);
-    }
-    void ClickSpeedButton(int id) const
-    {
-        ::SendMessageW(Hwnd(id), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-        ::SendMessageW(Hwnd(id), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    }
-    // A menu item chosen: the menu's command, as the window gets it.
-    void Choose(UINT item) const { ::SendMessageW(F().Handle(), WM_COMMAND, MAKEWPARAM(item, 0), 0); }
-    // The drop-down list's own report of a pick, as it sends it to its parent.
-    void PickEntry(int index) const
-    {
-        const HWND box = Hwnd(cbb_WxIDList);
-        ::SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        ::SendMessageW(::GetParent(box), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(box), CBN_SELCHANGE),
-                       reinterpret_cast<LPARAM>(box));
-    }
 
     static DWORD AttributesOf(const String& path) { return ::GetFileAttributesW(W(path).c_str()); }
     // The bits that survive on Wine's file system: read-only, hidden, system.
