@@ -257,7 +257,7 @@ TEST_F(ProgramFaultTest, SettingsFileHeldOpenWithoutSharing)
             << U8(closeBox);
         EXPECT_EQ(dialogs.boxes[0].flags, 0x10u);
         EXPECT_TRUE(Ended()) << "the program ends as asked";
-        EXPECT_FALSE(::IsWindowVisible(F().Handle()));
+        EXPECT_TRUE(F().Closed());
         holder.Reset();
         EXPECT_EQ(iniFile.Content().value_or("<no file>"), content) << "the file is as it was";
         Stop();

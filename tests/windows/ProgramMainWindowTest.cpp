@@ -186,6 +186,60 @@ TEST_F(ProgramTest, AboutBoxIsCreatedHiddenWithTheShortVersion)
     EXPECT_EQ(::GetWindow(box, GW_OWNER), F().Handle()) << "owned by the main window";
 }
 
+// Each control draws in its own font, given by character height, and labels in their own colour
+// on the button face: the window asks each label's colours as the system paints it.
+TEST_F(ProgramTest, ControlsDrawInTheirFontsAndLabelsInTheirColours)
+{
+    Start();
+    const COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT);
+    struct Case {
+        const char* name;
+        HWND window;
+        const wchar_t* face;
+        LONG height;
+        bool bold, underline;
+        COLORREF colour;  // of a label's text; CLR_NONE for no label
+    } const cases[] = {
+        {"chk_ReadOnly", Hwnd(chk_ReadOnly), L"Segoe UI", 12, false, false, CLR_NONE},
+        {"lbl_SelectWxID", Hwnd(lbl_SelectWxID), L"Segoe UI", 12, false, false, text},
+        {"btn_AddAttributes", Hwnd(btn_AddAttributes), L"Segoe UI", 12, true, false, CLR_NONE},
+        {"btn_MonitorNewFiles", Hwnd(btn_MonitorNewFiles), L"Segoe UI", 12, true, false, CLR_NONE},
+        {"lbl_About", Hwnd(lbl_About), L"Segoe UI", 10, false, true, ::GetSysColor(COLOR_WINDOWFRAME)},
+        {"lbl_AppName", about->Item(lbl_AppName), L"微软雅黑", 16, true, false, RGB(0, 128, 0)},
+        {"lbl_AppVer", about->Item(lbl_AppVer), L"Tahoma", 11, false, false, RGB(0, 0, 255)},
+        {"lbl_AppFunction", about->Item(lbl_AppFunction), L"微软雅黑", 13, false, false, RGB(128, 0, 128)},
+        {"lab_Introduction", about->Item(lab_Introduction), L"微软雅黑", 12, false, false, text},
+        {"lbl_CopyLeft", about->Item(lbl_CopyLeft), L"微软雅黑", 11, false, false, text},
+        {"lbl_QuorlLink", about->Item(lbl_QuorlLink), L"微软雅黑", 11, false, false, RGB(0, 0, 255)},
+        {"bbt_OK", about->Item(bbt_OK), L"Tahoma", 11, false, false, CLR_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto font = reinterpret_cast<HFONT>(::SendMessageW(c.window, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        LOGFONTW described{};
+        ASSERT_NE(::GetObjectW(font, sizeof(described), &described), 0);
+        EXPECT_EQ(U8(S(described.lfFaceName)), U8(S(c.face)));
+        EXPECT_EQ(described.lfHeight, -c.height) << "a character height, not a cell height";
+        EXPECT_EQ(described.lfWeight >= FW_BOLD, c.bold);
+        EXPECT_EQ(described.lfUnderline != 0, c.underline);
+        EXPECT_FALSE(described.lfItalic);
+        if (c.colour == CLR_NONE)
+            continue;
+        const HWND parent = ::GetParent(c.window);
+        const HDC dc = ::GetDC(parent);
+        const auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(parent, WM_CTLCOLORSTATIC,
+                                                                   reinterpret_cast<WPARAM>(dc),
+                                                                   reinterpret_cast<LPARAM>(c.window)));
+        EXPECT_EQ(::GetTextColor(dc), c.colour);
+        EXPECT_EQ(::GetBkColor(dc), ::GetSysColor(COLOR_BTNFACE));
+        LOGBRUSH background{};
+        ::GetObjectW(brush, sizeof(background), &background);
+        EXPECT_EQ(background.lbColor, ::GetSysColor(COLOR_BTNFACE));
+        ::ReleaseDC(parent, dc);
+    }
+}
+
 // The closed drop-down list is as high as its row in the layout, whatever the system's own
 // height for its font would be; the list it opens is the taller part.
 TEST_F(ProgramTest, TheAccountBoxClosedIsAsHighAsTheLayoutSays)

@@ -169,7 +169,7 @@ TEST_F(ProgramSettingsTest, AnUnwritableSettingsFileIsReportedOnceAndTheProgramS
         EXPECT_EQ(U8(dialogs.boxes[0].text.substr(0, expectedStart.size())), U8(expectedStart));
         EXPECT_EQ(dialogs.boxes[0].flags, 0x10u);
         EXPECT_TRUE(Ended()) << "the program ends as asked";
-        EXPECT_FALSE(::IsWindowVisible(F().Handle()));
+        EXPECT_TRUE(F().Closed());
         if (c.spoil == ReadOnlyFile) {
             EXPECT_EQ(iniFile.Content().value_or("<no file>"), bytes);
             ::SetFileAttributesW(W(ini).c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -270,8 +270,9 @@ TEST_F(ProgramTreeTest, ArrowsMoveTheSelectionAndSpaceFlipsTheBox)
 // focus; the others as the control draws them.
 TEST_F(ProgramTreeTest, TheSelectionIsDrawnInTheSystemColoursAlsoWithoutTheFocus)
 {
-    ClickTree(TextPoint(1));
-    ClickTree(TextPoint(3), MK_CONTROL);
+    ClickTree(TextPoint(2));
+    ClickTree(TextPoint(3), MK_SHIFT);
+    ASSERT_EQ(SelectedInWindow(), (std::vector<int>{2, 3}));
     ::SetFocus(Hwnd(chk_ReadOnly));
     ASSERT_NE(::GetFocus(), tree);
     // The tree asks its parent how to draw each item.
@@ -286,7 +287,7 @@ TEST_F(ProgramTreeTest, TheSelectionIsDrawnInTheSystemColoursAlsoWithoutTheFocus
         item.clrTextBk = RGB(4, 5, 6);
         return ::SendMessageW(::GetParent(tree), WM_NOTIFY, item.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&item));
     };
-    for (const int node : {1, 3}) {
+    for (const int node : {2, 3}) {
         SCOPED_TRACE(node);
         NMTVCUSTOMDRAW item{};
         EXPECT_EQ(draw(node, item), CDRF_NEWFONT);
@@ -294,6 +295,6 @@ TEST_F(ProgramTreeTest, TheSelectionIsDrawnInTheSystemColoursAlsoWithoutTheFocus
         EXPECT_EQ(item.clrTextBk, ::GetSysColor(COLOR_HIGHLIGHT));
     }
     NMTVCUSTOMDRAW other{};
-    EXPECT_EQ(draw(2, other), CDRF_DODEFAULT);
+    EXPECT_EQ(draw(1, other), CDRF_DODEFAULT);
     EXPECT_EQ(other.clrTextBk, RGB(4, 5, 6));
 }
