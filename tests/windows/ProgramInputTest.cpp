@@ -78,6 +78,19 @@ private:
 
 class ProgramInputTest : public ProgramTest {
 protected:
+    // A window of the program, named for a failure's message.
+    std::string What(HWND window) const
+    {
+        if (!window)
+            return "no window";
+        if (window == F().Handle())
+            return "the main window itself";
+        if (window == about->Handle())
+            return "the About box itself";
+        return "the control " + std::to_string(::GetDlgCtrlID(window)) + " of " +
+               (::GetParent(window) == about->Handle() ? "the About box" : "the main window");
+    }
+
     // Pressed at a free point of the box, moved and released: the window follows.
     void DragBy(HWND box, POINT freePoint, POINT offset)
     {
@@ -172,6 +185,38 @@ TEST_F(ProgramInputTest, TabWalksTheMainWindowInItsTabOrder)
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
 }
 
+// The main window has no default button: Enter presses the push button the keyboard has reached,
+// and on any other control it does nothing.
+TEST_F(ProgramInputTest, EnterInTheMainWindowPressesOnlyTheFocusedButton)
+{
+    AddAccount(u"wxid_a");
+    Start();
+    Show();
+    struct Case {
+        const char* what;
+        int tabbedFrom;  // Tab from here reaches the control Enter is pressed on
+        int focused;
+        bool pressed;  // the batch ran: its summary box came up
+    } const cases[] = {
+        {"添加指定属性", chk_AutoRun, btn_AddAttributes, true},
+        {"删除指定属性", btn_AddAttributes, btn_DelAttributes, true},
+        {"a check box", chk_Archive, chk_Hide, false},
+        {"the account box", lbl_SelectWxID, cbb_WxIDList, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.boxes.clear();
+        ::SetFocus(Hwnd(c.tabbedFrom));
+        Key(VK_TAB);
+        ASSERT_EQ(::GetFocus(), Hwnd(c.focused));
+        const bool hideBefore = Checked(chk_Hide);
+        Key(VK_RETURN);
+        EXPECT_EQ(dialogs.boxes.size(), c.pressed ? 1u : 0u) << Boxes();
+        EXPECT_EQ(Checked(chk_Hide), hideBefore);
+        EXPECT_TRUE(::IsWindowVisible(F().Handle()));
+    }
+}
+
 // A speed button is clicked without taking the focus, from the mouse and from code; pressed and
 // released off it, it is no click.
 TEST_F(ProgramInputTest, TheSpeedButtonNeverTakesTheFocus)
@@ -243,14 +288,14 @@ TEST_F(ProgramInputTest, TheAboutBoxEndsWithEnterNotEscapeAndGivesTheFocusBack)
 
     EXPECT_FALSE(openAfterEnter) << "Enter did not close the box";
     EXPECT_FALSE(ownerEnabledWhileOpen) << "the main window takes no input meanwhile";
-    EXPECT_EQ(focusWhileOpen, about->Item(bbt_OK));
+    EXPECT_EQ(focusWhileOpen, about->Item(bbt_OK)) << "focus on " << What(focusWhileOpen);
     EXPECT_EQ(resultWhileOpen, 0) << "Escape does not close it";
-    EXPECT_EQ(focusAfterTab, about->Item(bbt_OK)) << "the only tab stop";
+    EXPECT_EQ(focusAfterTab, about->Item(bbt_OK)) << "the only tab stop; focus on " << What(focusAfterTab);
     EXPECT_EQ(about->ModalResult(), IDOK) << "Enter pressed \"确定\"";
     EXPECT_FALSE(::IsWindowVisible(box));
     EXPECT_TRUE(::IsWindowEnabled(F().Handle()));
     EXPECT_EQ(::GetForegroundWindow(), F().Handle());
-    EXPECT_EQ(::GetFocus(), Hwnd(chk_Archive)) << "the focus is where it was";
+    EXPECT_EQ(::GetFocus(), Hwnd(chk_Archive)) << "the focus is where it was, not on " << What(::GetFocus());
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
 }
 
