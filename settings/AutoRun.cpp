@@ -54,7 +54,7 @@ void DeleteOldRunValue()
 {
     TRegistry registry(true);
     registry.RootKey = RegistryRoot::LocalMachine;
-    if (registry.OpenKey(kRunKey, false))
+    if (registry.OpenKey(kRunKey))
         registry.DeleteValue(kRunValueName);
 }
 
