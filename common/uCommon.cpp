@@ -9,23 +9,6 @@
 const String AppName = u"Quenbrook";
 String gAppVer;
 
-String TrimChars(const String& S, const String& Chars, bool IgnoreCase)
-{
-    auto inSet = [&](char16_t c) {
-        for (char16_t k : Chars)
-            if (IgnoreCase ? AsciiLower(k) == AsciiLower(c) : k == c)
-                return true;
-        return false;
-    };
-    std::size_t first = 0;
-    std::size_t last = S.size();
-    while (first < last && inSet(S[first]))
-        ++first;
-    while (last > first && inSet(S[last - 1]))
-        --last;
-    return S.substr(first, last - first);
-}
-
 String TrimPathChars(const String& Path, const String& Chars)
 {
     auto inSet = [&](char16_t c) { return Chars.find(c) != String::npos; };

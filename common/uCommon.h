@@ -7,10 +7,9 @@
 extern const String AppName;
 extern String gAppVer;
 
-String TrimChars(const String& S, const String& Chars, bool IgnoreCase);
-// TrimChars for a path: a backslash at its front belongs to it ("\\server\share", the current
-// drive's root), and taking it away would leave a path relative to the working folder, so the
-// front stops at the first backslash; the back is trimmed as TrimChars trims it.
+// Path without the characters of Chars at either end. A backslash at its front belongs to it
+// ("\\server\share", the current drive's root), and taking it away would leave a path relative
+// to the working folder, so the front stops at the first backslash.
 String TrimPathChars(const String& Path, const String& Chars);
 
 // Ordinal over UTF-16 code units with only a-z folded onto A-Z; <0, 0 or >0.

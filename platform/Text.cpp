@@ -116,21 +116,6 @@ String Trim(const String& s) { return TrimLeft(TrimRight(s)); }
 
 bool IsBlank(const String& s) { return TrimLeft(s).empty(); }
 
-std::vector<String> SplitAt(const String& s, char16_t delimiter)
-{
-    std::vector<String> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = s.find(delimiter, start);
-        if (at == String::npos) {
-            parts.push_back(s.substr(start));
-            return parts;
-        }
-        parts.push_back(s.substr(start, at - start));
-        start = at + 1;
-    }
-}
-
 String LastPathComponent(const String& path)
 {
     const std::size_t at = path.rfind(u'\\');

@@ -32,7 +32,5 @@ String Trim(const String& s);
 // Nothing is left after trimming.
 bool IsBlank(const String& s);
 
-// Splits at every occurrence of the delimiter and nowhere else; nothing is trimmed.
-std::vector<String> SplitAt(const String& s, char16_t delimiter);
 String LastPathComponent(const String& path);  // text after the last '\'
 String ExtractFileDir(const String& path);     // text before the last '\'
