@@ -1,6 +1,5 @@
 #include "settings/AutoRun.h"
 
-#include "common/uCommon.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "settings/AutoRunTask.h"
