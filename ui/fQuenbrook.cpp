@@ -165,7 +165,7 @@ void TfrmQuenbrook::FormCreate(TObject*)
         FindStoreRoots();                           // 3
         FillWxIdList(cbb_WxIDList);                 // 4
         cbb_WxIDList.SetItemIndex(0);
-        OpenSettingsStore();                 // 5, 6, 7
+        OpenSettingsStore();                        // 5, 6, 7
         LoadSettings();                             // 8
         HandleAutoRunArgument();                    // 9
     } catch (...) {
