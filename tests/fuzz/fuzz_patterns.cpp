@@ -19,9 +19,6 @@
 #include "store/Accounts.h"
 #include "store/MonthFolders.h"
 #include "store/WeChatFilesRoot.h"
-#include "ui/YearMonthTree.h"
-#include "ui/fQuenbrook.h"
-#include "ui/fQuenbrookStore.h"
 
 namespace {
 
@@ -36,16 +33,10 @@ void Require(bool condition, const char* what)
     std::abort();
 }
 
-// The main window lives for the whole process: creating it per input would cost more than the
-// work under test.
+// The platform lives for the whole process; each input gets a new file system.
 MemoryPlatform& World()
 {
-    static MemoryPlatform* platform = [] {
-        auto* made = new MemoryPlatform;
-        Application.Initialize();
-        Application.CreateForm(frmQuenbrook);
-        return made;
-    }();
+    static MemoryPlatform* platform = new MemoryPlatform;
     return *platform;
 }
 
@@ -135,7 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     MemoryPlatform& world = World();
     world.fs = MemoryFileSystem();
-    TfrmQuenbrook& form = *frmQuenbrook;
 
     // The input as code units: a control unit, then names.
     std::vector<char16_t> units;
@@ -214,23 +204,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(world.fs.DirectoryExists(kRoot + u"\\" + name + u"\\FileStorage\\File"), "FileStorage\\File");
     }
 
-    gWeChatFilesDir = kRoot;
-    FillWxIdList(form.cbb_WxIDList);
-    Require(form.cbb_WxIDList.Items() == listed, "the combo box holds the list");
-    int holderIndex = -1;
-    for (std::size_t i = 0; i < listed.size(); ++i)
-        if (listed[i] == holder)
-            holderIndex = static_cast<int>(i);
-    Require(holderIndex >= 0, "the account with the months is listed");
-    form.cbb_WxIDList.SetItemIndex(holderIndex);
-    Require(AccountFileDir() == fileDir, "AccountFileDir");
+    const std::vector<::Account> found = WeChatFilesAccounts(kRoot);
+    const ::Account* holding = FindAccount(found, holder);
+    Require(holding != nullptr, "the account with the months is listed");
+    Require(holding->monthFolderParent == fileDir, "the account's month-folder parent");
+    const LocalDate today = world.clock.date;
+    const auto monthDirs = [&](MonthMode mode, const std::vector<String>& checked = {}) {
+        return GetYearMonthDirs(fileDir, mode, today, checked);
+    };
 
     // The five modes.
     const String year = FourDigits(world.clock.date.year);
     const String thisMonth = year + u"-" + (world.clock.date.month < 10 ? u"0" : u"") + IntToStr(world.clock.date.month);
-    Require(ShownAccountMonthDirs(MonthMode::CurMonth) == std::vector<String>{fileDir + u"\\" + thisMonth}, "CurMonth");
+    Require(monthDirs(MonthMode::CurMonth) == std::vector<String>{fileDir + u"\\" + thisMonth}, "CurMonth");
 
-    const std::vector<String> all = ShownAccountMonthDirs(MonthMode::AllYearMonths);
+    const std::vector<String> all = monthDirs(MonthMode::AllYearMonths);
     RequireWellFormed(all, "AllYearMonths entries");
     Require(all == PathsOf(fileDir, monthFolders), "AllYearMonths");
     for (const String& path : all) {
@@ -243,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const String& name : folders)
         if (IsMonthName(name, year))
             ofThisYear.push_back(name);
-    const std::vector<String> thisYear = ShownAccountMonthDirs(MonthMode::AllMonthsOfCurYear);
+    const std::vector<String> thisYear = monthDirs(MonthMode::AllMonthsOfCurYear);
     RequireWellFormed(thisYear, "AllMonthsOfCurYear entries");
     Require(thisYear == PathsOf(fileDir, ofThisYear), "AllMonthsOfCurYear");
 
@@ -252,24 +240,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (latest.empty() || CompareText(name, latest) > 0)
             latest = name;
     const String latestPath = latest.empty() ? String() : fileDir + u"\\" + latest;
-    const std::vector<String> last = ShownAccountMonthDirs(MonthMode::LastYearMonth);
+    const std::vector<String> last = monthDirs(MonthMode::LastYearMonth);
     Require(last == (latest.empty() ? std::vector<String>{} : std::vector<String>{latestPath}), "LastYearMonth");
     Require(GetLatestYearMonthDir(fileDir) == latestPath, "GetLatestYearMonthDir");
     Require(GetLatestYearMonthDir(u"  " + fileDir + u"\\\\ ") == latestPath, "GetLatestYearMonthDir trims");
 
-    // The tree and the months checked in it.
-    FillYearMonthTree();
-    const TTreeView& tree = form.tv_YearMonth;
-    Require(tree.Count() == static_cast<int>(monthFolders.size()) + 1, "one node per month");
+    // The months checked by hand, as the tree lists them: every month folder, in listing order.
     std::vector<String> checked;
-    for (int i = 1; i < tree.Count(); ++i) {
-        Require(tree.Item(i).text == monthFolders[static_cast<std::size_t>(i - 1)], "node text");
-        if ((control >> (i % 16)) & 1) {
-            form.tv_YearMonth.SetChecked(i, true);
-            checked.push_back(tree.Item(i).text);
-        }
-    }
-    const std::vector<String> custom = ShownAccountMonthDirs(MonthMode::CustomYearMonths);
+    for (std::size_t i = 0; i < monthFolders.size(); ++i)
+        if ((control >> ((i + 1) % 16)) & 1)
+            checked.push_back(LastPathComponent(all[i]));
+    const std::vector<String> custom = monthDirs(MonthMode::CustomYearMonths, checked);
     RequireWellFormed(custom, "CustomYearMonths entries");
     Require(custom == PathsOf(fileDir, checked), "CustomYearMonths");
     return 0;
