@@ -31,13 +31,10 @@ int RunProgram(const String& title)
     classes.dwICC = ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES;
     InitCommonControlsEx(&classes);
 
-    // The About box goes before the main window that owns it.
     std::unique_ptr<TfrmQuenbrook> main;
-    std::unique_ptr<TfrmAbout> about;
     int exitCode = 0;
     try {
         main = std::make_unique<TfrmQuenbrook>();
-        about = std::make_unique<TfrmAbout>(main->Handle());
         if (main->Handle() && !main->Closed()) {
             ShowWindow(main->Handle(), SW_SHOW);
             MSG msg{};
@@ -48,7 +45,6 @@ int RunProgram(const String& title)
         HandleException(error);
         exitCode = 1;
     }
-    about.reset();
     main.reset();
     return exitCode;
 }

@@ -137,6 +137,7 @@ TfrmQuenbrook::TfrmQuenbrook() : fonts_(kWindowFont)
 
 TfrmQuenbrook::~TfrmQuenbrook()
 {
+    about_.reset();
     FWatch.reset();
     tooltip_.reset();
     if (hwnd_) {
@@ -375,6 +376,8 @@ void TfrmQuenbrook::lbl_AboutMouseLeave()
 
 void TfrmQuenbrook::lbl_AboutClick()
 {
+    if (!frmAbout)
+        about_ = std::make_unique<TfrmAbout>(hwnd_);
     frmAbout->ShowModal();
 }
 

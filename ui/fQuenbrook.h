@@ -16,6 +16,7 @@
 #include "ui/ControlTable.h"
 #include "platform/win32/Win32TrayIcon.h"
 #include "ui/YearMonthTree.h"
+#include "ui/fAbout.h"
 
 // The controls' ids, named as the controls.
 enum MainControl : int {
@@ -164,6 +165,7 @@ private:
     Win32TrayIcon TrayIcon;
     YearMonthTree tree_;
     std::vector<Account> accounts_;  // in the account box's order
+    std::unique_ptr<TfrmAbout> about_;  // made when it is first asked for
     std::unique_ptr<MonthWatch> FWatch;
     bool FCheckingArrivals = false;
     bool busy_ = false;

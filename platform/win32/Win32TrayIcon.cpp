@@ -23,8 +23,14 @@ HICON LoadSmallMainIcon()
 
 }  // namespace
 
-Win32TrayIcon::Win32TrayIcon() : image_(LoadSmallMainIcon())
+Win32TrayIcon::Win32TrayIcon() = default;
+
+// Made when the icon is first shown: most runs never go to the notification area.
+void Win32TrayIcon::MakeWindow()
 {
+    if (window_)
+        return;
+    image_.Reset(LoadSmallMainIcon());
     RegisterWindowClass(kWindowClass, WindowProc);
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     // A top-level window, never shown: message-only windows miss the TaskbarCreated broadcast.
@@ -45,6 +51,7 @@ Win32TrayIcon::~Win32TrayIcon()
 void Win32TrayIcon::Show()
 {
     visible_ = true;
+    MakeWindow();
     Add();
 }
 

@@ -43,6 +43,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool Message(UINT message, WPARAM wParam, LPARAM lParam);  // true when handled
     NotifyIconData IconData() const;
+    void MakeWindow();
     void Add();
     void Remove();
 
