@@ -1,0 +1,188 @@
+// Autorun: the logon task's definition as a real XML parser reads it, what the close writes or
+// removes, and which start-up arguments name an account.
+#include "settings/AutoRun.h"
+
+#include "platform/Exception.h"
+#include "settings/AutoRunTask.h"
+#include "tests/native/CommandLine.h"
+#include "tests/native/MemoryStore.h"
+#include "tests/native/TaskXml.h"
+
+namespace {
+
+const String kRun = u"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+const String kExe = u"C:\\Program Files\\Quenbrook\\Quenbrook.exe";
+
+// The task engine's expansion of %name% in a task's arguments, with every name that could be a
+// variable's taken as defined: whatever a '%' pair encloses is replaced unless it holds a quote.
+String ExpandEveryVariable(const String& text)
+{
+    String out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t close = text[i] == u'%' ? text.find(u'%', i + 1) : String::npos;
+        const String name = close == String::npos ? String() : text.substr(i + 1, close - i - 1);
+        if (close != String::npos && !name.empty() && name.find(u'"') == String::npos) {
+            out += u"<value of " + name + u">";
+            i = close + 1;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+// Folder names an account may have: blanks, quotes, backslashes before quotes, the characters
+// XML and the command processor treat specially, characters beyond the BMP.
+const char16_t* const kHardNames[] = {
+    u"wxid_abc", u"abcdef ghi", u"abcdef  two  blanks", u"abcdef\"q", u"abcdef\\", u"abcdef\\\\ x\\",
+    u"abcdef\\\"", u"wxid_a&b", u"wxid_<tag>", u"wxid_it's", u"wxid_50%off%", u"wxid_%PATH%",
+    u"wxid_\\%OS%\\", u"wxid_%%", u"wxid_😀", u"abcdef 😀 & % ^ \" x", u"a:b",
+};
+
+}  // namespace
+
+TEST(AutoRunTaskXml, ReadBackByAnXmlParserItStartsExactlyTheChosenAccount)
+{
+    struct Case {
+        String user;
+        String exe;
+    } const owners[] = {
+        {u"S-1-5-21-1004336348-1177238915-682003330-1001", kExe},
+        {u"PC\\O'Brien & <Co>", u"D:\\Tools & Toys\\O'Neil 50%\\Quenbrook.exe"},
+    };
+    for (const Case& owner : owners) {
+        for (const char16_t* name : kHardNames) {
+            SCOPED_TRACE(U8(owner.exe) + " / " + U8(name));
+            const TaskXml task(AutoRunTaskXml(owner.user, owner.exe, AutoRunArgument(name)));
+            ASSERT_TRUE(task.Parsed());
+            EXPECT_EQ(task.All("/t:Task/t:Triggers/*").size(), 1u);
+            EXPECT_EQ(task.One("/t:Task/t:Triggers/t:LogonTrigger/t:UserId"), owner.user);
+            EXPECT_EQ(task.One("/t:Task/t:Triggers/t:LogonTrigger/t:Enabled"), u"true");
+            EXPECT_EQ(task.All("/t:Task/t:Principals/t:Principal").size(), 1u);
+            EXPECT_EQ(task.One("/t:Task/t:Principals/t:Principal/t:UserId"), owner.user);
+            EXPECT_EQ(task.One("/t:Task/t:Principals/t:Principal/t:LogonType"), u"InteractiveToken");
+            EXPECT_EQ(task.One("/t:Task/t:Principals/t:Principal/t:RunLevel"), u"HighestAvailable");
+            EXPECT_EQ(task.One("/t:Task/t:Actions/@Context"), task.One("/t:Task/t:Principals/t:Principal/@id"));
+            EXPECT_EQ(task.All("/t:Task/t:Actions/*").size(), 1u);
+            EXPECT_EQ(task.One("/t:Task/t:Actions/t:Exec/t:Command"), owner.exe);
+
+            // The engine puts the quoted command before the arguments; the program splits that line.
+            const String arguments = task.One("/t:Task/t:Actions/t:Exec/t:Arguments");
+            const std::vector<String> expected{owner.exe, u"/AutoRun:" + String(name)};
+            EXPECT_EQ(SplitCommandLine(u"\"" + owner.exe + u"\" " + arguments), expected) << U8(arguments);
+            EXPECT_EQ(SplitCommandLine(u"\"" + owner.exe + u"\" " + ExpandEveryVariable(arguments)), expected)
+                << "no variable reference survives: " << U8(arguments);
+        }
+    }
+    EXPECT_EQ(U8(AutoRunArgument(u"wxid_abc")), "/AutoRun:wxid_abc") << "plain names are written plainly";
+}
+
+TEST(AutoRunTaskXml, SettingsLetItRunAsLongAsTheUserIsLoggedOn)
+{
+    const TaskXml task(AutoRunTaskXml(u"S-1-5-21-1-2-3-1001", kExe, u"/AutoRun:wxid_abc"));
+    ASSERT_TRUE(task.Parsed());
+    EXPECT_EQ(task.One("/t:Task/t:Settings/t:ExecutionTimeLimit"), u"PT0S");
+    EXPECT_EQ(task.One("/t:Task/t:Settings/t:DisallowStartIfOnBatteries"), u"false");
+    EXPECT_EQ(task.One("/t:Task/t:Settings/t:StopIfGoingOnBatteries"), u"false");
+    EXPECT_EQ(task.One("/t:Task/t:Settings/t:MultipleInstancesPolicy"), u"IgnoreNew");
+    EXPECT_EQ(task.One("/t:Task/t:Settings/t:Enabled"), u"true");
+}
+
+TEST(AutoRunTaskXml, EscapesWhatXmlWouldReadAsMarkupOrNormalise)
+{
+    EXPECT_EQ(U8(XmlEscape(u"a&b<c>d\"e'f\tg\r\nh😀")), "a&amp;b&lt;c&gt;d&quot;e&apos;f&#9;g&#13;&#10;h😀");
+    const TaskXml task(AutoRunTaskXml(u"u", u"C:\\a\r\n\tb.exe", u"x"));
+    EXPECT_EQ(U8(task.One("/t:Task/t:Actions/t:Exec/t:Command")), "C:\\a\r\n\tb.exe");
+}
+
+class AutoRunTest : public MemoryStoreTest {
+protected:
+    std::optional<String> RunValue()
+    {
+        auto value = p.registry.Get(RegistryRoot::LocalMachine, kRun, u"Marlowen");
+        return value ? std::optional<String>(value->text) : std::nullopt;
+    }
+    // The account the registered task starts the program with, "<none>" without a task.
+    std::string TaskAccount()
+    {
+        const auto task = p.tasks.tasks.find(kAutoRunTaskName);
+        if (task == p.tasks.tasks.end())
+            return "<none>";
+        const TaskXml xml(task->second);
+        const auto args = SplitCommandLine(u"\"" + xml.One("/t:Task/t:Actions/t:Exec/t:Command") + u"\" " +
+                                           xml.One("/t:Task/t:Actions/t:Exec/t:Arguments"));
+        EXPECT_EQ(args.size(), 2u);
+        EXPECT_EQ(args[0], kExe);
+        return args.size() == 2 && args[1].rfind(u"/AutoRun:", 0) == 0 ? U8(args[1].substr(9)) : "<bad>";
+    }
+};
+
+// Each row is one close, after the rows before it. The old Run value goes at every close.
+TEST_F(AutoRunTest, TheCloseWritesOrRemovesTheTask)
+{
+    const std::string cannotWrite = "无法写入开机自启动任务“Quenbrook AutoRun”\r\n拒绝访问。 (0x80070005)";
+    const std::string cannotDelete = "无法删除开机自启动任务“Quenbrook AutoRun”\r\n系统错误 0x80070005";
+    struct Row {
+        const char16_t* account;
+        bool enable;
+        bool oldRunValue;
+        std::optional<std::string> failRegister, failDelete;
+        std::string task;  // the account the task starts with afterwards
+    } const rows[] = {
+        {u"wxid_abc", false, true, {}, {}, "<none>"},  // nothing to remove: silent
+        {u"wxid_abc", true, true, {}, {}, "wxid_abc"},
+        {u"wxid_first", true, false, {}, {}, "wxid_first"},  // replaced
+        {u"wxid_first", false, true, {}, {}, "<none>"},
+        {u"wxid_first", false, false, {}, {}, "<none>"},
+        {u"wxid_abc", true, true, cannotWrite, {}, "<none>"},
+        {u"wxid_abc", true, false, {}, {}, "wxid_abc"},
+        {u"wxid_abc", false, false, {}, cannotDelete, "wxid_abc"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE("row " + std::to_string(n++));
+        if (row.oldRunValue)
+            p.registry.PutString(RegistryRoot::LocalMachine, kRun, u"Marlowen", u"\"" + kExe + u"\" /AutoRun:wxid_abc");
+        p.tasks.failRegister = row.failRegister ? std::optional<String>(FromUtf8(*row.failRegister)) : std::nullopt;
+        p.tasks.failDelete = row.failDelete ? std::optional<String>(FromUtf8(*row.failDelete)) : std::nullopt;
+        const std::optional<std::string> failure = row.enable ? row.failRegister : row.failDelete;
+        try {
+            SetAutoRun(row.account, row.enable);
+            EXPECT_FALSE(failure) << "no error";
+        } catch (const Exception& error) {
+            EXPECT_EQ(U8(error.Message()), failure.value_or("<none>"));
+        }
+        EXPECT_EQ(TaskAccount(), row.task);
+        EXPECT_FALSE(RunValue()) << "the old Run value goes, whatever the task did";
+    }
+}
+
+TEST(AutoRunAccount, OnlyTheFirstArgumentNamesAnAccount)
+{
+    struct Case {
+        std::vector<String> args;  // after the program
+        std::optional<const char16_t*> account;
+    } const cases[] = {
+        {{u"/AutoRun:wxid_abc"}, u"wxid_abc"},
+        {{u"/AUTORUN:WXID_ABC"}, u"WXID_ABC"},
+        {{u"/autorun:wxid_abc"}, u"wxid_abc"},
+        {{u"/AutoRun:abcdef:x"}, u"abcdef:x"},  // a colon in the name: found whole
+        {{u"/AutoRun:"}, u""},
+        {{u"/AutoRun"}, std::nullopt},
+        {{u"AutoRun:wxid_abc"}, std::nullopt},
+        {{u"x", u"/AutoRun:wxid_abc"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<String> arguments{kExe};
+        arguments.insert(arguments.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.empty() ? "no argument" : U8(c.args[0]));
+        const std::optional<String> account = AutoRunAccount(arguments);
+        ASSERT_EQ(account.has_value(), c.account.has_value());
+        if (account) {
+            EXPECT_EQ(U8(*account), U8(*c.account));
+        }
+    }
+    EXPECT_EQ(AutoRunAccount({}), std::nullopt) << "not even the program";
+}
