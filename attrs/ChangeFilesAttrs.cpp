@@ -1,7 +1,6 @@
 #include "attrs/ChangeFilesAttrs.h"
 
 #include "attrs/AttributeWord.h"
-#include "common/uCommon.h"
 #include "platform/Exception.h"
 #include "platform/FileUtils.h"
 #include "platform/Services.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/uCommon.h"
 #include "platform/Exception.h"
 #include "store/MonthFolders.h"
 

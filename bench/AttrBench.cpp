@@ -16,11 +16,12 @@
 #include "tests/support/memory/MemoryServices.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Services.h"
+#include "attrs/AttributeWord.h"
+#include "attrs/ChangeFilesAttrs.h"
+#include "store/MonthFolders.h"
 #include "store/WeChatFilesRoot.h"
-#include "ui/BatchProgressView.h"
-#include "ui/fAbout.h"
+#include "ui/ErrorReport.h"
 #include "ui/fQuenbrook.h"
-#include "ui/fQuenbrookAttrs.h"
 
 namespace {
 
@@ -162,17 +163,20 @@ double Seconds(void (*run)())
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+String gFileDir;
+
+// The batch as the domain runs it: the month folders of the mode, then every file's word.
 void Batch()
 {
     NoBatchProgress unwatched;
-    ChangeCheckedFilesAttrs(u"Del", unwatched);
+    const auto folders = GetYearMonthDirs(gFileDir, MonthMode::AllYearMonths, Platform().clock->Today(), {});
+    ChangeFilesAttrs(folders, FILE_ATTRIBUTE_READONLY_BIT, true, unwatched);
 }
 
-// The batch as the main window's buttons run it, showing its progress.
+// The batch as the main window's button runs it: the boxes read, its progress shown, the summary.
 void BatchShown()
 {
-    BatchProgressView progress(*frmQuenbrook);
-    ChangeCheckedFilesAttrs(u"Del", progress);
+    frmQuenbrook->btn_DelAttributesClick();
 }
 
 // The times of one contender over all rounds.
@@ -230,13 +234,14 @@ int main(int argc, char** argv)
     static std::vector<std::wstring> dirs;
     dirs = Prepare(fileDir + L"\\", files, folders);
 
-    Application.CreateForm(frmQuenbrook);
+    // The window as a user leaves it: the bench's account listed and chosen, all months, read-only.
+    ApplicationTitle = u"Quenbrook";
+    TfrmQuenbrook window;
     gWeChatFilesDir = S(root);
-    frmQuenbrook->cbb_WxIDList.ClearItems();
-    frmQuenbrook->cbb_WxIDList.AddItem(u"wxid_bench");
-    frmQuenbrook->cbb_WxIDList.SetItemIndex(0);
-    frmQuenbrook->rb_AllYearMonths.SetChecked(true);
-    frmQuenbrook->chk_ReadOnly.SetChecked(true);
+    gFileDir = S(fileDir);
+    window.btn_GetWxIDListClick();
+    SendMessageW(window.Item(rb_AllYearMonths), BM_CLICK, 0, 0);
+    silent.boxes.clear();
 
     Series batch{"(a) batch", {}}, rerun{"(d) batch again", {}}, floor{"(b) floor", {}}, attrib{"(c) attrib -R", {}},
         shown{"(e) batch, shown", {}};

@@ -39,13 +39,6 @@ case "$part" in
 esac
 echo "benchmarks: $QB_WINDOWS_ARCH build, $(wine --version)"
 
-if [ "$part" = all ]; then
-  echo
-  echo "=== batch"
-  wine "$QB_WINDOWS_BUILD/AttrBench.exe" "$@"
-  wineserver -w
-fi
-
 finish() {
   wineserver -k >/dev/null 2>&1 || true
   qb_stop_xvfb
@@ -57,6 +50,13 @@ qb_caption_font
 demo="$WINEPREFIX/drive_c/QuenbrookBench"
 bash "$top/scripts/make-demo-store.sh" "$demo" >/dev/null
 qb_point_wechat_at 'C:\QuenbrookBench'
+
+# The batch as the window runs it needs the window, so a display.
+if [ "$part" = all ]; then
+  echo
+  echo "=== batch"
+  wine "$QB_WINDOWS_BUILD/AttrBench.exe" "$@"
+fi
 
 if [ "$part" != watch ]; then
   echo

@@ -1,22 +1,8 @@
 #pragma once
-// Helpers shared by both windows: text trimming and comparison, the version texts, window dragging.
+// Helpers shared by both windows: window dragging, beside the version texts and the text helpers
+// they have always come with.
+#include "common/AppVersion.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
-
-extern const String AppName;
-extern String gAppVer;
-
-String TrimChars(const String& S, const String& Chars, bool IgnoreCase);
-// TrimChars for a path: a backslash at its front belongs to it ("\\server\share", the current
-// drive's root), and taking it away would leave a path relative to the working folder, so the
-// front stops at the first backslash; the back is trimmed as TrimChars trims it.
-String TrimPathChars(const String& Path, const String& Chars);
-
-// Ordinal over UTF-16 code units with only a-z folded onto A-Z; <0, 0 or >0.
-int CompareText(const String& a, const String& b);
-inline bool SameText(const String& a, const String& b) { return CompareText(a, b) == 0; }
-
-String GetFileVersionText(const String& FileName);
-String GetAppShortVersion();
 
 void DragWindow(WindowHandle handle);

@@ -18,7 +18,6 @@ public:
 
     // Searches RegEx anywhere in Subject; a pattern that does not compile raises an error.
     bool Match();
-    int GroupCount() const { return static_cast<int>(groups_.size()) - 1; }
     String Group(int index) const;
 
 private:

@@ -9,18 +9,10 @@ bool TRegistry::OpenKeyReadOnly(const String& path)
     return bool(key_);
 }
 
-void TRegistry::CreateKey(const String& path)
-{
-    const RegistryKey created(Platform().registry->CreateKey(RootKey, path));
-    if (!created)
-        throw ERegistryException(u"Failed to create key " + path);
-}
-
-bool TRegistry::OpenKey(const String& path, bool canCreate)
+bool TRegistry::OpenKey(const String& path)
 {
     CloseKey();
-    RegistryService& registry = *Platform().registry;
-    key_.Reset(canCreate ? registry.CreateKey(RootKey, path) : registry.OpenKey(RootKey, path, writable_));
+    key_.Reset(Platform().registry->OpenKey(RootKey, path, writable_));
     return bool(key_);
 }
 
@@ -34,12 +26,6 @@ String TRegistry::ReadString(const String& name)
     if (value->type != RegistryType::String && value->type != RegistryType::ExpandString)
         throw ERegistryException(u"Invalid data type for '" + name + u"'");
     return value->text;
-}
-
-void TRegistry::WriteString(const String& name, const String& value)
-{
-    if (!key_ || !Platform().registry->SetString(key_.Get(), name, value))
-        throw ERegistryException(u"Failed to set data for '" + name + u"'");
 }
 
 bool TRegistry::DeleteValue(const String& name)

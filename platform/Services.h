@@ -57,9 +57,7 @@ public:
     virtual ~RegistryService() = default;
     using Key = std::uintptr_t;  // 0: no key
     virtual Key OpenKey(RegistryRoot root, const String& path, bool writable) = 0;
-    virtual Key CreateKey(RegistryRoot root, const String& path) = 0;  // 0 on failure
     virtual std::optional<RegistryValue> QueryValue(Key key, const String& name) = 0;
-    virtual bool SetString(Key key, const String& name, const String& value) = 0;
     virtual bool DeleteValue(Key key, const String& name) = 0;
     virtual void CloseKey(Key key) = 0;
 };

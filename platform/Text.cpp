@@ -1,5 +1,7 @@
 #include "platform/Text.h"
 
+#include <algorithm>
+
 std::string ToUtf8(const String& s)
 {
     std::string out;
@@ -116,21 +118,6 @@ String Trim(const String& s) { return TrimLeft(TrimRight(s)); }
 
 bool IsBlank(const String& s) { return TrimLeft(s).empty(); }
 
-std::vector<String> SplitAt(const String& s, char16_t delimiter)
-{
-    std::vector<String> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = s.find(delimiter, start);
-        if (at == String::npos) {
-            parts.push_back(s.substr(start));
-            return parts;
-        }
-        parts.push_back(s.substr(start, at - start));
-        start = at + 1;
-    }
-}
-
 String LastPathComponent(const String& path)
 {
     const std::size_t at = path.rfind(u'\\');
@@ -160,4 +147,30 @@ String ReplaceUnpairedSurrogates(String text)
             text[i] = u'\uFFFD';
     }
     return text;
+}
+
+String TrimPathChars(const String& Path, const String& Chars)
+{
+    auto inSet = [&](char16_t c) { return Chars.find(c) != String::npos; };
+    std::size_t first = 0;
+    std::size_t last = Path.size();
+    while (first < last && Path[first] != u'\\' && inSet(Path[first]))
+        ++first;
+    while (last > first && inSet(Path[last - 1]))
+        --last;
+    return Path.substr(first, last - first);
+}
+
+int CompareText(const String& a, const String& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t x = AsciiUpper(a[i]);
+        const char16_t y = AsciiUpper(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
 }

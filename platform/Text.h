@@ -32,7 +32,13 @@ String Trim(const String& s);
 // Nothing is left after trimming.
 bool IsBlank(const String& s);
 
-// Splits at every occurrence of the delimiter and nowhere else; nothing is trimmed.
-std::vector<String> SplitAt(const String& s, char16_t delimiter);
 String LastPathComponent(const String& path);  // text after the last '\'
 String ExtractFileDir(const String& path);     // text before the last '\'
+// Path without the characters of Chars at either end. A backslash at its front belongs to it
+// ("\\server\share", the current drive's root), and taking it away would leave a path relative
+// to the working folder, so the front stops at the first backslash.
+String TrimPathChars(const String& Path, const String& Chars);
+
+// Ordinal over UTF-16 code units with only a-z folded onto A-Z; <0, 0 or >0.
+int CompareText(const String& a, const String& b);
+inline bool SameText(const String& a, const String& b) { return CompareText(a, b) == 0; }

@@ -1,6 +1,5 @@
 #include "settings/AutoRun.h"
 
-#include "common/uCommon.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "settings/AutoRunTask.h"
@@ -54,7 +53,7 @@ void DeleteOldRunValue()
 {
     TRegistry registry(true);
     registry.RootKey = RegistryRoot::LocalMachine;
-    if (registry.OpenKey(kRunKey, false))
+    if (registry.OpenKey(kRunKey))
         registry.DeleteValue(kRunValueName);
 }
 

@@ -1,6 +1,6 @@
 #include "settings/Settings.h"
 
-#include "common/uCommon.h"
+#include "common/AppVersion.h"
 #include "platform/Encoding.h"
 #include "platform/Services.h"
 #include "platform/TextFile.h"

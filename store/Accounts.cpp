@@ -1,6 +1,5 @@
 #include "store/Accounts.h"
 
-#include "common/uCommon.h"
 #include "platform/PerlRegEx.h"
 #include "platform/Services.h"
 

@@ -1,6 +1,5 @@
 #include "store/MonthFolders.h"
 
-#include "common/uCommon.h"
 #include "platform/FileUtils.h"
 #include "platform/PerlRegEx.h"
 #include "platform/Services.h"

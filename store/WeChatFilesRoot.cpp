@@ -1,6 +1,5 @@
 #include "store/WeChatFilesRoot.h"
 
-#include "common/uCommon.h"
 #include "platform/ClassicTextReader.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"

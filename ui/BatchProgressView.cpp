@@ -72,6 +72,10 @@ void BatchProgressView::Show()
     const HWND window = form_.Handle();
     caption_ = ControlText(window);
     enabled_ = IsWindowEnabled(window) != FALSE;
+    // Disabling the window takes the focus from its control: it goes back there after the batch.
+    focus_ = GetFocus();
+    if (focus_ && !IsChild(window, focus_))
+        focus_ = nullptr;
     shown_ = true;
     form_.SetBusy(true);
     EnableWindow(window, FALSE);
@@ -99,5 +103,7 @@ void BatchProgressView::Restore()
     SetControlText(window, caption_);
     form_.SetBusy(false);
     EnableWindow(window, enabled_);
+    if (GetActiveWindow() == window && !GetFocus() && focus_ && IsWindow(focus_))
+        SetFocus(focus_);
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
 }

@@ -3,6 +3,8 @@
 // batch shows nothing. One that runs longer shows how far it has come in the window's caption and
 // its taskbar button, puts up the wait cursor, takes no input, refuses to close and keeps painting.
 // When the batch ends, or an error ends it, the window is as it was before.
+#include <windows.h>
+
 #include <cstdint>
 
 #include "attrs/BatchProgress.h"
@@ -49,4 +51,5 @@ private:
     // The window as it was before the batch showed itself.
     String caption_;
     bool enabled_ = true;
+    HWND focus_ = nullptr;
 };

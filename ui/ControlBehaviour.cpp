@@ -99,3 +99,31 @@ void MakeSpeedButton(HWND button)
 {
     SetWindowSubclass(button, SpeedProc, kSpeedId, 0);
 }
+
+void KeepFocusOnActivate(HWND window, WPARAM wParam, HWND& lastFocus)
+{
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(window, focus))
+            lastFocus = focus;
+        return;
+    }
+    if (HIWORD(wParam) != 0)  // minimised
+        return;
+    if (lastFocus && IsWindow(lastFocus) && IsChild(window, lastFocus) && IsWindowVisible(lastFocus) &&
+        IsWindowEnabled(lastFocus)) {
+        SetFocus(lastFocus);
+        return;
+    }
+    const HWND first = GetNextDlgTabItem(window, nullptr, FALSE);
+    SetFocus(first ? first : window);
+}
+
+void CenterOnScreen(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left)) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top)) / 2;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

@@ -11,3 +11,10 @@ void ReportMouseEnterAndLeave(HWND control);
 // A push button that never takes the focus: it answers the mouse alone and reports BN_CLICKED
 // for a press released over it.
 void MakeSpeedButton(HWND button);
+
+// A window's answer to WM_ACTIVATE as a dialog box gives it: the control that had the focus when
+// the window was left gets it back, else the first control in tab order, never the bare window.
+void KeepFocusOnActivate(HWND window, WPARAM wParam, HWND& lastFocus);
+
+// The window in the middle of the screen.
+void CenterOnScreen(HWND window);

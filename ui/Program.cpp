@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/win32/Win32Theme.h"
 #include "ui/ErrorReport.h"
 #include "ui/fAbout.h"
 #include "ui/fQuenbrook.h"
@@ -24,6 +25,7 @@ void DispatchQueuedMessage(MSG& msg)
 int RunProgram(const String& title)
 {
     ApplicationTitle = title;
+    LoadThemeLibrary();
     INITCOMMONCONTROLSEX classes{};
     classes.dwSize = sizeof(classes);
     classes.dwICC = ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES;

@@ -209,7 +209,13 @@ void YearMonthTree::Clicked(POINT at, WPARAM keys)
         const Applying applying(applying_);
         SendMessageW(tree_, TVM_EXPAND, TVE_TOGGLE, reinterpret_cast<LPARAM>(hit.hItem));
     } else if (node >= 0) {
+        // The system selects the caret's item alone: the selection it had comes back before the rule.
+        std::vector<bool> selected;
+        for (int i = 0; i < Count(); ++i)
+            selected.push_back(Selected(i));
         MoveCaret(hit.hItem);
+        for (int i = 0; i < Count(); ++i)
+            SetSelected(i, selected[static_cast<std::size_t>(i)]);
         SelectByClick(node, (keys & MK_CONTROL) != 0, (keys & MK_SHIFT) != 0);
         // The control's own answer to a click on a check box comes before the click event.
         if (hit.flags & TVHT_ONITEMSTATEICON)

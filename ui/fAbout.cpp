@@ -53,21 +53,12 @@ const ControlRow kControls[] = {
     {bbt_OK, L"BUTTON", L"确定", 97, 309, 96, 25, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
 };
 
-void CenterOnScreen(HWND window)
-{
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left)) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top)) / 2;
-    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 TfrmAbout::TfrmAbout(HWND owner) : fonts_(kWindowFont), linkColour_(kBlue)
 {
     frmAbout = this;
-    if (!RegisterWindowClass(kClassName, WndProc, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true, GetSysColorBrush(COLOR_BTNFACE)}))
+    if (!RegisterWindowClass(kClassName, ObjectWindowProc<TfrmAbout>, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true, GetSysColorBrush(COLOR_BTNFACE)}))
         throw Exception(WindowNotMadeText(LastErrorMessage()));
     RECT outer{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
@@ -171,26 +162,14 @@ void TfrmAbout::lbl_QuorlLinkClick()
     InvalidateRect(Item(lbl_QuorlLink), nullptr, TRUE);
 }
 
-LRESULT CALLBACK TfrmAbout::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = WindowObject<TfrmAbout>(window, message, lParam);
-    if (message == WM_NCCREATE && self)
-        self->hwnd_ = window;
-    if (!self || !self->hwnd_)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->Message(message, wParam, lParam);
-}
-
 LRESULT TfrmAbout::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
         Command(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_ACTIVATE:
+        KeepFocusOnActivate(hwnd_, wParam, lastFocus_);
         return 0;
     case DM_SETDEFID:
         defaultId_ = static_cast<int>(wParam);

@@ -39,12 +39,15 @@ public:
     void lbl_QuorlLinkClick();
 
 private:
-    static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <class T>
+    friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
+    void Attach(HWND window) { hwnd_ = window; }
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
     void Command(int id, int code);
     void EndModal(int result);
 
     HWND hwnd_ = nullptr;
+    HWND lastFocus_ = nullptr;
     ControlFonts fonts_;
     FontHandle linkHover_;
     int defaultId_ = 0;

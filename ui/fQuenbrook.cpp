@@ -101,21 +101,12 @@ void KeepOuterSize(WINDOWPOS& pos, HWND window)
     }
 }
 
-void CenterOnScreen(HWND window)
-{
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left)) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top)) / 2;
-    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 TfrmQuenbrook::TfrmQuenbrook() : fonts_(kWindowFont)
 {
     frmQuenbrook = this;
-    if (!RegisterWindowClass(kClassName, WndProc, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true, GetSysColorBrush(COLOR_BTNFACE)}))
+    if (!RegisterWindowClass(kClassName, ObjectWindowProc<TfrmQuenbrook>, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true, GetSysColorBrush(COLOR_BTNFACE)}))
         throw Exception(WindowNotMadeText(LastErrorMessage()));
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     if (!CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"Quenbrook", style, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -177,26 +168,14 @@ void TfrmQuenbrook::FormCreate()
     NoteStartupEnd(ShownChoices(), true);
 }
 
-LRESULT CALLBACK TfrmQuenbrook::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = WindowObject<TfrmQuenbrook>(window, message, lParam);
-    if (message == WM_NCCREATE && self)
-        self->hwnd_ = window;
-    if (!self || !self->hwnd_)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->Message(message, wParam, lParam);
-}
-
 LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
         Command(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_ACTIVATE:
+        KeepFocusOnActivate(hwnd_, wParam, lastFocus_);
         return 0;
     case WM_NOTIFY:
         return Notify(*reinterpret_cast<const NMHDR*>(lParam));

@@ -119,7 +119,9 @@ public:
     void StartMonitor(bool WaitForFolder);
 
 private:
-    static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <class T>
+    friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
+    void Attach(HWND window) { hwnd_ = window; }
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
     void Command(int id, int code);
     LRESULT Notify(const NMHDR& header);
@@ -153,6 +155,7 @@ private:
     void MinimiseHidden();
 
     HWND hwnd_ = nullptr;
+    HWND lastFocus_ = nullptr;
     ControlFonts fonts_;
     FontHandle aboutHover_;
     std::unique_ptr<Win32Tooltip> tooltip_;

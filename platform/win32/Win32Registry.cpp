@@ -44,15 +44,6 @@ RegistryService::Key Win32Registry::OpenKey(RegistryRoot root, const String& pat
     return AsKey(key.Release());
 }
 
-RegistryService::Key Win32Registry::CreateKey(RegistryRoot root, const String& path)
-{
-    UniqueHKey key;
-    if (::RegCreateKeyExW(RootHandle(root), SubKey(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                          KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr) != ERROR_SUCCESS)
-        return 0;
-    return AsKey(key.Release());
-}
-
 std::optional<RegistryValue> Win32Registry::QueryValue(Key key, const String& name)
 {
     if (key == 0)
@@ -87,16 +78,6 @@ std::optional<RegistryValue> Win32Registry::QueryValue(Key key, const String& na
         value.raw = data;
     }
     return value;
-}
-
-bool Win32Registry::SetString(Key key, const String& name, const String& value)
-{
-    if (key == 0)
-        return false;
-    const std::wstring text = W(value);
-    const DWORD size = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));  // the NUL is stored too
-    return ::RegSetValueExW(AsHKey(key), W(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                            size) == ERROR_SUCCESS;
 }
 
 bool Win32Registry::DeleteValue(Key key, const String& name)

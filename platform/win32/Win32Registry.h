@@ -5,9 +5,7 @@
 class Win32Registry : public RegistryService {
 public:
     Key OpenKey(RegistryRoot root, const String& path, bool writable) override;
-    Key CreateKey(RegistryRoot root, const String& path) override;
     std::optional<RegistryValue> QueryValue(Key key, const String& name) override;
-    bool SetString(Key key, const String& name, const String& value) override;
     bool DeleteValue(Key key, const String& name) override;
     void CloseKey(Key key) override;
 };

@@ -40,6 +40,15 @@ private:
     UniqueModule module_;
 };
 
+}  // namespace
+
+void LoadThemeLibrary()
+{
+    UxTheme::Get();
+}
+
+namespace {
+
 // Theme data goes back through the library it came from, which only a theme that was opened implies.
 struct ThemeTraits {
     static HTHEME Invalid() { return nullptr; }

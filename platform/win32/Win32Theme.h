@@ -5,6 +5,9 @@
 
 #include "platform/win32/Win32StateImages.h"
 
+// comctl32 loads uxtheme.dll by its bare name, which Wine's builtin copy looks for beside the
+// program first: the system's copy, loaded before any common control, is the one it then finds.
+void LoadThemeLibrary();
 // The classic look for one window (its colours are then the ones it is given).
 void DisableVisualStyle(HWND window);
 

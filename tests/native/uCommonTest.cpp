@@ -8,29 +8,6 @@ namespace {
 std::string U8(const String& s) { return ToUtf8(s); }
 }  // namespace
 
-TEST(TrimChars, RemovesSetMembersAtBothEndsOnly)
-{
-    struct Case {
-        const char16_t* s;
-        const char16_t* chars;
-        bool ignoreCase;
-        const char16_t* expected;
-    } cases[] = {
-        {u"", u"\\", false, u""},
-        {u"\\\\\\", u"\\", false, u""},
-        {u"D:\\Data\\", u"\\", false, u"D:\\Data"},
-        {u"\\\\server\\share\\", u"\\", false, u"server\\share"},
-        {u"|D:\\a|D:\\b", u"|\\", false, u"D:\\a|D:\\b"},
-        {u" \\ D:\\a b \\ ", u" \\", false, u"D:\\a b"},
-        {u"a\\b", u"\\", false, u"a\\b"},
-        {u"xXaXx", u"x", false, u"XaX"},
-        {u"xXaXx", u"x", true, u"a"},
-        {u"éaé", u"É", true, u"éaé"},  // only A-Z fold
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(U8(TrimChars(c.s, c.chars, c.ignoreCase)), U8(c.expected)) << U8(c.s);
-}
-
 // The front of a path stops at a backslash: a share or a drive root taken off would leave a path
 // relative to the working folder.
 TEST(TrimPathChars, KeepsTheBackslashesAPathBeginsWith)

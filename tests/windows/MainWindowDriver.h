@@ -120,6 +120,32 @@ protected:
         ::SendMessageW(Hwnd(id), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         ::SendMessageW(Hwnd(id), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     }
+    // A key pressed and released where the focus is, through the system's input queue, so that
+    // the loop's dialog manager sees it as it sees the user's.
+    void Key(UINT key, bool shift = false)
+    {
+        if (shift)
+            Press(VK_SHIFT, true);
+        Press(key, true);
+        Press(key, false);
+        if (shift)
+            Press(VK_SHIFT, false);
+        Pump();
+    }
+    static void Press(UINT key, bool down)
+    {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(key);
+        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        ::SendInput(1, &input, sizeof(input));
+    }
+    // The program has ended: its loop saw WM_QUIT.
+    bool Ended()
+    {
+        Pump();
+        return quit;
+    }
     // A menu item chosen: the menu's command, as the window gets it.
     void Choose(UINT item) const { ::SendMessageW(F().Handle(), WM_COMMAND, MAKEWPARAM(item, 0), 0); }
     // The drop-down list's own report of a pick, as it sends it to its parent.

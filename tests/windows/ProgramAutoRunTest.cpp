@@ -10,8 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/Exception.h"
 #include "platform/win32/Win32TaskScheduler.h"
-#include "platform/win32/Win32TrayPeer.h"
 #include "settings/AutoRunTask.h"
 
 namespace {
@@ -157,14 +157,14 @@ TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
     runValue.PutText(REG_SZ, u"\"C:\\Old\\Quenbrook.exe\" /AutoRun:wxid_a");
     Start();
     Show();
-    const auto& items = F().cbb_WxIDList.Items();
+    const auto& items = Items();
     const auto at = std::find(items.begin(), items.end(), chosen);
     ASSERT_NE(at, items.end());
-    PickEntry(F().cbb_WxIDList, static_cast<int>(at - items.begin()));
-    ClickButton(F().chk_AutoRun);
-    ASSERT_TRUE(F().chk_AutoRun.Checked());
-    ::SendMessageW(Hwnd(F()), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(Application.Terminated());
+    PickEntry(static_cast<int>(at - items.begin()));
+    Click(chk_AutoRun);
+    ASSERT_TRUE(Checked(chk_AutoRun));
+    ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Ended());
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
     EXPECT_TRUE(TaskExists(kAutoRunTaskName));
     EXPECT_FALSE(runValue.Now().has_value()) << "the old Run value is gone";
@@ -174,17 +174,17 @@ TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
     std::vector<String> arguments = SplitAsWindowsDoes(u"\"x.exe\" " + AutoRunArgument(chosen));
     arguments.erase(arguments.begin());
     Start(arguments);
-    EXPECT_EQ(U8(F().cbb_WxIDList.Text()), U8(chosen));
-    EXPECT_TRUE(WindowChecked(F().chk_AutoRun));
-    EXPECT_EQ(U8(TextOf(Hwnd(F()))), "Quenbrook 1.0    [监视模式]");
+    EXPECT_EQ(U8(Text(cbb_WxIDList)), U8(chosen));
+    EXPECT_TRUE(Checked(chk_AutoRun));
+    EXPECT_EQ(U8(Caption()), "Quenbrook 1.0    [监视模式]");
 
     // A plain start (the settings file says nothing) with the box left clear.
     Start();
     Show();
-    ASSERT_FALSE(F().chk_AutoRun.Checked());
+    ASSERT_FALSE(Checked(chk_AutoRun));
     runValue.PutText(REG_SZ, u"\"C:\\Old\\Quenbrook.exe\" /AutoRun:wxid_a");
-    ::SendMessageW(Hwnd(F()), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(Application.Terminated());
+    ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Ended());
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
     EXPECT_FALSE(TaskExists(kAutoRunTaskName));
     EXPECT_FALSE(runValue.Now().has_value());
@@ -235,8 +235,8 @@ TEST_F(ProgramTest, TrayIconAppearsAfterARefusedAddAndAgainOnANewTaskbar)
     shell.refuseAdds = 2;
     Start();
     Show();
-    ::SendMessageW(Hwnd(F()), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(F().TrayIcon.Visible());
+    ::SendMessageW(F().Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(F().Tray().Visible());
     EXPECT_EQ(shell.adds, 1);
     EXPECT_FALSE(shell.HasIcon());
 
@@ -260,9 +260,9 @@ TEST_F(ProgramTest, TrayIconAppearsAfterARefusedAddAndAgainOnANewTaskbar)
     EXPECT_TRUE(shell.HasIcon());
 
     // Shown again: the icon goes, and a new taskbar does not bring it back.
-    ::SendMessageW(reinterpret_cast<HWND>(shell.last.window), Win32TrayPeer::kCallbackMessage, 1, WM_LBUTTONUP);
+    ::SendMessageW(reinterpret_cast<HWND>(shell.last.window), Win32TrayIcon::kCallbackMessage, 1, WM_LBUTTONUP);
     Pump();
-    EXPECT_FALSE(F().TrayIcon.Visible());
+    EXPECT_FALSE(F().Tray().Visible());
     EXPECT_FALSE(shell.HasIcon());
     ::SendMessageW(trayWindow, taskbarCreated, 0, 0);
     EXPECT_EQ(shell.adds, 4);

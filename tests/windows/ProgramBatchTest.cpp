@@ -31,7 +31,7 @@ protected:
         }
         Start();
         Show();
-        ASSERT_EQ(U8(F().cbb_WxIDList.Text()), "wxid_batch");
+        ASSERT_EQ(U8(Text(cbb_WxIDList)), "wxid_batch");
     }
 
     void ExpectAttributes(const std::vector<FileCase>& files)
@@ -65,10 +65,10 @@ TEST_F(ProgramBatchTest, DeletingReadOnlyInTheLastMonthClearsItOnRealFiles)
     };
     LayOut(files);
 
-    ClickButton(F().rb_LastYearMonth);
-    ASSERT_TRUE(F().rb_LastYearMonth.Checked());
-    ASSERT_TRUE(WindowChecked(F().chk_ReadOnly)) << "read-only is the designed choice";
-    ClickButton(F().btn_DelAttributes);
+    Click(rb_LastYearMonth);
+    ASSERT_TRUE(Checked(rb_LastYearMonth));
+    ASSERT_TRUE(Checked(chk_ReadOnly)) << "read-only is the designed choice";
+    Click(btn_DelAttributes);
 
     ExpectAttributes(files);
     ExpectOneSummary(1, 4);
@@ -85,13 +85,13 @@ TEST_F(ProgramBatchTest, AddingHiddenAndSystemInAllMonthsSetsThemOnRealFiles)
     };
     LayOut(files);
 
-    ClickButton(F().rb_AllYearMonths);
-    ClickButton(F().chk_ReadOnly);
-    ClickButton(F().chk_Hide);
-    ClickButton(F().chk_System);
-    ASSERT_FALSE(F().chk_ReadOnly.Checked());
-    ASSERT_TRUE(F().chk_Hide.Checked() && F().chk_System.Checked());
-    ClickButton(F().btn_AddAttributes);
+    Click(rb_AllYearMonths);
+    Click(chk_ReadOnly);
+    Click(chk_Hide);
+    Click(chk_System);
+    ASSERT_FALSE(Checked(chk_ReadOnly));
+    ASSERT_TRUE(Checked(chk_Hide) && Checked(chk_System));
+    Click(btn_AddAttributes);
 
     ExpectAttributes(files);
     ExpectOneSummary(2, 3);
@@ -101,7 +101,7 @@ TEST_F(ProgramBatchTest, ThisMonthWithoutItsFolderReportsNothingDone)
 {
     const std::vector<FileCase> files = {{u"2023-05\\合同.docx", RO, RO}};
     LayOut(files);
-    ClickButton(F().btn_DelAttributes);  // "本月" is the designed mode; no folder for this month
+    Click(btn_DelAttributes);  // "本月" is the designed mode; no folder for this month
     ExpectAttributes(files);
     ExpectOneSummary(0, 0);
 }

@@ -137,8 +137,8 @@ TEST_F(ProgramFaultTest, TheTreeChangesWhileTheBatchRuns)
     const String renamed = a + u"\\2 改名.txt";
     Start();
     Show();
-    ClickButton(F().rb_AllYearMonths);
-    ASSERT_TRUE(WindowChecked(F().chk_ReadOnly));
+    Click(rb_AllYearMonths);
+    ASSERT_TRUE(Checked(chk_ReadOnly));
 
     UniqueFileHandle holder;
     struct Case {
@@ -186,7 +186,7 @@ TEST_F(ProgramFaultTest, TheTreeChangesWhileTheBatchRuns)
         dialogs.boxes.clear();
 
         striking.StrikeAfter("FindEntries", c.after, c.fault);
-        ClickButton(F().btn_DelAttributes);
+        Click(btn_DelAttributes);
         striking.StrikeAfter("", u"", nullptr);
 
         ASSERT_EQ(dialogs.boxes.size(), 1u) << "one box, and no summary after an error\n" << Boxes();
@@ -237,15 +237,15 @@ TEST_F(ProgramFaultTest, SettingsFileHeldOpenWithoutSharing)
         Start();
         Show();
         EXPECT_EQ(U8(dialogs.boxes.empty() ? u"" : dialogs.boxes.back().text), U8(c.startBox));
-        EXPECT_TRUE(::IsWindowVisible(Hwnd(F()))) << "the start-up goes on to the window";
-        EXPECT_EQ(WindowChecked(F().chk_Hide), !c.heldAtStart) << "the settings apply only when they can be read";
+        EXPECT_TRUE(::IsWindowVisible(F().Handle())) << "the start-up goes on to the window";
+        EXPECT_EQ(Checked(chk_Hide), !c.heldAtStart) << "the settings apply only when they can be read";
         if (!c.heldAtStart)
             hold();
 
         // The user's change, then a close that cannot save it: reported once, and the end.
-        ClickButton(F().chk_System);
+        Click(chk_System);
         dialogs.boxes.clear();
-        ::SendMessageW(Hwnd(F()), WM_CLOSE, 0, 0);
+        ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
         ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
         const String closeBox = dialogs.boxes[0].text;
         // At close the program replaces the file; whether the system calls a handle that shares
@@ -256,8 +256,8 @@ TEST_F(ProgramFaultTest, SettingsFileHeldOpenWithoutSharing)
                     closeBox == Boxed(expectedStart + SystemErrorMessage(ERROR_ACCESS_DENIED)))
             << U8(closeBox);
         EXPECT_EQ(dialogs.boxes[0].flags, 0x10u);
-        EXPECT_TRUE(Application.Terminated()) << "the program ends as asked";
-        EXPECT_FALSE(::IsWindowVisible(Hwnd(F())));
+        EXPECT_TRUE(Ended()) << "the program ends as asked";
+        EXPECT_TRUE(F().Closed());
         holder.Reset();
         EXPECT_EQ(iniFile.Content().value_or("<no file>"), content) << "the file is as it was";
         Stop();
@@ -303,17 +303,17 @@ TEST_F(ProgramFaultTest, PathsAroundTheLengthLimit)
     };
     Start();
     Show();
-    ClickButton(F().rb_LastYearMonth);
+    Click(rb_LastYearMonth);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const String& file : c.files)
             MakeFileAnyLength(file, RO | FILE_ATTRIBUTE_ARCHIVE);
-        const auto& accounts = F().cbb_WxIDList.Items();
+        const auto& accounts = Items();
         const auto at = std::find(accounts.begin(), accounts.end(), c.account);
         ASSERT_NE(at, accounts.end()) << "the account is listed";
-        PickEntry(F().cbb_WxIDList, static_cast<int>(at - accounts.begin()));
+        PickEntry(static_cast<int>(at - accounts.begin()));
         dialogs.boxes.clear();
-        ClickButton(F().btn_DelAttributes);
+        Click(btn_DelAttributes);
 
         ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
         // Windows 10 and later take every length: every file is done.

@@ -34,7 +34,7 @@ protected:
             MakeExactFile(monthDir + u"\\" + name, RO | FILE_ATTRIBUTE_ARCHIVE);
         Start();
         Show();
-        ASSERT_EQ(U8(F().cbb_WxIDList.Text()), U8(account));
+        ASSERT_EQ(U8(Text(cbb_WxIDList)), U8(account));
     }
 };
 
@@ -43,8 +43,8 @@ protected:
 TEST_F(ProgramFileNamesTest, TheBatchReachesEveryListedFileOnce)
 {
     LayOut(u"2023-05", {u"a.txt", u"dot.", u"blank ", u"twin", u"twin.", u"z.txt"});
-    ClickButton(F().rb_LastYearMonth);
-    ClickButton(F().btn_DelAttributes);
+    Click(rb_LastYearMonth);
+    Click(btn_DelAttributes);
 
     ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
     EXPECT_EQ(U8(dialogs.boxes[0].text), U8(u"已处理 \r\r文件夹：1 个\r文件：6 个文件"));
@@ -55,7 +55,7 @@ TEST_F(ProgramFileNamesTest, TheBatchReachesEveryListedFileOnce)
 TEST_F(ProgramFileNamesTest, TheWatchClearsExactlyTheNewFile)
 {
     LayOut(CurrentMonth(), {u"twin"});
-    ClickSpeedButton(F().btn_MonitorNewFiles);
+    ClickSpeedButton(btn_MonitorNewFiles);
     ASSERT_NE(F().Watch(), nullptr);
 
     for (const char16_t* name : {u"dot.", u"blank ", u"twin."}) {
@@ -67,5 +67,5 @@ TEST_F(ProgramFileNamesTest, TheWatchClearsExactlyTheNewFile)
     }
     EXPECT_EQ(ExactReadOnly(monthDir + u"\\twin"), RO) << "\"twin.\" is another file than \"twin\"";
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
-    ClickSpeedButton(F().btn_MonitorNewFiles);
+    ClickSpeedButton(btn_MonitorNewFiles);
 }

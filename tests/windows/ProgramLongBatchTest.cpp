@@ -140,15 +140,15 @@ protected:
                 scratch.MakeFile(File(month, n).substr(scratch.Path().size() + 1), "x", FILE_ATTRIBUTE_READONLY);
         Start();
         Show();
-        const auto& items = F().cbb_WxIDList.Items();
+        const auto& items = Items();
         const int watched = static_cast<int>(std::find(items.begin(), items.end(), u"wxid_watched") - items.begin());
         const int batch = static_cast<int>(std::find(items.begin(), items.end(), u"wxid_long") - items.begin());
-        PickEntry(F().cbb_WxIDList, watched);
-        ClickSpeedButton(F().btn_MonitorNewFiles);
+        PickEntry(watched);
+        ClickSpeedButton(btn_MonitorNewFiles);
         ASSERT_NE(F().Watch(), nullptr);
-        PickEntry(F().cbb_WxIDList, batch);
-        ClickButton(F().rb_AllYearMonths);
-        ASSERT_TRUE(WindowChecked(F().chk_ReadOnly));
+        PickEntry(batch);
+        Click(rb_AllYearMonths);
+        ASSERT_TRUE(Checked(chk_ReadOnly));
     }
     String Arrival() const { return AccountFileDir(u"wxid_watched") + u"\\" + CurrentMonth() + u"\\新到.jpg"; }
 
@@ -168,8 +168,8 @@ protected:
 TEST_F(ProgramLongBatchTest, TheWindowAnswersAndShowsProgressAndIsAsBeforeAfterTheSummary)
 {
     LayOut();
-    const HWND main = Hwnd(F());
-    const HWND del = Hwnd(F().btn_DelAttributes);
+    const HWND main = F().Handle();
+    const HWND del = Hwnd(btn_DelAttributes);
     ::SetFocus(del);
     ASSERT_EQ(::GetFocus(), del);
     const String captionBefore = TextOf(main);
@@ -177,18 +177,20 @@ TEST_F(ProgramLongBatchTest, TheWindowAnswersAndShowsProgressAndIsAsBeforeAfterT
     // The window as it is while the summary box is up.
     bool enabledAtBox = false;
     String captionAtBox;
-    TCursor cursorAtBox = crHourGlass;
+    HCURSOR cursorAtBox = nullptr;
+    bool busyAtBox = true;
     DWORD arrivalAtBox = 0;
     dialogs.Showing = [&](const RecordingDialogs::Box&) {
         enabledAtBox = ::IsWindowEnabled(main) != FALSE;
         captionAtBox = TextOf(main);
-        cursorAtBox = Screen.Cursor();
+        cursorAtBox = ::GetCursor();
+        busyAtBox = F().Busy();
         arrivalAtBox = AttributesOf(Arrival());
     };
 
-    Watcher watcher(main, Hwnd(F().btn_AddAttributes), del, Arrival());
+    Watcher watcher(main, Hwnd(btn_AddAttributes), del, Arrival());
     const auto started = std::chrono::steady_clock::now();
-    ClickButton(F().btn_DelAttributes);
+    Click(btn_DelAttributes);
     const auto tookMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     watcher.Stop();
@@ -208,7 +210,8 @@ TEST_F(ProgramLongBatchTest, TheWindowAnswersAndShowsProgressAndIsAsBeforeAfterT
     EXPECT_EQ(U8(dialogs.boxes[0].text), U8(u"已处理 \r\r文件夹：2 个\r文件：" + IntToStr(2 * kFilesPerMonth) + u" 个文件"));
     EXPECT_TRUE(enabledAtBox);
     EXPECT_EQ(U8(captionAtBox), U8(captionBefore));
-    EXPECT_EQ(cursorAtBox, crDefault);
+    EXPECT_NE(cursorAtBox, ::LoadCursorW(nullptr, IDC_WAIT)) << "the hourglass is gone";
+    EXPECT_FALSE(busyAtBox) << "the window takes input again";
     EXPECT_EQ(StillReadOnly(), 0);
     ASSERT_NE(arrivalAtBox, INVALID_FILE_ATTRIBUTES) << "the file arrived during the batch";
     EXPECT_TRUE(arrivalAtBox & FILE_ATTRIBUTE_READONLY) << "its look waits for the batch's end";
@@ -219,7 +222,7 @@ TEST_F(ProgramLongBatchTest, TheWindowAnswersAndShowsProgressAndIsAsBeforeAfterT
     EXPECT_EQ(dialogs.boxes.size(), 1u) << Boxes();
     EXPECT_EQ(StillReadOnly(), 0) << "no second batch";
     EXPECT_FALSE(F().Closed());
-    EXPECT_FALSE(Application.Terminated());
+    EXPECT_FALSE(Ended());
     EXPECT_TRUE(::IsWindowEnabled(main));
     EXPECT_TRUE(::IsWindowVisible(main));
     EXPECT_EQ(U8(TextOf(main)), U8(captionBefore));

@@ -38,7 +38,7 @@ protected:
     {
         Start(std::move(arguments));
         Show();
-        ASSERT_EQ(U8(F().cbb_WxIDList.Text()), U8(account));
+        ASSERT_EQ(U8(Text(cbb_WxIDList)), U8(account));
     }
 
     String In(const String& name) const { return monthDir + u"\\" + name; }
@@ -71,9 +71,9 @@ protected:
     void ExpectMonitoring(bool on)
     {
         const char16_t* const button = on ? u"停止监视新文件" : u"监视新接收的文件";
-        EXPECT_EQ(U8(TextOf(Hwnd(F().btn_MonitorNewFiles))), U8(button));
-        EXPECT_EQ(U8(TextOf(Hwnd(F()))), on ? "Quenbrook 1.0    [监视模式]" : "Quenbrook 1.0");
-        EXPECT_EQ(F().mni_StartStopMonitor.Enabled(), on);
+        EXPECT_EQ(U8(Text(btn_MonitorNewFiles)), U8(button));
+        EXPECT_EQ(U8(Caption()), on ? "Quenbrook 1.0    [监视模式]" : "Quenbrook 1.0");
+        EXPECT_EQ(MenuEnabled(F().TrayMenu(), mni_StartStopMonitor), on);
     }
 };
 
@@ -83,14 +83,14 @@ TEST_F(ProgramMonitorTest, EveryWayAReadOnlyFileArrivesEndsWritableAndNothingEls
 {
     StartShown();
     // Another mode and other boxes first: starting puts "本月" and read-only alone in place.
-    ClickButton(F().rb_AllYearMonths);
-    ClickButton(F().chk_Hide);
-    ClickSpeedButton(F().btn_MonitorNewFiles);
+    Click(rb_AllYearMonths);
+    Click(chk_Hide);
+    ClickSpeedButton(btn_MonitorNewFiles);
     ExpectMonitoring(true);
-    EXPECT_TRUE(WindowChecked(F().rb_CurMonth));
-    EXPECT_FALSE(WindowChecked(F().rb_AllYearMonths));
-    EXPECT_TRUE(WindowChecked(F().chk_ReadOnly));
-    EXPECT_FALSE(WindowChecked(F().chk_Hide));
+    EXPECT_TRUE(Checked(rb_CurMonth));
+    EXPECT_FALSE(Checked(rb_AllYearMonths));
+    EXPECT_TRUE(Checked(chk_ReadOnly));
+    EXPECT_FALSE(Checked(chk_Hide));
 
     const String elsewhere = fileDir + u"\\2023-01\\下载中.tmp";
     struct Case {
@@ -127,9 +127,9 @@ TEST_F(ProgramMonitorTest, EveryWayAReadOnlyFileArrivesEndsWritableAndNothingEls
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
 
     // Stopped: the idle captions, and a new file keeps read-only.
-    ClickSpeedButton(F().btn_MonitorNewFiles);
+    ClickSpeedButton(btn_MonitorNewFiles);
     ExpectMonitoring(false);
-    EXPECT_TRUE(WindowChecked(F().rb_CurMonth));
+    EXPECT_TRUE(Checked(rb_CurMonth));
     ASSERT_TRUE(Outside({u"make", In(u"停止后.jpg"), u"r"}));
     PumpUntil([] { return false; }, 1500);
     EXPECT_EQ(KeptBits(In(u"停止后.jpg")), RO);
@@ -144,7 +144,7 @@ TEST_F(ProgramMonitorTest, FiveHundredReadOnlyFilesMadeAtOnceAllEndWritable)
         SCOPED_TRACE(buffer);
         real.watches.bufferBytes = buffer;
         StartShown();
-        ClickSpeedButton(F().btn_MonitorNewFiles);
+        ClickSpeedButton(btn_MonitorNewFiles);
         ExpectMonitoring(true);
         ASSERT_TRUE(Outside({u"burst", monthDir, UIntToStr(kBurst)}));
         const auto readOnlyLeft = [&] {
@@ -156,7 +156,7 @@ TEST_F(ProgramMonitorTest, FiveHundredReadOnlyFilesMadeAtOnceAllEndWritable)
         EXPECT_TRUE(PumpUntil([&] { return readOnlyLeft() == 0; }, 30000)) << readOnlyLeft() << " still read-only";
         EXPECT_EQ(KeptBits(before), RO) << "there before";
         EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
-        ClickSpeedButton(F().btn_MonitorNewFiles);
+        ClickSpeedButton(btn_MonitorNewFiles);
         // The next round's burst makes the same names again.
         for (int i = 1; i <= kBurst; ++i)
             ::DeleteFileW(W(BurstFile(i)).c_str());
@@ -167,7 +167,7 @@ TEST_F(ProgramMonitorTest, WithoutThisMonthsFolderAStartByTheUserIsRefused)
 {
     ASSERT_TRUE(RemoveThisMonthsFolder());
     StartShown();
-    ClickSpeedButton(F().btn_MonitorNewFiles);
+    ClickSpeedButton(btn_MonitorNewFiles);
     ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
     EXPECT_EQ(U8(dialogs.boxes[0].text), U8(u"该账号下不存在当月文件夹\r无法监视"));
     EXPECT_EQ(U8(dialogs.boxes[0].caption), U8(u"文件夹不存在"));
@@ -201,17 +201,17 @@ TEST_F(ProgramMonitorTest, TheLogonStartWaitsForThisMonthsFolder)
 TEST_F(ProgramMonitorTest, MessagesFromAnotherProgramChangeNothing)
 {
     StartShown();
-    const String window = Hex(reinterpret_cast<UINT_PTR>(Hwnd(F())));
+    const String window = Hex(reinterpret_cast<UINT_PTR>(F().Handle()));
     for (const bool monitoring : {false, true}) {
         SCOPED_TRACE(monitoring ? "watching" : "idle");
         if (monitoring)
-            ClickSpeedButton(F().btn_MonitorNewFiles);
+            ClickSpeedButton(btn_MonitorNewFiles);
         for (const std::uint32_t message : {std::uint32_t{0x040A}, WM_WATCHCHANGES}) {
             ASSERT_EQ(RunOutside(u"winprobe.exe", {u"post", window, Hex(message), u"0x1234", u"2"}), 0);
             ASSERT_EQ(RunOutside(u"winprobe.exe", {u"post", window, Hex(message), u"0xFFFFFFFFFFFFFFFF", u"-1"}), 0);
         }
         PumpUntil([] { return false; }, 500);
-        EXPECT_TRUE(::IsWindow(Hwnd(F())));
+        EXPECT_TRUE(::IsWindow(F().Handle()));
         ExpectMonitoring(monitoring);
         EXPECT_EQ(KeptBits(before), RO);
         EXPECT_EQ(KeptBits(beforeWritable), 0u);
@@ -245,14 +245,14 @@ TEST_F(ProgramMonitorTest, TheTrayIconsTipSaysWhatTheWatchDoes)
     services.shell = &shell;
     SetPlatform(services);
     StartShown();
-    ClickSpeedButton(F().btn_MonitorNewFiles);
-    ::SendMessageW(Hwnd(F()), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ClickSpeedButton(btn_MonitorNewFiles);
+    ::SendMessageW(F().Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_FALSE(shell.tips.empty());
     const String watching = u"Quenbrook - 正在监视 " + account + u" / " + CurrentMonth();
     EXPECT_EQ(U8(shell.tips.back()), U8(watching));
 
     // Stopped from the tray: the tip is the program's name again.
-    F().mni_StartStopMonitor.Click();
+    Choose(mni_StartStopMonitor);
     EXPECT_EQ(U8(shell.tips.back()), "Quenbrook");
     Stop();
     SetPlatform(before);

@@ -39,20 +39,16 @@ protected:
     // The hand-edited file's choices, in the windows.
     void ExpectHandEditedChoicesShown()
     {
-        EXPECT_EQ(U8(F().cbb_WxIDList.Text()), U8(u"wxid_账号"));
-        const HWND combo = Hwnd(F().cbb_WxIDList);
-        const LRESULT selected = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
-        ASSERT_GE(selected, 0);
-        wchar_t entry[64] = {};
-        ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(entry));
-        EXPECT_EQ(U8(S(entry)), U8(u"wxid_账号"));
-        EXPECT_TRUE(WindowChecked(F().rb_LastYearMonth));
-        EXPECT_FALSE(WindowChecked(F().rb_CurMonth));
-        EXPECT_FALSE(WindowChecked(F().chk_ReadOnly));
-        EXPECT_TRUE(WindowChecked(F().chk_Hide));
+        EXPECT_EQ(U8(Text(cbb_WxIDList)), U8(u"wxid_账号"));
+        ASSERT_GE(ItemIndex(), 0);
+        EXPECT_EQ(U8(Items()[static_cast<std::size_t>(ItemIndex())]), U8(u"wxid_账号"));
+        EXPECT_TRUE(Checked(rb_LastYearMonth));
+        EXPECT_FALSE(Checked(rb_CurMonth));
+        EXPECT_FALSE(Checked(chk_ReadOnly));
+        EXPECT_TRUE(Checked(chk_Hide));
     }
 
-    void CloseWindow() { ::SendMessageW(Hwnd(F()), WM_CLOSE, 0, 0); }
+    void CloseWindow() { ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0); }
 };
 
 }  // namespace
@@ -89,7 +85,7 @@ TEST_F(ProgramSettingsTest, OtherEncodingsAreRewrittenAsUtf8WithTheirTextKept)
         const std::string now = iniFile.Content().value_or("<no file>");
         ASSERT_EQ(now.substr(0, 3), kUtf8Mark);
         EXPECT_EQ(U8(FromUtf8(now.substr(3))), U8(c.text));
-        EXPECT_EQ(U8(F().mmo_tmp.Text()), "mmo_tmp") << "the conversion holds its text in no control";
+        EXPECT_EQ(U8(Text(mmo_tmp)), "mmo_tmp") << "the conversion holds its text in no control";
         ExpectHandEditedChoicesShown();
         EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
     }
@@ -104,7 +100,7 @@ TEST_F(ProgramSettingsTest, Utf8WithoutItsMarkIsLeftByteForByteUntilTheClose)
     ExpectHandEditedChoicesShown();
 
     CloseWindow();
-    EXPECT_TRUE(Application.Terminated());
+    EXPECT_TRUE(Ended());
     EXPECT_EQ(iniFile.Content().value_or("<no file>"), kUtf8Mark + ToUtf8(kHandEditedSaved));
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
 }
@@ -113,15 +109,15 @@ TEST_F(ProgramSettingsTest, ClosingTheWindowWritesWhatTheControlsShow)
 {
     Start();
     Show();
-    ASSERT_EQ(U8(F().cbb_WxIDList.Text()), "wxid_first");
-    PickEntry(F().cbb_WxIDList, 1);
-    ClickButton(F().rb_AllYearMonths);
-    ClickButton(F().chk_Archive);
-    ClickButton(F().chk_System);
-    ClickButton(F().chk_ReadOnly);
+    ASSERT_EQ(U8(Text(cbb_WxIDList)), "wxid_first");
+    PickEntry(1);
+    Click(rb_AllYearMonths);
+    Click(chk_Archive);
+    Click(chk_System);
+    Click(chk_ReadOnly);
 
     CloseWindow();
-    EXPECT_TRUE(Application.Terminated());
+    EXPECT_TRUE(Ended());
     EXPECT_EQ(iniFile.Content().value_or("<no file>"),
               kUtf8Mark + ToUtf8(u"[Main]\r\nVer=1.0\r\ncurWxID=wxid_账号\r\nYearMonthOrd=2\r\nReadOnly=0\r\n"
                                  u"Archive=1\r\nHide=0\r\nSystem=1\r\nAutoRun=0\r\n\r\n"));
@@ -129,11 +125,11 @@ TEST_F(ProgramSettingsTest, ClosingTheWindowWritesWhatTheControlsShow)
 
     // The next start shows them again.
     Start();
-    EXPECT_EQ(U8(F().cbb_WxIDList.Text()), U8(u"wxid_账号"));
-    EXPECT_TRUE(WindowChecked(F().rb_AllYearMonths));
-    EXPECT_TRUE(WindowChecked(F().chk_Archive));
-    EXPECT_TRUE(WindowChecked(F().chk_System));
-    EXPECT_FALSE(WindowChecked(F().chk_ReadOnly));
+    EXPECT_EQ(U8(Text(cbb_WxIDList)), U8(u"wxid_账号"));
+    EXPECT_TRUE(Checked(rb_AllYearMonths));
+    EXPECT_TRUE(Checked(chk_Archive));
+    EXPECT_TRUE(Checked(chk_System));
+    EXPECT_FALSE(Checked(chk_ReadOnly));
 }
 
 TEST_F(ProgramSettingsTest, AnUnwritableSettingsFileIsReportedOnceAndTheProgramStillEnds)
@@ -162,18 +158,18 @@ TEST_F(ProgramSettingsTest, AnUnwritableSettingsFileIsReportedOnceAndTheProgramS
             ::DeleteFileW(W(ini).c_str());
             ASSERT_TRUE(::CreateDirectoryW(W(ini).c_str(), nullptr));
         }
-        ClickButton(F().chk_System);
+        Click(chk_System);
 
         if (c.fromTheTray)
-            Application.Guard([&] { F().mni_ExitApp.Click(); });
+            Choose(mni_ExitApp);
         else
             CloseWindow();
         ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
         const String expectedStart = u"无法写入文件“" + ini + u"”\r\n";
         EXPECT_EQ(U8(dialogs.boxes[0].text.substr(0, expectedStart.size())), U8(expectedStart));
         EXPECT_EQ(dialogs.boxes[0].flags, 0x10u);
-        EXPECT_TRUE(Application.Terminated()) << "the program ends as asked";
-        EXPECT_FALSE(::IsWindowVisible(Hwnd(F())));
+        EXPECT_TRUE(Ended()) << "the program ends as asked";
+        EXPECT_TRUE(F().Closed());
         if (c.spoil == ReadOnlyFile) {
             EXPECT_EQ(iniFile.Content().value_or("<no file>"), bytes);
             ::SetFileAttributesW(W(ini).c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -212,11 +208,11 @@ TEST_F(ProgramSettingsTest, ACloseAfterAStartUpCutShortKeepsWhatTheUserDidNotCho
         EXPECT_EQ(U8(dialogs.boxes[0].text), "Invalid data type for 'FileSavePath'");
         dialogs.boxes.clear();
         if (c.checkHide)
-            ClickButton(F().chk_Hide);
+            Click(chk_Hide);
 
         CloseWindow();
         EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
-        EXPECT_TRUE(Application.Terminated());
+        EXPECT_TRUE(Ended());
         EXPECT_EQ(iniFile.Content().value_or("<no file>"), c.after);
         const auto run = runValue.Now();
         ASSERT_TRUE(run) << "the autorun entry was removed";

@@ -120,16 +120,16 @@ TEST_P(ProgramShareTest, TheStoreOnTheShareIsWorkedOnAndNothingUnderTheWorkingFo
     }
     Start();
     Show();
-    ASSERT_EQ(F().cbb_WxIDList.Items(), std::vector<String>{u"wxid_share01"});
+    ASSERT_EQ(Items(), std::vector<String>{u"wxid_share01"});
     ASSERT_TRUE(dialogs.boxes.empty()) << Boxes();
 
     // The tree lists the share's months.
-    ClickButton(F().rb_CustomYearMonth);
-    ASSERT_EQ(F().tv_YearMonth.Count(), 3);
-    EXPECT_EQ(U8(F().tv_YearMonth.Item(1).text), "2023-05");
+    Click(rb_CustomYearMonth);
+    ASSERT_EQ(F().Tree().Count(), 3);
+    EXPECT_EQ(U8(F().Tree().Text(1)), "2023-05");
 
-    ClickButton(F().rb_AllYearMonths);
-    ClickButton(F().btn_DelAttributes);
+    Click(rb_AllYearMonths);
+    Click(btn_DelAttributes);
     ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
     EXPECT_EQ(U8(dialogs.boxes[0].text), U8(u"已处理 \r\r文件夹：2 个\r文件：3 个文件"));
     for (const String& file : files)
@@ -137,9 +137,9 @@ TEST_P(ProgramShareTest, TheStoreOnTheShareIsWorkedOnAndNothingUnderTheWorkingFo
     EXPECT_EQ(KeptBits(decoy), RO) << "nothing under the working folder is touched";
 
     // The watch finds this month's folder on the share.
-    ClickSpeedButton(F().btn_MonitorNewFiles);
+    ClickSpeedButton(btn_MonitorNewFiles);
     EXPECT_EQ(dialogs.boxes.size(), 1u) << Boxes();
-    EXPECT_EQ(U8(TextOf(Hwnd(F()))), "Quenbrook 1.0    [监视模式]");
+    EXPECT_EQ(U8(Caption()), "Quenbrook 1.0    [监视模式]");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ProgramShareTest,

@@ -3,23 +3,6 @@
 // file system lists them.
 #include "tests/windows/ProgramFixture.h"
 
-namespace {
-
-std::vector<String> ComboWindowEntries(HWND combo)
-{
-    std::vector<String> entries;
-    const LRESULT count = ::SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        std::wstring entry(static_cast<std::size_t>(::SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
-        entry.resize(static_cast<std::size_t>(
-            ::SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&entry[0]))));
-        entries.push_back(S(entry));
-    }
-    return entries;
-}
-
-}  // namespace
-
 TEST_F(ProgramTest, FileSavePathIsTakenAsStored)
 {
     // A folder literally named "%USERPROFILE%": found only when the reference is not expanded.
@@ -48,9 +31,8 @@ TEST_F(ProgramTest, FileSavePathIsTakenAsStored)
         fileSavePath.PutText(c.type, c.stored);
         Start();
         EXPECT_EQ(U8(gWeChatFilesDir), U8(c.expectedRoot));
-        EXPECT_EQ(F().cbb_WxIDList.Items(), std::vector<String>{c.expectedAccount});
-        EXPECT_EQ(ComboWindowEntries(Hwnd(F().cbb_WxIDList)), std::vector<String>{c.expectedAccount});
-        EXPECT_EQ(U8(F().cbb_WxIDList.Text()), U8(c.expectedAccount));
+        EXPECT_EQ(Items(), std::vector<String>{c.expectedAccount});
+        EXPECT_EQ(U8(Text(cbb_WxIDList)), U8(c.expectedAccount));
         EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
     }
 }
@@ -69,15 +51,14 @@ TEST_F(ProgramTest, FileSavePathOfAnotherTypeEndsTheStartUpWithTheDefaultErrorBo
     EXPECT_EQ(dialogs.boxes[0].flags, 0x10u);
 
     // Steps 1 and 2 ran; the account list, the settings file and the rest did not.
-    EXPECT_EQ(U8(TextOf(Hwnd(F()))), "Quenbrook 1.0");
-    EXPECT_TRUE(F().cbb_WxIDList.Items().empty());
-    EXPECT_EQ(::SendMessageW(Hwnd(F().cbb_WxIDList), CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(U8(Caption()), "Quenbrook 1.0");
+    EXPECT_TRUE(Items().empty());
     EXPECT_TRUE(gIniFileName.empty());
     EXPECT_EQ(gMemIni, nullptr);
     EXPECT_FALSE(iniFile.Content().has_value());
     // The program goes on: the About box is made after the main window.
-    ASSERT_NE(frmAbout, nullptr);
-    EXPECT_TRUE(::IsWindow(Hwnd(*frmAbout)));
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(::IsWindow(about->Handle()));
 }
 
 TEST_F(ProgramTest, WeChatConfigurationFileIsReadLineByLineInTheAnsiCodePage)
@@ -138,11 +119,8 @@ TEST_F(ProgramTest, AccountsAreTheQualifyingFoldersInTheFileSystemsOrderAndTheFi
     ASSERT_EQ(expected.size(), 2u);
 
     Start();
-    EXPECT_EQ(F().cbb_WxIDList.Items(), expected);
-    const HWND combo = Hwnd(F().cbb_WxIDList);
-    EXPECT_EQ(ComboWindowEntries(combo), expected);
-    EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(F().cbb_WxIDList.ItemIndex(), 0);
-    EXPECT_EQ(U8(F().cbb_WxIDList.Text()), U8(expected[0]));
+    EXPECT_EQ(Items(), expected);
+    EXPECT_EQ(ItemIndex(), 0);
+    EXPECT_EQ(U8(Text(cbb_WxIDList)), U8(expected[0]));
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
 }

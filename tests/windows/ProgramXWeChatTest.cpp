@@ -83,8 +83,7 @@ TEST_F(ProgramXWeChatTest, StartUpFindsTheStoreThroughTheConfigurationFile)
         scratch.MakeFile(kConfigFile, c.bytes);
         Start();
         EXPECT_EQ(U8(gXWeChatFilesDir), U8(moved + u"\\xwechat_files"));
-        EXPECT_EQ(F().cbb_WxIDList.Items(), (std::vector<String>{u"wxid_three", u"wxid_3fhkjy8fz0wc11_2b47"}));
-        EXPECT_EQ(::SendMessageW(Hwnd(F().cbb_WxIDList), CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(Items(), (std::vector<String>{u"wxid_three", u"wxid_3fhkjy8fz0wc11_2b47"}));
         EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
     }
 }
@@ -110,8 +109,8 @@ TEST_F(ProgramXWeChatTest, StartUpFindsTheStoreInTheDocumentsFolder)
             scratch.MakeFile(kConfigFile, *c.bytes);
         Start();
         EXPECT_EQ(U8(gXWeChatFilesDir), U8(documents + u"\\xwechat_files"));
-        EXPECT_EQ(F().cbb_WxIDList.Items(), std::vector<String>{u"kenny_blog_ba4b"});
-        EXPECT_EQ(U8(F().cbb_WxIDList.Text()), "kenny_blog_ba4b");
+        EXPECT_EQ(Items(), std::vector<String>{u"kenny_blog_ba4b"});
+        EXPECT_EQ(U8(Text(cbb_WxIDList)), "kenny_blog_ba4b");
         EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
     }
 }
@@ -135,7 +134,7 @@ TEST_F(ProgramXWeChatTest, TheWeChat4LookupLeavesThePersonalValueToTheDiscovery)
 
     Start();
     EXPECT_EQ(U8(gWeChatFilesDir), U8(elsewhere + u"\\WeChat Files"));
-    EXPECT_EQ(F().cbb_WxIDList.Items(), std::vector<String>{u"wxid_pers01"});
+    EXPECT_EQ(Items(), std::vector<String>{u"wxid_pers01"});
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
 }
 
@@ -148,10 +147,10 @@ TEST_F(ProgramXWeChatTest, BatchClearsReadOnlyOnAWeChat4Account)
     const String older = MakeFileAt(fileDir + u"\\2023-04\\上月.docx", RO);
     Start();
     Show();
-    ASSERT_EQ(U8(F().cbb_WxIDList.Text()), "wxid_batch_2b47");
+    ASSERT_EQ(U8(Text(cbb_WxIDList)), "wxid_batch_2b47");
 
-    ClickButton(F().rb_LastYearMonth);
-    ClickButton(F().btn_DelAttributes);
+    Click(rb_LastYearMonth);
+    Click(btn_DelAttributes);
     EXPECT_EQ(KeptBits(newer), 0u);
     EXPECT_EQ(KeptBits(hidden), HI);
     EXPECT_EQ(KeptBits(older), RO) << "another month";
@@ -165,11 +164,11 @@ TEST_F(ProgramXWeChatTest, TheWatchClearsANewFileInThisMonthOfMsgFile)
     const String monthDir = AddXAccount(base, u"wxid_watch_2b47", {CurrentMonth()}) + u"\\" + CurrentMonth();
     Start();
     Show();
-    ASSERT_EQ(U8(F().cbb_WxIDList.Text()), "wxid_watch_2b47");
-    ClickSpeedButton(F().btn_MonitorNewFiles);
+    ASSERT_EQ(U8(Text(cbb_WxIDList)), "wxid_watch_2b47");
+    ClickSpeedButton(btn_MonitorNewFiles);
     ASSERT_NE(F().Watch(), nullptr);
     EXPECT_EQ(U8(F().Watch()->Folder()), U8(monthDir));
-    EXPECT_EQ(U8(TextOf(Hwnd(F()))), "Quenbrook 1.0    [监视模式]");
+    EXPECT_EQ(U8(Caption()), "Quenbrook 1.0    [监视模式]");
 
     // A new file that another program makes there.
     const String path = monthDir + u"\\新文件.xlsx";

@@ -7,6 +7,7 @@
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32Process.h"
+#include "tests/support/SplitAt.h"
 #include "tests/windows/ScratchFolder.h"
 
 namespace {

@@ -115,38 +115,17 @@ TEST_F(Win32RegistryTest, OtherTypesComeWithTheirBytes)
     EXPECT_EQ(multi->type, RegistryType::Other);
 }
 
-TEST_F(Win32RegistryTest, CreateSetAndDelete)
+TEST_F(Win32RegistryTest, DeleteValue)
 {
-    const RegistryService::Key created = registry.CreateKey(RegistryRoot::CurrentUser, path);
-    ASSERT_NE(created, 0u);
-    opened.push_back(created);
-    EXPECT_TRUE(registry.SetString(created, u"Marlowen", u"\"C:\\Program Files\\Quenbrook.exe\" /AutoRun:wxid_a b"));
+    PutText(u"Marlowen", REG_SZ, L"\"C:\\Program Files\\Quenbrook.exe\" /AutoRun:wxid_a b");
+    PutText(u"Other", REG_SZ, L"x");
+    const RegistryService::Key key = Open(true);
+    ASSERT_NE(key, 0u);
 
-    // Stored as REG_SZ with its terminating NUL counted (RegGetValueW would hide a missing one).
-    DWORD type = 0;
-    wchar_t data[128] = {};
-    DWORD size = sizeof data;
-    UniqueHKey direct;
-    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, W(path).c_str(), 0, KEY_READ, direct.Receive()), ERROR_SUCCESS);
-    ASSERT_EQ(::RegQueryValueExW(direct.Get(), L"Marlowen", nullptr, &type, reinterpret_cast<BYTE*>(data), &size),
-              ERROR_SUCCESS);
-    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    const std::wstring expected = L"\"C:\\Program Files\\Quenbrook.exe\" /AutoRun:wxid_a b";
-    EXPECT_EQ(size, (expected.size() + 1) * sizeof(wchar_t));
-    EXPECT_EQ(std::wstring(data), expected);
-
-    // Replaced, not added to.
-    EXPECT_TRUE(registry.SetString(created, u"Marlowen", u"x"));
-    EXPECT_EQ(registry.QueryValue(created, u"Marlowen")->text, u"x");
-
-    EXPECT_TRUE(registry.DeleteValue(created, u"Marlowen"));
-    EXPECT_FALSE(registry.QueryValue(created, u"Marlowen").has_value());
-    EXPECT_FALSE(registry.DeleteValue(created, u"Marlowen"));  // already gone: false, no error
-
-    // Creating an existing key opens it.
-    const RegistryService::Key again = registry.CreateKey(RegistryRoot::CurrentUser, path);
-    EXPECT_NE(again, 0u);
-    opened.push_back(again);
+    EXPECT_TRUE(registry.DeleteValue(key, u"marlowen"));  // value names compare without case
+    EXPECT_FALSE(registry.QueryValue(key, u"Marlowen").has_value());
+    EXPECT_FALSE(registry.DeleteValue(key, u"Marlowen"));  // already gone: false, no error
+    EXPECT_EQ(registry.QueryValue(key, u"Other")->text, u"x");
 }
 
 TEST_F(Win32RegistryTest, ALeadingBackslashMeansFromTheRoot)
@@ -156,13 +135,6 @@ TEST_F(Win32RegistryTest, ALeadingBackslashMeansFromTheRoot)
     ASSERT_NE(key, 0u);
     opened.push_back(key);
     EXPECT_EQ(registry.QueryValue(key, u"AppData")->text, u"C:\\Users\\u\\AppData\\Roaming");
-
-    const RegistryService::Key created = registry.CreateKey(RegistryRoot::CurrentUser, u"\\" + path + u"\\Run");
-    ASSERT_NE(created, 0u);
-    opened.push_back(created);
-    UniqueHKey direct;
-    EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, W(path + u"\\Run").c_str(), 0, KEY_READ, direct.Receive()),
-              ERROR_SUCCESS);
 }
 
 TEST_F(Win32RegistryTest, MissingKeysAndValues)
@@ -173,9 +145,8 @@ TEST_F(Win32RegistryTest, MissingKeysAndValues)
     const RegistryService::Key key = Open(false);
     ASSERT_NE(key, 0u);
     EXPECT_FALSE(registry.QueryValue(key, u"absent").has_value());
-    // No key open: nothing to read, write or delete.
+    // No key open: nothing to read or delete.
     EXPECT_FALSE(registry.QueryValue(0, u"present").has_value());
-    EXPECT_FALSE(registry.SetString(0, u"present", u"y"));
     EXPECT_FALSE(registry.DeleteValue(0, u"present"));
 }
 
@@ -184,14 +155,13 @@ TEST_F(Win32RegistryTest, AKeyOpenedForReadingRefusesWrites)
     PutText(u"Personal", REG_SZ, L"C:\\Users\\u\\Documents");
     const RegistryService::Key readOnly = Open(false);
     ASSERT_NE(readOnly, 0u);
-    EXPECT_FALSE(registry.SetString(readOnly, u"Personal", u"changed"));
     EXPECT_FALSE(registry.DeleteValue(readOnly, u"Personal"));
     EXPECT_EQ(registry.QueryValue(readOnly, u"Personal")->text, u"C:\\Users\\u\\Documents");
 
     const RegistryService::Key writable = Open(true);
     ASSERT_NE(writable, 0u);
-    EXPECT_TRUE(registry.SetString(writable, u"Personal", u"changed"));
-    EXPECT_EQ(registry.QueryValue(readOnly, u"Personal")->text, u"changed");
+    EXPECT_TRUE(registry.DeleteValue(writable, u"Personal"));
+    EXPECT_FALSE(registry.QueryValue(readOnly, u"Personal").has_value());
 }
 
 TEST_F(Win32RegistryTest, TheMachineRootIsReachable)

@@ -2,6 +2,7 @@
 
 #include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
+#include "tests/support/SplitAt.h"
 
 const char16_t* const kReasonSharingViolation =
     u"The process cannot access the file because it is being used by another process";

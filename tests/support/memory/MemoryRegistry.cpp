@@ -48,16 +48,6 @@ RegistryService::Key MemoryRegistry::OpenKey(RegistryRoot root, const String& pa
     return next_++;
 }
 
-RegistryService::Key MemoryRegistry::CreateKey(RegistryRoot root, const String& path)
-{
-    if (denyCreate)
-        return 0;
-    const String id = KeyId(root, path);
-    keys_[id];
-    open_[next_] = id;
-    return next_++;
-}
-
 std::optional<RegistryValue> MemoryRegistry::QueryValue(Key key, const String& name)
 {
     auto open = open_.find(key);
@@ -68,18 +58,6 @@ std::optional<RegistryValue> MemoryRegistry::QueryValue(Key key, const String& n
     if (value == values.end())
         return std::nullopt;
     return value->second.second;
-}
-
-bool MemoryRegistry::SetString(Key key, const String& name, const String& text)
-{
-    auto open = open_.find(key);
-    if (open == open_.end() || denySet)
-        return false;
-    RegistryValue value;
-    value.type = RegistryType::String;
-    value.text = text;
-    keys_[open->second][AsciiLowerCase(name)] = {name, value};
-    return true;
 }
 
 bool MemoryRegistry::DeleteValue(Key key, const String& name)

@@ -11,13 +11,8 @@ public:
     std::optional<RegistryValue> Get(RegistryRoot root, const String& path, const String& name) const;
     bool KeyExists(RegistryRoot root, const String& path) const;
 
-    bool denyCreate = false;  // CreateKey fails, as without the right to write the machine's keys
-    bool denySet = false;     // SetString fails
-
     Key OpenKey(RegistryRoot root, const String& path, bool writable) override;
-    Key CreateKey(RegistryRoot root, const String& path) override;
     std::optional<RegistryValue> QueryValue(Key key, const String& name) override;
-    bool SetString(Key key, const String& name, const String& value) override;
     bool DeleteValue(Key key, const String& name) override;
     void CloseKey(Key key) override;
 
