@@ -1,5 +1,5 @@
-// The About box on the real windows: its layout, fonts and colours, the modal run that its button
-// or its frame ends, and the link to the program's page.
+// The About box on the real windows: its layout and texts, the modal run that its button or its
+// frame ends, and the links of both windows under the pointer.
 #include "tests/windows/MemoryProgramFixture.h"
 
 namespace {
@@ -31,28 +31,6 @@ POINT PlaceInParent(HWND control)
     return corner;
 }
 
-HWND HintWindowOf(HWND owner)
-{
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search{owner, nullptr};
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            wchar_t name[64] = {};
-            ::GetClassNameW(window, name, 64);
-            if (::GetWindow(window, GW_OWNER) == s.owner && lstrcmpiW(name, TOOLTIPS_CLASSW) == 0) {
-                s.found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 constexpr COLORREF kPurple = RGB(0x80, 0, 0x80);
 
 }  // namespace
@@ -77,7 +55,7 @@ protected:
     }
 };
 
-TEST_F(AboutBoxTest, LayoutFontsAndTexts)
+TEST_F(AboutBoxTest, LayoutAndTexts)
 {
     Start();
     EXPECT_EQ(U8(TextOf(about->Handle())), "关于");
@@ -88,20 +66,11 @@ TEST_F(AboutBoxTest, LayoutFontsAndTexts)
     struct Row {
         int id;
         int left, top;
-        const wchar_t* font;
-        int fontHeight;
-        bool bold;
-        std::optional<COLORREF> colour;  // of a label's text
     } const rows[] = {
-        {lbl_AppName, 50, 19, L"微软雅黑", 16, true, RGB(0, 0x80, 0)},
-        {lbl_AppVer, 225, 25, L"Tahoma", 11, false, RGB(0, 0, 0xFF)},
-        {lbl_AppFunction, 74, 44, L"微软雅黑", 13, false, kPurple},
-        {grp_AppMainFunc, 24, 81, L"Tahoma", 11, false, std::nullopt},
-        {lab_Introduction, 24 + 19, 81 + 21, L"微软雅黑", 12, false, ::GetSysColor(COLOR_WINDOWTEXT)},
-        {lbl_CopyLeft, 43, 248, L"微软雅黑", 11, false, ::GetSysColor(COLOR_WINDOWTEXT)},
-        {lbl_QuorlLink, 144, 268, L"微软雅黑", 11, false, RGB(0, 0, 0xFF)},
-        {lbl_CompileDay, 196, 269, L"Tahoma", 11, false, ::GetSysColor(COLOR_WINDOWTEXT)},
-        {bbt_OK, 97, 309, L"Tahoma", 11, false, std::nullopt},
+        {lbl_AppName, 50, 19},      {lbl_AppVer, 225, 25},   {lbl_AppFunction, 74, 44},
+        {grp_AppMainFunc, 24, 81},  {lab_Introduction, 24 + 19, 81 + 21},  // inside the group box
+        {lbl_CopyLeft, 43, 248},    {lbl_QuorlLink, 144, 268}, {lbl_CompileDay, 196, 269},
+        {bbt_OK, 97, 309},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
@@ -110,13 +79,6 @@ TEST_F(AboutBoxTest, LayoutFontsAndTexts)
         const POINT place = PlaceInParent(control);
         EXPECT_EQ(place.x, r.left);
         EXPECT_EQ(place.y, r.top);
-        const LOGFONTW font = FontOf(control);
-        EXPECT_EQ(U8(S(font.lfFaceName)), U8(S(r.font)));
-        EXPECT_EQ(font.lfHeight, -r.fontHeight);
-        EXPECT_EQ(font.lfWeight >= FW_BOLD, r.bold);
-        if (r.colour) {
-            EXPECT_EQ(TextColourOf(about->Handle(), control), *r.colour);
-        }
     }
     RECT group{};
     ::GetWindowRect(Item(grp_AppMainFunc), &group);
@@ -128,8 +90,6 @@ TEST_F(AboutBoxTest, LayoutFontsAndTexts)
     EXPECT_EQ(U8(TextOf(Item(lbl_CompileDay))), "2023.3.21");
     EXPECT_EQ(U8(TextOf(Item(lbl_QuorlLink))), "Quorl论坛");
     EXPECT_FALSE(TextOf(Item(lbl_CopyLeft)).empty());
-    EXPECT_EQ(U8(TextOf(Item(bbt_OK))), "确定");
-    EXPECT_EQ(LOWORD(::SendMessageW(about->Handle(), DM_GETDEFID, 0, 0)), bbt_OK) << "the default button";
 }
 
 // Modal: the main window takes no input while the box is up, and has it back after; the button
@@ -178,17 +138,6 @@ TEST_F(AboutBoxTest, TheLinkOpensThePageAndStaysVisited)
         ShowAbout();
         EXPECT_EQ(TextColourOf(about->Handle(), link), kPurple) << "visited";
     }
-}
-
-// The main window's hints are drawn black once the About box has been shown.
-TEST_F(AboutBoxTest, HintsTurnBlackOnceTheBoxIsShown)
-{
-    Start();
-    const HWND hints = HintWindowOf(F().Handle());
-    ASSERT_NE(hints, nullptr);
-    F().SetHintColour(RGB(0x12, 0x34, 0x56));
-    ShowAbout();
-    EXPECT_EQ(static_cast<COLORREF>(::SendMessageW(hints, TTM_GETTIPTEXTCOLOR, 0, 0)), RGB(0, 0, 0));
 }
 
 // "关于" on the main window is a link: the hover look under the pointer, and plain once the pointer

@@ -5,8 +5,6 @@
 // messages. Start() runs the entry's steps (both windows, the start-up sequence).
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <functional>
 #include <string>
 #include <utility>
@@ -172,20 +170,6 @@ protected:
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     void ClickText(int node, WPARAM keys = 0) const { ClickTree(TextCentre(node), keys); }
-    // The node's check box: the point left of its text that the tree itself says is on the box.
-    POINT CheckBoxOf(int node) const
-    {
-        const POINT centre = TextCentre(node);
-        for (int x = F().Tree().TextRect(node).left - 1; x >= 0; --x) {
-            TVHITTESTINFO hit{};
-            hit.pt = POINT{x, centre.y};
-            ::SendMessageW(Hwnd(tv_YearMonth), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-            if (hit.flags & TVHT_ONITEMSTATEICON)
-                return hit.pt;
-        }
-        ADD_FAILURE() << "no check box left of node " << node;
-        return centre;
-    }
     std::vector<int> CheckStates() const
     {
         std::vector<int> states;

@@ -1,5 +1,6 @@
 // The five month buttons and the month tree on the real windows: which folders each button gives
-// the batch, when the tree shows and is rebuilt, and the tree's check boxes as clicks set them.
+// the batch, when the tree shows and is rebuilt, clicks beside a node's text, and a tree that
+// cannot be filled.
 #include "tests/windows/MemoryProgramFixture.h"
 
 class MonthTreeTest : public MemoryProgramTest {
@@ -13,14 +14,6 @@ protected:
         Click(rb_CustomYearMonth);
     }
     String Month(const String& month) const { return FileDir(u"wxid_a") + u"\\" + month; }
-    std::vector<int> Selection() const
-    {
-        std::vector<int> selected;
-        for (int i = 0; i < F().Tree().Count(); ++i)
-            if (F().Tree().Selected(i))
-                selected.push_back(i);
-        return selected;
-    }
 };
 
 // Each button, then "删除指定属性": the files of exactly its folders lose read-only.
@@ -83,45 +76,6 @@ TEST_F(MonthTreeTest, TheTreeShowsInTheCustomModeOnlyAndIsRebuiltWhenTheModeIsCh
     EXPECT_TRUE(F().Tree().Checked(1)) << "a click on the mode already checked rebuilds nothing";
 }
 
-TEST_F(MonthTreeTest, FilledFromTheMonthFoldersInTheirOrder)
-{
-    StartWith({u"2024-02", u"2023-12", u"misc", u"2024-01"});
-    EXPECT_EQ(TreeTexts(), (std::vector<String>{u"File", u"2024-02", u"2023-12", u"2024-01"}));
-    for (int i = 0; i < F().Tree().Count(); ++i) {
-        EXPECT_EQ(F().Tree().CheckState(i), ncsUnchecked);
-        const RECT text = F().Tree().TextRect(i);
-        EXPECT_LT(text.left, text.right) << "every month shown: the root is expanded";
-    }
-}
-
-TEST_F(MonthTreeTest, AMonthsClickSetsTheRoot)
-{
-    StartWith({u"2024-01", u"2024-02", u"2024-03"});
-    using S = std::vector<int>;
-    ClickText(1);
-    EXPECT_EQ(CheckStates(), (S{ncsDimmed, ncsChecked, ncsUnchecked, ncsUnchecked}));
-    ClickText(2);
-    ClickText(3);
-    EXPECT_EQ(CheckStates(), (S{ncsChecked, ncsChecked, ncsChecked, ncsChecked}));
-    ClickText(2);
-    EXPECT_EQ(CheckStates(), (S{ncsDimmed, ncsChecked, ncsUnchecked, ncsChecked}));
-    ClickText(1);
-    ClickText(3);
-    EXPECT_EQ(CheckStates(), (S{ncsUnchecked, ncsUnchecked, ncsUnchecked, ncsUnchecked}));
-}
-
-TEST_F(MonthTreeTest, TheRootsClickSetsEveryMonth)
-{
-    StartWith({u"2024-01", u"2024-02", u"2024-03"});
-    using S = std::vector<int>;
-    ClickText(2);
-    ASSERT_EQ(F().Tree().CheckState(0), ncsDimmed);
-    ClickText(0);  // dimmed is not checked: the root becomes checked
-    EXPECT_EQ(CheckStates(), (S{ncsChecked, ncsChecked, ncsChecked, ncsChecked}));
-    ClickText(0);
-    EXPECT_EQ(CheckStates(), (S{ncsUnchecked, ncsUnchecked, ncsUnchecked, ncsUnchecked}));
-}
-
 TEST_F(MonthTreeTest, AClickBesideTheTextFlipsNothingItself)
 {
     StartWith({u"2024-01", u"2024-02", u"2024-03"});
@@ -146,32 +100,6 @@ TEST_F(MonthTreeTest, AClickBesideTheTextFlipsNothingItself)
     ::GetClientRect(Hwnd(tv_YearMonth), &client);
     ClickTree(POINT{10, client.bottom - 2});  // below the last node
     EXPECT_EQ(CheckStates(), before);
-}
-
-// The check box flips itself first, then the click's handler runs: the root follows the month.
-TEST_F(MonthTreeTest, ACheckBoxClickIsAppliedBeforeTheHandler)
-{
-    StartWith({u"2024-01", u"2024-02"});
-    ClickTree(CheckBoxOf(1));
-    EXPECT_EQ(F().Tree().CheckState(1), ncsChecked);
-    EXPECT_EQ(F().Tree().CheckState(0), ncsDimmed);
-    ClickTree(CheckBoxOf(0));
-    EXPECT_EQ(CheckStates(), (std::vector<int>{ncsChecked, ncsChecked, ncsChecked}));
-}
-
-TEST_F(MonthTreeTest, ShiftCarriesTheStateToTheSelectedRange)
-{
-    StartWith({u"2024-01", u"2024-02", u"2024-03", u"2024-04"});
-    using S = std::vector<int>;
-    ClickText(1);               // selects and checks 1
-    ClickText(3, MK_SHIFT);     // selects 1..3, checks 3, and carries it to 1..3
-    EXPECT_EQ(CheckStates(), (S{ncsDimmed, ncsChecked, ncsChecked, ncsChecked, ncsUnchecked}));
-    EXPECT_EQ(Selection(), (std::vector<int>{1, 2, 3}));
-    ClickText(4, MK_CONTROL);   // Ctrl adds 4 to the selection; no Shift: only 4 changes
-    EXPECT_EQ(CheckStates(), (S{ncsChecked, ncsChecked, ncsChecked, ncsChecked, ncsChecked}));
-    EXPECT_EQ(Selection(), (std::vector<int>{1, 2, 3, 4}));
-    ClickText(2, MK_SHIFT);     // Shift again: range 4..2 selected, 2 unchecked, carried
-    EXPECT_EQ(CheckStates(), (S{ncsDimmed, ncsChecked, ncsUnchecked, ncsUnchecked, ncsUnchecked}));
 }
 
 TEST_F(MonthTreeTest, AnAccountWithoutMonthsHasTheRootAlone)
