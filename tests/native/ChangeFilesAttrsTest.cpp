@@ -1,12 +1,17 @@
 // The batch over a list of folders, without a window: which entries it works on, what it counts,
-// and what a watcher of its progress is told (the index is the entry's place in the list).
-#include <gtest/gtest.h>
-
+// what a watcher of its progress is told (the index is the entry's place in the list), the words
+// it writes, and what happens when files and folders change under it; and the word a watched
+// arrival is left with.
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "attrs/ChangeFilesAttrs.h"
-#include "tests/support/memory/MemoryPlatform.h"
+#include "attrs/NewFileMonitor.h"
+#include "platform/Exception.h"
+#include "tests/native/MemoryStore.h"
 
 namespace {
 
@@ -26,6 +31,8 @@ public:
 };
 
 using Reports = std::vector<std::string>;
+
+constexpr std::uint32_t kReadOnly = 0x1, kHidden = 0x2, kSystem = 0x4, kArchive = 0x20;
 
 }  // namespace
 
@@ -68,5 +75,346 @@ TEST(ChangeFilesAttrs, EntriesAreTrimmedAndThoseNamingNoFolderPassedOver)
         for (const std::string& report : c.reports)
             files += report == "file" ? 1 : 0;
         EXPECT_EQ(counts.files, files);
+    }
+}
+
+class ChangeFilesAttrsTest : public MemoryStoreTest {
+protected:
+    const String dir = FileDir(u"wxid_a");
+    String Month(const char16_t* month) const { return dir + u"\\" + month; }
+    std::uint32_t Word(const String& path) const { return p.fs.RawAttributes(path); }
+
+    // The batch as the window runs it, its error as the box would quote it.
+    struct Run {
+        BatchCounts counts;
+        std::optional<std::string> error;
+    };
+    Run Change(const std::vector<String>& folders, std::uint32_t mask, bool clear)
+    {
+        Run run;
+        NoBatchProgress unwatched;
+        try {
+            run.counts = ChangeFilesAttrs(folders, mask, clear, unwatched);
+        } catch (const Exception& error) {
+            run.error = U8(error.Message());
+        }
+        return run;
+    }
+    std::vector<std::string> Written() const
+    {
+        std::vector<std::string> paths;
+        for (const auto& write : p.fs.writes)
+            paths.push_back(U8(write.first));
+        return paths;
+    }
+    // The fault strikes once, right after the first call named `call` on `path` has been made.
+    void StrikeAfter(const char* call, const String& path, std::function<void()> fault)
+    {
+        auto armed = std::make_shared<bool>(false);
+        p.fs.BeforeCall = [this, call, path, fault, armed](const char* now, const String& at) {
+            if (*armed) {
+                // Unhooked before the fault, which may call in again; the hook (this lambda) dies
+                // with the reset, so the fault is kept by a copy.
+                const std::function<void()> strike = fault;
+                p.fs.BeforeCall = nullptr;
+                strike();
+                return;
+            }
+            if (std::string(now) == call && at == path)
+                *armed = true;
+        };
+    }
+};
+
+TEST_F(ChangeFilesAttrsTest, TheWordsOfOneRun)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t before;
+        bool clear;
+        std::uint32_t mask;
+        std::uint32_t after;
+        bool written;  // a word equal to the one on disk is not written again
+    } const cases[] = {
+        {"read-only archive, clear read-only", 0x21, true, kReadOnly, 0x20, true},
+        {"not read-only, clear read-only: counted, not written", 0x20, true, kReadOnly, 0x20, false},
+        {"set hidden and system", 0x20, false, kHidden | kSystem, 0x26, true},
+        {"set hidden and system, both set already", 0x26, false, kHidden | kSystem, 0x26, false},
+        {"not indexed survives", 0x2021, true, kReadOnly, 0x2020, true},
+        {"0x8 and 0x80000 written as 0", 0x80029, true, kReadOnly, 0x20, true},
+        {"0x8 alone differs from the disk: written as 0", 0x28, true, kReadOnly, 0x20, true},
+        {"reparse and integrity written as 0", 0x8421, true, kReadOnly, 0x20, true},
+        {"set archive", 0x1, false, kArchive, 0x21, true},
+        {"clear all four", 0x27, true, kReadOnly | kHidden | kSystem | kArchive, 0x0, true},
+        {"clear all four of a word without them", 0x0, true, kReadOnly | kHidden | kSystem | kArchive, 0x0, false},
+    };
+    const String file = Month(u"2024-05") + u"\\a.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.fs.MakeFile(file, c.before);
+        p.fs.writes.clear();
+        const Run run = Change({Month(u"2024-05")}, c.mask, c.clear);
+        EXPECT_EQ(run.error, std::nullopt);
+        EXPECT_EQ(Word(file), c.after);
+        EXPECT_EQ(p.fs.writes.size(), c.written ? 1u : 0u);
+        EXPECT_EQ(run.counts.folders, 1) << "counted either way";
+        EXPECT_EQ(run.counts.files, 1);
+    }
+}
+
+TEST_F(ChangeFilesAttrsTest, ASecondRunOverTheSameFilesWritesNothing)
+{
+    for (const char16_t* name : {u"1.txt", u"2.txt", u"3.txt"})
+        p.fs.MakeFile(Month(u"2024-05") + u"\\" + name, 0x21);
+    p.fs.MakeFile(Month(u"2024-05") + u"\\4.txt", 0x20);
+    for (std::size_t writes : {3u, 0u}) {
+        p.fs.writes.clear();
+        const Run run = Change({Month(u"2024-05")}, kReadOnly, true);
+        EXPECT_EQ(p.fs.writes.size(), writes);
+        EXPECT_EQ(run.counts.files, 4);
+    }
+}
+
+// A file that takes its write is looked at once before it: the write itself shows that the file
+// is still there.
+TEST_F(ChangeFilesAttrsTest, AFileThatTakesItsWriteIsNotCheckedAgain)
+{
+    const String file = Month(u"2024-05") + u"\\a.txt";
+    p.fs.MakeFile(file, 0x21);
+    std::vector<std::string> calls;
+    p.fs.BeforeCall = [&](const char* call, const String& path) {
+        if (path == file)
+            calls.push_back(call);
+    };
+    Change({Month(u"2024-05")}, kReadOnly, true);
+    p.fs.BeforeCall = nullptr;
+    EXPECT_EQ(calls, (std::vector<std::string>{"GetAttributes", "SetAttributes"}));
+    EXPECT_EQ(Word(file), 0x20u);
+}
+
+TEST_F(ChangeFilesAttrsTest, WhatIsCountedAndWhatIsLeftAlone)
+{
+    const String may = Month(u"2024-05"), april = Month(u"2024-04");
+    p.fs.MakeFile(may + u"\\a.txt", 0x21);
+    p.fs.MakeFile(may + u"\\hidden.txt", 0x23);
+    p.fs.MakeFile(may + u"\\system.txt", 0x25);
+    p.fs.MakeFile(may + u"\\sub\\deep.txt", 0x21);
+    p.fs.MakeDir(april);
+    // A link is one file, and its target takes the word, also one relative to the link's folder.
+    p.fs.MakeFile(u"E:\\Elsewhere\\target.txt", 0x21);
+    p.fs.MakeFile(dir + u"\\shared.txt", 0x23);
+    const String linkFolder = Month(u"2024-03");
+    p.fs.MakeLink(linkFolder + u"\\abs.txt", u"E:\\Elsewhere\\target.txt", false);
+    p.fs.MakeLink(linkFolder + u"\\rel.txt", u"..\\shared.txt", false);
+
+    struct Case {
+        const char* name;
+        std::vector<String> folders;
+        int folderCount, fileCount;
+    } const cases[] = {
+        {"files directly in the folder; sub-folders are left alone", {may}, 1, 3},
+        {"an empty folder counts", {april}, 1, 0},
+        {"links", {linkFolder}, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = Change(c.folders, kReadOnly | kSystem, true);
+        EXPECT_EQ(run.error, std::nullopt);
+        EXPECT_EQ(run.counts.folders, c.folderCount);
+        EXPECT_EQ(run.counts.files, c.fileCount);
+    }
+    EXPECT_EQ(Word(may + u"\\hidden.txt"), 0x22u);
+    EXPECT_EQ(Word(may + u"\\system.txt"), 0x20u);
+    EXPECT_EQ(Word(may + u"\\sub\\deep.txt"), 0x21u) << "sub-folders are left alone";
+    EXPECT_EQ(Word(may + u"\\sub"), 0x10u);
+    EXPECT_EQ(Word(u"E:\\Elsewhere\\target.txt"), 0x20u);
+    EXPECT_EQ(Word(dir + u"\\shared.txt"), 0x22u);
+    EXPECT_EQ(Word(linkFolder + u"\\abs.txt"), 0x420u) << "the link itself keeps its own word";
+}
+
+TEST_F(ChangeFilesAttrsTest, AWordThatCannotBeReadIsNeverWritten)
+{
+    const String flaky = Month(u"2024-05") + u"\\a.txt";
+    p.fs.MakeFile(flaky, 0x21);
+    p.fs.MakeFile(Month(u"2024-05") + u"\\b.txt", 0x21);
+    // The read fails (the file is briefly gone) while the existence check still finds it.
+    p.fs.BeforeCall = [&](const char* call, const String& path) {
+        if (path != flaky)
+            return;
+        if (std::string(call) == "GetAttributes")
+            p.fs.Remove(path);
+        else if (std::string(call) == "FileExists")
+            p.fs.MakeFile(path, 0x21);
+    };
+    const Run run = Change({Month(u"2024-05")}, kReadOnly, true);
+    p.fs.BeforeCall = nullptr;
+    EXPECT_EQ(Written(), std::vector<std::string>{U8(Month(u"2024-05") + u"\\b.txt")});
+    EXPECT_EQ(run.counts.files, 1) << "a file whose word could not be read is not counted";
+}
+
+TEST_F(ChangeFilesAttrsTest, TheTreeChangesWhileTheBatchRuns)
+{
+    const String a = Month(u"2024-04"), b = Month(u"2024-05");
+    const String a1 = a + u"\\1.txt", a2 = a + u"\\2.txt", b1 = b + u"\\1.txt", b2 = b + u"\\2.txt";
+    const String renamed = a + u"\\2 renamed.txt";
+    const std::string a2Gone = U8(u"The specified file was not found\r\n[" + a2 + u"]");
+    using Words = std::vector<std::pair<String, std::optional<std::uint32_t>>>;
+    struct Case {
+        const char* name;
+        const char* call;  // the fault strikes right after this call on this path
+        String path;
+        std::function<void()> fault;
+        std::optional<std::string> error;  // none: the batch ends with its counts
+        int files;                         // counted, when it ends so
+        Words words;
+        std::vector<std::string> written;
+    } const cases[] = {
+        {"a file removed before its turn", "FindEntries", a, [&] { p.fs.Remove(a2); }, a2Gone, 0,
+         {{a1, 0x20}, {a2, std::nullopt}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
+        {"a file renamed before its turn", "FindEntries", a,
+         [&] {
+             p.fs.Remove(a2);
+             p.fs.MakeFile(renamed, 0x21);
+         },
+         a2Gone, 0, {{a1, 0x20}, {a2, std::nullopt}, {renamed, 0x21}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
+        {"a file replaced by a folder of its name", "FindEntries", a,
+         [&] {
+             p.fs.Remove(a2);
+             p.fs.MakeDir(a2);
+         },
+         a2Gone, 0, {{a1, 0x20}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
+        // The write fails without a word; the file is still counted.
+        {"a file locked", "FindEntries", a, [&] { p.fs.SetLocked(a2, true); }, std::nullopt, 4,
+         {{a1, 0x20}, {a2, 0x21}, {b1, 0x20}, {b2, 0x20}}, {U8(a1), U8(b1), U8(b2)}},
+        {"a month folder removed between the folder list and its listing", "DirectoryExists", a,
+         [&] { p.fs.Remove(b); }, std::nullopt, 2, {{a1, 0x20}, {a2, 0x20}, {b1, std::nullopt}}, {U8(a1), U8(a2)}},
+        // The file's own check finds its folder gone and names the file.
+        {"a month folder removed after its listing", "FindEntries", b, [&] { p.fs.Remove(b); },
+         U8(u"The specified path was not found\r\n[" + b1 + u"]"), 0, {{a1, 0x20}, {a2, 0x20}}, {U8(a1), U8(a2)}},
+        {"the first month folder removed after its listing", "FindEntries", a, [&] { p.fs.Remove(a); },
+         U8(u"The specified path was not found\r\n[" + a1 + u"]"), 0, {{b1, 0x21}, {b2, 0x21}}, {}},
+        // Between a file's read and its write. The write is the second look at the file: only when
+        // it fails is the path checked, to name the error with the same texts as a check before it.
+        {"a file removed after its read", "GetAttributes", a2, [&] { p.fs.Remove(a2); }, a2Gone, 0,
+         {{a1, 0x20}, {a2, std::nullopt}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
+        // The folder takes no file's word.
+        {"a file replaced by a folder after its read", "GetAttributes", a2,
+         [&] {
+             p.fs.Remove(a2);
+             p.fs.MakeDir(a2);
+         },
+         a2Gone, 0, {{a1, 0x20}, {a2, 0x10}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
+        {"a month folder removed after a file's read", "GetAttributes", a2, [&] { p.fs.Remove(a); },
+         U8(u"The specified path was not found\r\n[" + a2 + u"]"), 0, {{a1, std::nullopt}, {b1, 0x21}, {b2, 0x21}},
+         {U8(a1)}},
+        {"a file locked after its read", "GetAttributes", a2, [&] { p.fs.SetLocked(a2, true); }, std::nullopt, 4,
+         {{a1, 0x20}, {a2, 0x21}, {b1, 0x20}, {b2, 0x20}}, {U8(a1), U8(b1), U8(b2)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.fs.Remove(dir);
+        for (const String& file : {a1, a2, b1, b2})
+            p.fs.MakeFile(file, 0x21);
+        p.fs.writes.clear();
+        StrikeAfter(c.call, c.path, c.fault);
+        const Run run = Change({a, b}, kReadOnly, true);
+        p.fs.BeforeCall = nullptr;
+
+        EXPECT_EQ(run.error, c.error);
+        if (!c.error) {
+            EXPECT_EQ(run.counts.files, c.files);
+        }
+        for (const auto& [path, word] : c.words) {
+            if (word)
+                EXPECT_EQ(Word(path), *word) << U8(path);
+            else
+                EXPECT_FALSE(p.fs.FileExists(path)) << U8(path);
+        }
+        EXPECT_EQ(Written(), c.written);
+    }
+}
+
+TEST_F(ChangeFilesAttrsTest, PathsAroundTheLengthLimit)
+{
+    // The month folder's path is 52 characters; each file name brings a path to its length.
+    const String month = Month(u"2024-05");
+    ASSERT_EQ(month.size(), 52u);
+    const auto fileOfLength = [&](std::size_t length) { return month + u"\\" + String(length - 53, u'f'); };
+    const String f259 = fileOfLength(259), f260 = fileOfLength(260), f261 = fileOfLength(261);
+    // A month folder of 260 characters, below an account of a long name.
+    const String longMonth = FileDir(u"wxid_" + String(209, u'm')) + u"\\2024-05";
+    ASSERT_EQ(longMonth.size(), 260u);
+    const String inLongMonth = longMonth + u"\\a.txt";
+
+    struct Case {
+        const char* name;
+        bool limited;
+        String folder;
+        std::optional<std::string> error;
+        int files;
+        std::vector<std::pair<String, std::uint32_t>> words;
+    } const cases[] = {
+        {"files, Windows 10", false, month, std::nullopt, 3, {{f259, 0x20}, {f260, 0x20}, {f261, 0x20}}},
+        {"files, Windows before 10", true, month, U8(u"The specified path is too long\r\n[" + f260 + u"]"), 0,
+         {{f259, 0x20}, {f260, 0x21}, {f261, 0x21}}},
+        {"a month folder of 260, Windows 10", false, longMonth, std::nullopt, 1, {{inLongMonth, 0x20}}},
+        // The listing that refuses is caught: the folder counts, its files are not visited.
+        {"a month folder of 260, Windows before 10", true, longMonth, std::nullopt, 0, {{inLongMonth, 0x21}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const String& file : {f259, f260, f261, inLongMonth})
+            p.fs.MakeFile(file, 0x21);
+        p.fs.pathLengthLimited = c.limited;
+        const Run run = Change({c.folder}, kReadOnly, true);
+        EXPECT_EQ(run.error, c.error);
+        if (!c.error) {
+            EXPECT_EQ(run.counts.folders, 1);
+            EXPECT_EQ(run.counts.files, c.files);
+        }
+        for (const auto& [path, word] : c.words)
+            EXPECT_EQ(Word(path), word) << U8(path);
+    }
+}
+
+TEST_F(ChangeFilesAttrsTest, NamesThatAreNotValidUtf16)
+{
+    // Unpaired surrogates: Windows keeps such names as they are, so the program must too.
+    const String month = FileDir(u"abcdef\xD800") + u"\\2024-05";
+    const String files[] = {month + u"\\\xD800.txt", month + u"\\a\xDFFF", month + u"\\\xDFFF\xD800"};
+    for (const String& file : files)
+        p.fs.MakeFile(file, 0x23);
+    const Run run = Change({month}, kReadOnly, true);
+    EXPECT_EQ(run.counts.files, 3);
+    for (const String& file : files)
+        EXPECT_EQ(Word(file), 0x22u);
+}
+
+// A file that arrived while watched: read-only goes, every other bit of the write-back mask stays,
+// no bit is ever set, and a file already writable is not written at all.
+TEST_F(ChangeFilesAttrsTest, AnArrivalLosesReadOnlyAlone)
+{
+    const String file = Month(u"2024-05") + u"\\new.txt";
+    struct Case {
+        std::uint32_t before, after;
+        bool written;
+    } const cases[] = {
+        {0x21, 0x20, true}, {0x3, 0x2, true}, {0x2029, 0x2020, true}, {0x1, 0x0, true},
+        {0x20, 0x20, false}, {0x26, 0x26, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        p.fs.MakeFile(file, c.before);
+        p.fs.writes.clear();
+        ClearReadOnlyOfArrival(file);
+        EXPECT_EQ(Word(file), c.after);
+        EXPECT_EQ(p.fs.writes.size(), c.written ? 1u : 0u);
+    }
+    p.fs.Remove(file);
+    try {
+        ClearReadOnlyOfArrival(file);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(U8(error.Message()), U8(u"The specified file was not found\r\n[" + file + u"]"));
     }
 }

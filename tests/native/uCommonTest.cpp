@@ -2,6 +2,7 @@
 
 #include "common/uCommon.h"
 #include "platform/Text.h"
+#include "tests/support/memory/MemoryPlatform.h"
 
 namespace {
 std::string U8(const String& s) { return ToUtf8(s); }
@@ -53,3 +54,14 @@ TEST(CompareText, OrdinalWithAsciiFoldingOnly)
     }
 }
 
+
+TEST(GetFileVersionText, FourUnsignedNumbersOrNothing)
+{
+    MemoryPlatform p;
+    p.fs.MakeFile(u"C:\\x.exe");
+    p.process.versions[u"C:\\x.exe"] = {0x0002000A, 0xFFFF0004};
+    p.fs.MakeFile(u"C:\\plain.exe");
+    EXPECT_EQ(U8(GetFileVersionText(u"C:\\x.exe")), "2.10.65535.4");
+    EXPECT_EQ(U8(GetFileVersionText(u"C:\\plain.exe")), "") << "no version record";
+    EXPECT_EQ(U8(GetFileVersionText(u"C:\\missing.exe")), "");
+}

@@ -1,9 +1,13 @@
 #include "tests/support/memory/MemoryPlatform.h"
 
-MemoryPlatform::MemoryPlatform()
+// Its own window system: the references are kept, and used once the members are made.
+MemoryPlatform::MemoryPlatform() : MemoryPlatform(windows, busy) {}
+
+MemoryPlatform::MemoryPlatform(WindowService& windowsInstead, BusyService& busyInstead) : watches(windowsInstead, fs)
 {
     shell.shellFolders = &registry;
-    SetPlatform(Services{&fs, &registry, &shell, &clock, &process, &dialogs, &windows, &busy, &tasks, &watches});
+    SetPlatform(Services{&fs, &registry, &shell, &clock, &process, &dialogs, &windowsInstead, &busyInstead, &tasks,
+                         &watches});
     Connect();
 }
 

@@ -14,9 +14,12 @@ struct MemoryPlatform {
     MemoryWindows windows;
     MemoryBusy busy{windows};
     MemoryTaskScheduler tasks;
-    MemoryFolderWatches watches{windows, fs};
+    MemoryFolderWatches watches;
 
     MemoryPlatform();
+    // A window system that delivers messages (real windows under test) in place of the in-memory
+    // one: the watches post through it, and the program's long work keeps alive through `busy`.
+    MemoryPlatform(WindowService& windowsInstead, BusyService& busyInstead);
     ~MemoryPlatform();
     MemoryPlatform(const MemoryPlatform&) = delete;
     MemoryPlatform& operator=(const MemoryPlatform&) = delete;

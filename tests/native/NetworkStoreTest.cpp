@@ -1,14 +1,19 @@
-// A store on a network share: every path the program builds from it keeps the share's two leading
-// backslashes, so the accounts, the month folders, the batch, the tree, the watch and "open
-// folder" reach the share and nothing relative to the working folder.
+// A store on a network share: every path built from it keeps the share's two leading backslashes,
+// so the accounts, the month folders, the batch and the watch reach the share and nothing
+// relative to the working folder.
+#include <cctype>
+
+#include "attrs/ChangeFilesAttrs.h"
+#include "attrs/MonthWatch.h"
 #include "platform/Encoding.h"
+#include "store/Accounts.h"
 #include "store/MonthFolders.h"
-#include "tests/native/AppFixture.h"
+#include "store/StoreRoots.h"
 #include "tests/native/Joined.h"
+#include "tests/native/MemoryStore.h"
 
 namespace {
 
-const String kShellFolders = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const String kAppData = u"C:\\Users\\me\\AppData\\Roaming";
 const String kWeChatConfig = kAppData + u"\\Tencent\\WeChat\\All Users\\config\\3ebffe94.ini";
 const String kXWeChatConfig = kAppData + u"\\Tencent\\xwechat\\config\\51a1fffea11325a1e4104c6b3de47af7.ini";
@@ -37,22 +42,27 @@ const Share kShares[] = {
 
 void PrintTo(const Share& share, std::ostream* out) { *out << share.name; }
 
+constexpr std::uint32_t kWatchWord = 0x8010;
+
 }  // namespace
 
-class NetworkStoreTest : public AppTest, public ::testing::WithParamInterface<Share> {
+class NetworkStoreTest : public MemoryStoreTest, public ::testing::WithParamInterface<Share> {
 protected:
     const Share& s = GetParam();
-    String FileDir() const { return String(s.root) + u"\\wxid_share01" + s.tail; }
-    String Month(const char16_t* month) const { return FileDir() + u"\\" + month; }
+    const LocalDate today{2024, 5, 15};
+    String ShareFileDir() const { return String(s.root) + u"\\wxid_share01" + s.tail; }
+    String Month(const char16_t* month) const { return ShareFileDir() + u"\\" + month; }
     String File(const char16_t* month, const char16_t* name) const { return Month(month) + u"\\" + name; }
 
-    void StartOnTheShare()
+    // The share's one account, found the way the case names.
+    Account FindTheShare()
     {
-        p.registry.PutString(RegistryRoot::CurrentUser, kShellFolders, u"AppData", kAppData);
+        ShellFolder(u"AppData", kAppData);
         for (const char16_t* month : {u"2024-04", u"2024-05"})
             for (const char16_t* name : {u"a.docx", u"b.pdf"})
                 p.fs.MakeFile(File(month, name), 0x21);
         p.fs.MakeFile(File(u"2023-12", u"old.txt"), 0x21);
+        std::vector<Account> accounts;
         switch (s.way) {
         case Way::ConfigLine:
             p.fs.MakeFile(kWeChatConfig, 0x20, TEncoding::ANSI()->GetBytes(String(s.given) + u"\r\n"));
@@ -64,60 +74,58 @@ protected:
             p.fs.MakeFile(kXWeChatConfig, 0x20, TEncoding::UTF8()->GetBytes(s.given));
             break;
         case Way::ChosenByHand:
+            accounts = WeChatFilesAccounts(s.given);
             break;
         }
-        Start();
-        if (s.way == Way::ChosenByHand) {
-            p.dialogs.folderAnswers = {String(s.given)};
-            Choose(F().mni_SelecteWeChatFiles);
+        if (s.way != Way::ChosenByHand) {
+            FindStoreRoots();
+            accounts = AccountsOfBothStores(gWeChatFilesDir, gXWeChatFilesDir);
         }
-        ASSERT_EQ(U8(F().cbb_WxIDList.Text()), "wxid_share01");
-        ASSERT_TRUE(Boxes().empty()) << LastBoxText();
+        if (accounts.size() != 1) {
+            ADD_FAILURE() << Joined({gWeChatFilesDir, gXWeChatFilesDir});
+            return {};
+        }
+        return accounts.front();
     }
-
-    std::string Dirs(MonthMode mode) { return Joined(ShownAccountMonthDirs(mode)); }
 };
 
-TEST_P(NetworkStoreTest, MonthFoldersKeepTheShare)
+TEST_P(NetworkStoreTest, AccountAndMonthFoldersKeepTheShare)
 {
-    StartOnTheShare();
-    EXPECT_EQ(Dirs(MonthMode::CurMonth), U8(Month(u"2024-05")));
-    EXPECT_EQ(Dirs(MonthMode::LastYearMonth), U8(Month(u"2024-05")));
-    EXPECT_EQ(Dirs(MonthMode::AllMonthsOfCurYear), Joined({Month(u"2024-04"), Month(u"2024-05")}));
-    EXPECT_EQ(Dirs(MonthMode::AllYearMonths), Joined({Month(u"2024-04"), Month(u"2024-05"), Month(u"2023-12")}));
-    EXPECT_EQ(U8(GetLatestYearMonthDir(FileDir() + u"\\\\ ")), U8(Month(u"2024-05")));
-
-    // The tree shows the share's months, and a checked one is the share's folder.
-    Press(F().rb_CustomYearMonth);
-    TTreeView& tree = F().tv_YearMonth;
-    ASSERT_EQ(tree.Count(), 4);
-    EXPECT_EQ(U8(tree.Item(3).text), "2023-12");
-    tree.SetChecked(3, true);
-    EXPECT_EQ(Dirs(MonthMode::CustomYearMonths), U8(Month(u"2023-12")));
-
-    Choose(F().mni_OpenFolder);
-    ASSERT_EQ(p.shell.executed.size(), 1u);
-    EXPECT_EQ(U8(p.shell.executed[0].file), U8(Month(u"2024-05")));
+    const Account account = FindTheShare();
+    EXPECT_EQ(U8(account.name), "wxid_share01");
+    EXPECT_EQ(U8(account.monthFolderParent), U8(ShareFileDir()));
+    const auto dirs = [&](MonthMode mode, std::vector<String> checked = {}) {
+        return Joined(GetYearMonthDirs(account.monthFolderParent, mode, today, checked));
+    };
+    EXPECT_EQ(dirs(MonthMode::CurMonth), U8(Month(u"2024-05")));
+    EXPECT_EQ(dirs(MonthMode::LastYearMonth), U8(Month(u"2024-05")));
+    EXPECT_EQ(dirs(MonthMode::AllMonthsOfCurYear), Joined({Month(u"2024-04"), Month(u"2024-05")}));
+    EXPECT_EQ(dirs(MonthMode::AllYearMonths), Joined({Month(u"2024-04"), Month(u"2024-05"), Month(u"2023-12")}));
+    EXPECT_EQ(dirs(MonthMode::CustomYearMonths, {u"2023-12"}), U8(Month(u"2023-12")));
+    EXPECT_EQ(U8(GetLatestYearMonthDir(ShareFileDir() + u"\\\\ ")), U8(Month(u"2024-05")));
 }
 
 TEST_P(NetworkStoreTest, TheBatchChangesTheSharesFilesAndCountsThem)
 {
-    StartOnTheShare();
-    F().rb_AllYearMonths.SetChecked(true);
-    Press(F().btn_DelAttributes);
-    EXPECT_EQ(LastBoxText(), U8(u"已处理 \r\r文件夹：3 个\r文件：5 个文件"));
+    const Account account = FindTheShare();
+    NoBatchProgress unwatched;
+    const BatchCounts counts = ChangeFilesAttrs(
+        GetYearMonthDirs(account.monthFolderParent, MonthMode::AllYearMonths, today, {}), 0x1, true, unwatched);
+    EXPECT_EQ(counts.folders, 3);
+    EXPECT_EQ(counts.files, 5);
     ASSERT_EQ(p.fs.writes.size(), 5u);
     for (const auto& write : p.fs.writes)
-        EXPECT_EQ(U8(write.first.substr(0, FileDir().size())), U8(FileDir()));
+        EXPECT_EQ(U8(write.first.substr(0, ShareFileDir().size())), U8(ShareFileDir()));
     EXPECT_EQ(p.fs.RawAttributes(File(u"2023-12", u"old.txt")), 0x20u);
 }
 
-TEST_P(NetworkStoreTest, TheWatchStartsOnTheSharesCurrentMonth)
+TEST_P(NetworkStoreTest, TheWatchIsOnTheSharesCurrentMonth)
 {
-    StartOnTheShare();
-    Press(F().btn_MonitorNewFiles);
-    EXPECT_TRUE(Boxes().empty()) << LastBoxText();
-    EXPECT_EQ(U8(F().Caption()), U8(u"Quenbrook 1.0    [监视模式]"));
+    const Account account = FindTheShare();
+    const MonthWatch watch(account.name, account.monthFolderParent, 1, kWatchWord);
+    EXPECT_FALSE(watch.Waiting());
+    EXPECT_EQ(U8(watch.Folder()), U8(Month(u"2024-05")));
+    EXPECT_EQ(p.watches.OpenFolders(), std::vector<String>{Month(u"2024-05")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, NetworkStoreTest, ::testing::ValuesIn(kShares),

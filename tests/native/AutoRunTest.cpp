@@ -1,15 +1,17 @@
+// Autorun: the logon task's definition as a real XML parser reads it, what the close writes or
+// removes, and which start-up arguments name an account.
 #include "settings/AutoRun.h"
 
+#include "platform/Exception.h"
 #include "settings/AutoRunTask.h"
-#include "tests/native/AppFixture.h"
 #include "tests/native/CommandLine.h"
+#include "tests/native/MemoryStore.h"
 #include "tests/native/TaskXml.h"
 
 namespace {
 
 const String kRun = u"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const String kExe = u"C:\\Program Files\\Quenbrook\\Quenbrook.exe";
-const String kIni = u"C:\\Program Files\\Quenbrook\\Quenbrook.ini";
 
 // The task engine's expansion of %name% in a task's arguments, with every name that could be a
 // variable's taken as defined: whatever a '%' pair encloses is replaced unless it holds a quote.
@@ -94,7 +96,7 @@ TEST(AutoRunTaskXml, EscapesWhatXmlWouldReadAsMarkupOrNormalise)
     EXPECT_EQ(U8(task.One("/t:Task/t:Actions/t:Exec/t:Command")), "C:\\a\r\n\tb.exe");
 }
 
-class AutoRunTest : public AppTest {
+class AutoRunTest : public MemoryStoreTest {
 protected:
     std::optional<String> RunValue()
     {
@@ -114,118 +116,73 @@ protected:
         EXPECT_EQ(args[0], kExe);
         return args.size() == 2 && args[1].rfind(u"/AutoRun:", 0) == 0 ? U8(args[1].substr(9)) : "<bad>";
     }
-    void Accounts()
-    {
-        UseFileSavePath(base);
-        AddAccount(u"wxid_first");
-        AddAccount(u"wxid_abc", {u"2024-05"});
-    }
-    void OldRunValue() { p.registry.PutString(RegistryRoot::LocalMachine, kRun, u"Marlowen", u"\"" + kExe + u"\" /AutoRun:wxid_abc"); }
 };
 
-// Each row is one close of a fresh run, after the rows before it.
-TEST_F(AutoRunTest, CloseDecision)
+// Each row is one close, after the rows before it. The old Run value goes at every close.
+TEST_F(AutoRunTest, TheCloseWritesOrRemovesTheTask)
 {
-    Accounts();
+    const std::string cannotWrite = "无法写入开机自启动任务“Quenbrook AutoRun”\r\n拒绝访问。 (0x80070005)";
+    const std::string cannotDelete = "无法删除开机自启动任务“Quenbrook AutoRun”\r\n系统错误 0x80070005";
     struct Row {
-        int account;  // -1: none selected
-        bool box;
+        const char16_t* account;
+        bool enable;
         bool oldRunValue;
         std::optional<std::string> failRegister, failDelete;
         std::string task;  // the account the task starts with afterwards
-        std::string errorBox;
     } const rows[] = {
-        {-1, true, true, {}, {}, "<none>", ""},  // no account: removed (nothing to remove: silent)
-        {1, true, true, {}, {}, "wxid_abc", ""},
-        {0, true, false, {}, {}, "wxid_first", ""},  // replaced
-        {0, false, true, {}, {}, "<none>", ""},
-        {0, false, false, {}, {}, "<none>", ""},
-        {1, true, true, "无法写入开机自启动任务“Quenbrook AutoRun”\r\n拒绝访问。 (0x80070005)", {}, "<none>",
-         "无法写入开机自启动任务“Quenbrook AutoRun”\r\n拒绝访问。 (0x80070005)"},
-        {1, true, false, {}, {}, "wxid_abc", ""},
-        {1, false, false, {}, "无法删除开机自启动任务“Quenbrook AutoRun”\r\n系统错误 0x80070005", "wxid_abc",
-         "无法删除开机自启动任务“Quenbrook AutoRun”\r\n系统错误 0x80070005."},
+        {u"wxid_abc", false, true, {}, {}, "<none>"},  // nothing to remove: silent
+        {u"wxid_abc", true, true, {}, {}, "wxid_abc"},
+        {u"wxid_first", true, false, {}, {}, "wxid_first"},  // replaced
+        {u"wxid_first", false, true, {}, {}, "<none>"},
+        {u"wxid_first", false, false, {}, {}, "<none>"},
+        {u"wxid_abc", true, true, cannotWrite, {}, "<none>"},
+        {u"wxid_abc", true, false, {}, {}, "wxid_abc"},
+        {u"wxid_abc", false, false, {}, cannotDelete, "wxid_abc"},
     };
     int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE("row " + std::to_string(n++));
-        Application.Reset();
-        gMemIni.reset();
-        p.fs.Remove(kIni);
-        Boxes().clear();
         if (row.oldRunValue)
-            OldRunValue();
+            p.registry.PutString(RegistryRoot::LocalMachine, kRun, u"Marlowen", u"\"" + kExe + u"\" /AutoRun:wxid_abc");
         p.tasks.failRegister = row.failRegister ? std::optional<String>(FromUtf8(*row.failRegister)) : std::nullopt;
         p.tasks.failDelete = row.failDelete ? std::optional<String>(FromUtf8(*row.failDelete)) : std::nullopt;
-        Start();
-        F().cbb_WxIDList.SetItemIndex(row.account);
-        F().chk_AutoRun.SetChecked(row.box);
-        Application.Guard([&] { F().Close(); });
-
-        EXPECT_EQ(TaskAccount(), row.task);
-        EXPECT_FALSE(RunValue()) << "the old Run value goes at every close";
-        EXPECT_EQ(Boxes().size(), row.errorBox.empty() ? 0u : 1u);
-        if (!row.errorBox.empty()) {
-            EXPECT_EQ(LastBoxText(), row.errorBox);
-            EXPECT_EQ(Boxes().back().flags, 0x10u);
+        const std::optional<std::string> failure = row.enable ? row.failRegister : row.failDelete;
+        try {
+            SetAutoRun(row.account, row.enable);
+            EXPECT_FALSE(failure) << "no error";
+        } catch (const Exception& error) {
+            EXPECT_EQ(U8(error.Message()), failure.value_or("<none>"));
         }
-        EXPECT_TRUE(F().Closed()) << "the close goes on";
-        EXPECT_NE(BytesText(p.fs.Content(kIni)).find(row.box ? "AutoRun=1" : "AutoRun=0"), std::string::npos)
-            << "nothing lost: the settings are saved";
+        EXPECT_EQ(TaskAccount(), row.task);
+        EXPECT_FALSE(RunValue()) << "the old Run value goes, whatever the task did";
     }
 }
 
-TEST_F(AutoRunTest, ArgumentCases)
+TEST(AutoRunAccount, OnlyTheFirstArgumentNamesAnAccount)
 {
     struct Case {
-        std::vector<String> args;
-        const char* selected;
-        bool monitoring;
-        bool minimisePosted;
-    } cases[] = {
-        {{u"/AUTORUN:WXID_ABC"}, "wxid_abc", true, true},
-        {{u"/autorun:wxid_abc"}, "wxid_abc", true, true},
-        {{u"/AutoRun"}, "wxid_first", false, false},
-        {{u"/AutoRun:"}, "wxid_first", false, false},
-        {{u"/AutoRun:a:b"}, "wxid_first", false, false},
-        {{u"x", u"/AutoRun:wxid_abc"}, "wxid_first", false, false},
-        {{u"/AutoRun:wxid_missing"}, "wxid_first", false, false},
-        {{}, "wxid_first", false, false},
+        std::vector<String> args;  // after the program
+        std::optional<const char16_t*> account;
+    } const cases[] = {
+        {{u"/AutoRun:wxid_abc"}, u"wxid_abc"},
+        {{u"/AUTORUN:WXID_ABC"}, u"WXID_ABC"},
+        {{u"/autorun:wxid_abc"}, u"wxid_abc"},
+        {{u"/AutoRun:abcdef:x"}, u"abcdef:x"},  // a colon in the name: found whole
+        {{u"/AutoRun:"}, u""},
+        {{u"/AutoRun"}, std::nullopt},
+        {{u"AutoRun:wxid_abc"}, std::nullopt},
+        {{u"x", u"/AutoRun:wxid_abc"}, std::nullopt},
+        {{}, std::nullopt},
     };
-    Accounts();
     for (const auto& c : cases) {
+        std::vector<String> arguments{kExe};
+        arguments.insert(arguments.end(), c.args.begin(), c.args.end());
         SCOPED_TRACE(c.args.empty() ? "no argument" : U8(c.args[0]));
-        Application.Reset();
-        gMemIni.reset();
-        p.windows.queue.clear();
-        Start(c.args);
-        EXPECT_EQ(U8(F().cbb_WxIDList.Text()), c.selected);
-        EXPECT_EQ(F().btn_MonitorNewFiles.Caption() == u"停止监视新文件", c.monitoring);
-        EXPECT_EQ(F().chk_AutoRun.Checked(), c.monitoring);
-        EXPECT_EQ(p.windows.queue.size(), c.minimisePosted ? 1u : 0u);
-        if (c.minimisePosted) {
-            EXPECT_EQ(p.windows.queue[0].msg, 0x0112u);
-            EXPECT_EQ(p.windows.queue[0].w, 0xF020u);
+        const std::optional<String> account = AutoRunAccount(arguments);
+        ASSERT_EQ(account.has_value(), c.account.has_value());
+        if (account) {
+            EXPECT_EQ(U8(*account), U8(*c.account));
         }
     }
-}
-
-TEST_F(AutoRunTest, AccountNamedWithColonIsFoundWhole)
-{
-    UseFileSavePath(base);
-    AddAccount(u"abcdef:x", {u"2024-05"});
-    Start({u"/AutoRun:abcdef:x"});
-    EXPECT_EQ(U8(F().cbb_WxIDList.Text()), "abcdef:x");
-}
-
-TEST_F(AutoRunTest, AutoRunStartEndsInTheTrayMonitoring)
-{
-    Accounts();
-    Start({u"/AutoRun:wxid_abc"});
-    RunLoop();
-    EXPECT_FALSE(F().Visible());
-    EXPECT_EQ(F().WindowState(), TWindowState::wsMinimized);
-    EXPECT_TRUE(F().TrayIcon.Visible());
-    EXPECT_EQ(U8(F().Caption()), "Quenbrook 1.0    [监视模式]");
-    EXPECT_TRUE(F().mni_StartStopMonitor.Enabled());
+    EXPECT_EQ(AutoRunAccount({}), std::nullopt) << "not even the program";
 }

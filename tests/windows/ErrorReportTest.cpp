@@ -1,8 +1,23 @@
-// The default error report: the box it shows for an error's text.
+// The default error report: the box it shows for an error's text, and the errors the program
+// words itself as the user reads them there.
 #include "platform/ErrorTexts.h"
-#include "tests/native/AppFixture.h"
+#include "platform/Exception.h"
+#include "tests/windows/MemoryProgramFixture.h"
 
-class ErrorReportTest : public AppTest {};
+class ErrorReportTest : public MemoryProgramTest {
+protected:
+    std::string Reported(const String& text)
+    {
+        Boxes().clear();
+        Guard([&] { throw Exception(text); });
+        EXPECT_EQ(Boxes().size(), 1u);
+        if (Boxes().empty())
+            return "<none>";
+        EXPECT_EQ(U8(Boxes()[0].caption), "Quenbrook");
+        EXPECT_EQ(Boxes()[0].flags, static_cast<std::uint32_t>(MB_OK | MB_ICONERROR));
+        return U8(Boxes()[0].text);
+    }
+};
 
 TEST_F(ErrorReportTest, AFullStopIsAddedOnlyWhereTheTextEndsNoSentence)
 {
@@ -21,19 +36,12 @@ TEST_F(ErrorReportTest, AFullStopIsAddedOnlyWhereTheTextEndsNoSentence)
         {u"拒绝访问", u"拒绝访问."},
         {u"", u""},
     };
-    Start();
-    for (const Case& c : cases) {
-        Boxes().clear();
-        Application.Guard([&] { throw Exception(c.text); });
-        ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_EQ(U8(Boxes()[0].text), U8(c.shown)) << U8(c.text);
-        EXPECT_EQ(Boxes()[0].flags, 0x10u);
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(Reported(c.text), U8(c.shown)) << U8(c.text);
 }
 
-// The errors the program words itself, as the user reads them in the box: Chinese around the
-// system's reason, which stays as the system words it (English here, as under an English Windows),
-// and no name from the code.
+// Chinese around the system's reason, which stays as the system words it (English here, as under
+// an English Windows), and no name from the code.
 TEST_F(ErrorReportTest, TheProgramsOwnErrorsAreWordedInChineseAroundTheSystemsReason)
 {
     struct Case {
@@ -48,25 +56,17 @@ TEST_F(ErrorReportTest, TheProgramsOwnErrorsAreWordedInChineseAroundTheSystemsRe
          u"无法删除开机自启动任务“Quenbrook AutoRun”\r\n拒绝访问。 (0x80070005)"},
         {CannotOpenFileText(u"C:\\Tools\\Quenbrook.ini", u"The process cannot access the file"),
          u"无法打开文件“C:\\Tools\\Quenbrook.ini”\r\nThe process cannot access the file."},
-        {CannotWriteFileText(u"C:\\Tools\\Quenbrook.ini", u"拒绝访问。"),
-         u"无法写入文件“C:\\Tools\\Quenbrook.ini”\r\n拒绝访问。"},
+        {CannotWriteFileText(u"C:\\Tools\\Quenbrook.ini", u"拒绝访问。"), u"无法写入文件“C:\\Tools\\Quenbrook.ini”\r\n拒绝访问。"},
         {CannotWatchFolderText(u"D:\\WeChat Files\\wxid_a\\FileStorage\\File\\2024-06", u"Access is denied"),
          u"无法监视文件夹“D:\\WeChat Files\\wxid_a\\FileStorage\\File\\2024-06”\r\nAccess is denied."},
-        {FolderDialogFailedText(u"Class not registered"),
-         u"无法打开选择文件夹的对话框\r\nClass not registered."},
+        {FolderDialogFailedText(u"Class not registered"), u"无法打开选择文件夹的对话框\r\nClass not registered."},
         {WindowNotMadeText(u"Not enough memory resources are available to process this command"),
          u"无法创建程序的窗口\r\nNot enough memory resources are available to process this command."},
         {WindowNotMadeText(String()), u"无法创建程序的窗口。"},
-        {FolderDialogFailedText(UnnamedSystemErrorText(0x80004005)),
-         u"无法打开选择文件夹的对话框\r\n系统错误 0x80004005."},
+        {FolderDialogFailedText(UnnamedSystemErrorText(0x80004005)), u"无法打开选择文件夹的对话框\r\n系统错误 0x80004005."},
         {CannotOpenFileText(u"D:\\a.ini", UnnamedSystemErrorText(1392)), u"无法打开文件“D:\\a.ini”\r\n系统错误 1392."},
         {String(kTextTooLongText), u"文本太长，无法转换。"},
     };
-    Start();
-    for (const Case& c : cases) {
-        Boxes().clear();
-        Application.Guard([&] { throw Exception(c.text); });
-        ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_EQ(U8(Boxes()[0].text), U8(c.shown));
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(Reported(c.text), U8(c.shown));
 }

@@ -1,0 +1,394 @@
+// The settings file: what its keys give, its conversion to UTF-8, what a save writes and keeps,
+// files that cannot be read or written, and what a close after a start-up cut short may write.
+#include <string.h>
+
+#include <random>
+
+#include "common/uCommon.h"
+#include "platform/Encoding.h"
+#include "platform/Exception.h"
+#include "settings/AutoRun.h"
+#include "settings/AutoRunTask.h"
+#include "settings/Settings.h"
+#include "tests/native/MemoryStore.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const String kIni = u"C:\\Program Files\\Quenbrook\\Quenbrook.ini";
+const std::string kMark = "\xEF\xBB\xBF";
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+Bytes Noise(std::size_t size, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    Bytes bytes(size);
+    for (auto& b : bytes)
+        b = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+bool Contains(const Bytes& haystack, const std::string& needle)
+{
+    return memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
+}
+
+std::string Described(const SettingsChoices& c)
+{
+    return "curWxID=" + U8(c.curWxID) + " YearMonthOrd=" + std::to_string(c.YearMonthOrd) +
+           " ReadOnly=" + std::to_string(c.ReadOnly) + " Archive=" + std::to_string(c.Archive) +
+           " Hide=" + std::to_string(c.Hide) + " System=" + std::to_string(c.System) +
+           " AutoRun=" + std::to_string(c.AutoRun);
+}
+
+}  // namespace
+
+class SettingsTest : public MemoryStoreTest {
+protected:
+    SettingsTest()
+    {
+        gIniFileName.clear();
+        gMemIni.reset();
+        gAppVer = u"1.0";
+        p.fs.MakeFile(p.process.exePath);
+        // A run whose start-up went to its end: every choice shown is the user's.
+        NoteStartupEnd(SettingsChoices{}, true);
+    }
+    ~SettingsTest() override
+    {
+        gMemIni.reset();
+        gAppVer.clear();
+    }
+    void WriteIni(const Bytes& bytes, std::uint32_t attributes = 0x20) { p.fs.MakeFile(kIni, attributes, bytes); }
+    std::string IniText() const { return BytesText(p.fs.Content(kIni)); }
+    // What the store gives after a fresh start-up's steps 5 to 7.
+    SettingsChoices Opened()
+    {
+        gMemIni.reset();
+        OpenSettingsStore();
+        return ReadSettingsChoices();
+    }
+};
+
+TEST_F(SettingsTest, TheChoicesTheKeysGive)
+{
+    struct Case {
+        std::string file;
+        std::string choices;
+    } const cases[] = {
+        {"", "curWxID= YearMonthOrd=0 ReadOnly=1 Archive=0 Hide=0 System=0 AutoRun=0"},
+        {"[Main]\r\ncurWxID=WXID_abc\r\nYearMonthOrd=4\r\nHide=1\r\nSystem=1\r\nAutoRun=1\r\n",
+         "curWxID=WXID_abc YearMonthOrd=4 ReadOnly=1 Archive=0 Hide=1 System=1 AutoRun=1"},
+        {"[Main]\r\nYearMonthOrd=0x3\r\n", "curWxID= YearMonthOrd=3 ReadOnly=1 Archive=0 Hide=0 System=0 AutoRun=0"},
+        {"[Main]\r\nYearMonthOrd=7\r\n", "curWxID= YearMonthOrd=7 ReadOnly=1 Archive=0 Hide=0 System=0 AutoRun=0"},
+        {"[Main]\r\nYearMonthOrd=-1\r\n", "curWxID= YearMonthOrd=-1 ReadOnly=1 Archive=0 Hide=0 System=0 AutoRun=0"},
+        {"[Main]\r\nYearMonthOrd=abc\r\n", "curWxID= YearMonthOrd=0 ReadOnly=1 Archive=0 Hide=0 System=0 AutoRun=0"},
+        {"[MAIN]\r\nReadOnly=0\r\n", "curWxID= YearMonthOrd=0 ReadOnly=0 Archive=0 Hide=0 System=0 AutoRun=0"},
+        {"[Main]\r\nArchive=2\r\n", "curWxID= YearMonthOrd=0 ReadOnly=1 Archive=1 Hide=0 System=0 AutoRun=0"},
+        {"[Main]\r\nArchive=-1\r\n", "curWxID= YearMonthOrd=0 ReadOnly=1 Archive=1 Hide=0 System=0 AutoRun=0"},
+        {"[Main]\r\nArchive=yes\r\n", "curWxID= YearMonthOrd=0 ReadOnly=1 Archive=0 Hide=0 System=0 AutoRun=0"},
+        {"[Main]\r\nReadOnly=$0\r\n", "curWxID= YearMonthOrd=0 ReadOnly=0 Archive=0 Hide=0 System=0 AutoRun=0"},
+        {"[Main]\r\nReadOnly=x0\r\n", "curWxID= YearMonthOrd=0 ReadOnly=0 Archive=0 Hide=0 System=0 AutoRun=0"},
+        {"[Main]\r\nReadOnly=\r\n", "curWxID= YearMonthOrd=0 ReadOnly=1 Archive=0 Hide=0 System=0 AutoRun=0"},
+        {"[Main]\r\nreadonly=0\r\n", "curWxID= YearMonthOrd=0 ReadOnly=0 Archive=0 Hide=0 System=0 AutoRun=0"},
+        {kMark + "[Main]\r\ncurWxID=zhangsan_Ä1\r\n",
+         "curWxID=zhangsan_Ä1 YearMonthOrd=0 ReadOnly=1 Archive=0 Hide=0 System=0 AutoRun=0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        p.fs.Remove(kIni);
+        if (!c.file.empty())
+            WriteIni(Utf8Bytes(c.file));
+        EXPECT_EQ(Described(Opened()), c.choices);
+        EXPECT_EQ(U8(gIniFileName), U8(kIni));
+        EXPECT_EQ(p.fs.FileExists(kIni), !c.file.empty()) << "nothing is written at start-up";
+    }
+}
+
+TEST_F(SettingsTest, FilesInOtherEncodingsAreRewrittenAsUtf8)
+{
+    const String text = u"[Main]\r\ncurWxID=wxid_abc\r\n; 中文注释\r\nYearMonthOrd=4";
+    const auto marked = [](Bytes mark, const Bytes& data) { return Join({mark, data}); };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string after;
+    } const cases[] = {
+        {"code page 936", TEncoding::ANSI()->GetBytes(text), kMark + U8(text)},
+        {"UTF-16 LE", marked({0xFF, 0xFE}, TEncoding::Unicode()->GetBytes(text)), kMark + U8(text)},
+        {"UTF-16 BE", marked({0xFE, 0xFF}, TEncoding::BigEndianUnicode()->GetBytes(text)), kMark + U8(text)},
+        {"UTF-8 without mark", TEncoding::UTF8()->GetBytes(text), U8(text)},
+        {"lone line breaks", TEncoding::ANSI()->GetBytes(u"[Main]\rcurWxID=wxid_abc\n;中\nYearMonthOrd=4\r\n"),
+         kMark + "[Main]\r\ncurWxID=wxid_abc\r\n;中\r\nYearMonthOrd=4\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIni(c.bytes);
+        const SettingsChoices read = Opened();
+        EXPECT_EQ(IniText(), c.after);
+        EXPECT_EQ(U8(read.curWxID), "wxid_abc");
+        EXPECT_EQ(read.YearMonthOrd, 4);
+    }
+}
+
+TEST_F(SettingsTest, WhatASaveWrites)
+{
+    SettingsChoices shown;
+    shown.curWxID = u"wxid_first";
+    shown.YearMonthOrd = 4;
+    shown.Hide = true;
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;
+        std::string after;
+    } const cases[] = {
+        {"no file", std::nullopt,
+         kMark + "[Main]\r\nVer=1.0\r\ncurWxID=wxid_first\r\nYearMonthOrd=4\r\nReadOnly=1\r\nArchive=0\r\nHide=1\r\n"
+                 "System=0\r\nAutoRun=0\r\n\r\n"},
+        {"hand-edited: foreign keys kept, comments lost",
+         "; my notes\r\n\r\n[Other]\r\nb=2\r\na=1\r\n\r\n[Main]\r\n; old\r\nExtra=keep\r\nReadOnly=0\r\n\r\n[Last]\r\nz=9\r\n",
+         kMark + "[Other]\r\nb=2\r\na=1\r\n\r\n[Main]\r\nExtra=keep\r\nReadOnly=1\r\nVer=1.0\r\ncurWxID=wxid_first\r\n"
+                 "YearMonthOrd=4\r\nArchive=0\r\nHide=1\r\nSystem=0\r\nAutoRun=0\r\n\r\n[Last]\r\nz=9\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.fs.Remove(kIni);
+        if (c.before)
+            WriteIni(Utf8Bytes(*c.before));
+        Opened();
+        SaveSettingsChoices(shown);
+        EXPECT_EQ(IniText(), c.after);
+    }
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeWrittenIsLeftAsItWas)
+{
+    const std::string content = "[Main]\r\nReadOnly=1\r\n";
+    const std::string cannotWrite = U8(u"无法写入文件“" + kIni + u"”\r\n");
+    enum Spoil { ReadOnly, FolderInItsPlace, Locked };
+    struct Case {
+        const char* name;
+        Spoil spoil;
+        std::string error;
+    } const cases[] = {
+        {"read-only file", ReadOnly, cannotWrite + U8(kReasonAccessDenied)},
+        {"a folder named like the file", FolderInItsPlace, cannotWrite + U8(kReasonAccessDenied)},
+        {"locked file", Locked, cannotWrite + U8(kReasonSharingViolation)},
+    };
+    SettingsChoices shown;
+    shown.ReadOnly = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.fs.Remove(kIni);
+        WriteIni(Utf8Bytes(content));
+        Opened();
+        switch (c.spoil) {
+        case ReadOnly: WriteIni(Utf8Bytes(content), 0x21); break;
+        case FolderInItsPlace:
+            p.fs.Remove(kIni);
+            p.fs.MakeDir(kIni);
+            break;
+        case Locked: p.fs.SetLocked(kIni, true); break;
+        }
+        try {
+            SaveSettingsChoices(shown);
+            ADD_FAILURE() << "no error";
+        } catch (const EFCreateError& error) {
+            EXPECT_EQ(U8(error.Message()), c.error);
+        }
+        EXPECT_FALSE(gMemIni->ReadBool(u"Main", u"ReadOnly", true)) << "the store keeps the new value";
+        p.fs.SetLocked(kIni, false);
+        if (c.spoil == FolderInItsPlace)
+            EXPECT_TRUE(p.fs.DirectoryExists(kIni)) << "the folder is as it was";
+        else
+            EXPECT_EQ(IniText(), content) << "the old file is intact";
+    }
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadAtStartUpIsOpenedAgainByTheSave)
+{
+    const std::string cannotOpen = U8(u"无法打开文件“" + kIni + u"”\r\n");
+    const Bytes utf8 = Utf8Bytes("[Main]\r\nHide=1\r\n[Other]\r\nk=v\r\n");
+    struct Case {
+        const char* name;
+        Bytes content;
+        bool readOnly;  // else locked
+        std::string error;
+    } const cases[] = {
+        {"locked", utf8, false, cannotOpen + U8(kReasonSharingViolation)},
+        // The conversion to UTF-8 cannot write it.
+        {"read-only in the ANSI code page", TEncoding::ANSI()->GetBytes(u"[Main]\r\nHide=1\r\n[Other]\r\nk=中\r\n"), true,
+         U8(u"无法写入文件“" + kIni + u"”\r\n" + kReasonAccessDenied)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gMemIni.reset();
+        p.fs.SetLocked(kIni, false);
+        WriteIni(c.content, c.readOnly ? 0x21 : 0x20);
+        p.fs.SetLocked(kIni, !c.readOnly);
+        try {
+            OpenSettingsStore();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& error) {
+            EXPECT_EQ(U8(error.Message()), c.error);
+        }
+        EXPECT_EQ(gMemIni, nullptr);
+        EXPECT_TRUE(p.fs.Content(kIni) == c.content);
+    }
+    // Once it can be had, the save opens it: nothing the file held is lost.
+    p.fs.SetLocked(kIni, false);
+    WriteIni(utf8);
+    SettingsChoices shown;
+    shown.System = true;
+    SaveSettingsChoices(shown);
+    EXPECT_NE(IniText().find("[Other]\r\nk=v\r\n"), std::string::npos) << IniText();
+    EXPECT_NE(IniText().find("System=1"), std::string::npos);
+}
+
+// Start-up survives, the choices take what parses, and a save loses nothing the file held.
+TEST_F(SettingsTest, HugeOrMalformedFiles)
+{
+    const std::string keys = "[Main]\r\nHide=1\r\nArchive=1\r\nYearMonthOrd=4\r\n[Foreign]\r\nk=v\r\n";
+    const std::string sections = [] {
+        std::string text;
+        for (int i = 0; i < 10000; ++i) {
+            if (i == 5000)
+                text += "[Main]\r\nHide=1\r\nArchive=1\r\nYearMonthOrd=4\r\n";
+            text += "[S" + std::to_string(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
+        }
+        return text;
+    }();
+    const std::string huge(10 << 20, 'x');
+    Bytes noNulNoise = Noise(1 << 16, 20240515);
+    for (auto& b : noNulNoise)
+        b = b == 0 ? 1 : b;
+    // Noise read as UTF-16 LE: the first zero byte follows a byte below 80, the length is even,
+    // and the bytes are no UTF-8.
+    Bytes utf16Noise = Noise(1 << 16, 7);
+    utf16Noise[0] = 'A';
+    utf16Noise[1] = 0;
+    utf16Noise[2] = 0xFF;
+    const Bytes utf16Keys = TEncoding::Unicode()->GetBytes(FromUtf8("\r\n" + keys));
+
+    struct Case {
+        const char* name;
+        Bytes content;
+        std::string kept;  // what the save must write back besides Main
+        long sections;     // section headers written; -1 where the noise may make its own
+    } const cases[] = {
+        // Ten megabytes in one comment line, which is read and dropped.
+        {"10 MB", Utf8Bytes(keys + "; " + huge + "\r\n[Last]\r\nz=9\r\n"), "[Foreign]\r\nk=v\r\n\r\n[Last]\r\nz=9\r\n", 3},
+        {"binary noise without NUL, read as ANSI", Join({noNulNoise, Utf8Bytes("\r\n" + keys)}), "[Foreign]\r\nk=v\r\n", -1},
+        {"binary noise read as UTF-16", Join({utf16Noise, utf16Keys}), "[Foreign]\r\nk=v\r\n", -1},
+        {"10,000 sections", Utf8Bytes(sections),
+         "[S4999]\r\nk=4999\r\n\r\n[Main]\r\nHide=1\r\nArchive=1\r\nYearMonthOrd=4\r\n", 10001},
+        // NUL is among the characters trimmed from line ends, so "Archive\0=1" sets Archive, while
+        // "Hi\0de" is a key of no interest.
+        {"NUL bytes around and inside lines",
+         Utf8Bytes("\0\0[Main]\0\r\nHi\0de=0\r\nHide=1\0\0\r\nArchive\0=1\r\n\0\r\nYearMonthOrd=4\r\n[Foreign]\r\nk=v\0\r\n"s),
+         "[Foreign]\r\nk=v\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIni(c.content);
+        SettingsChoices read = Opened();
+        EXPECT_EQ(Described(read), "curWxID= YearMonthOrd=4 ReadOnly=1 Archive=1 Hide=1 System=0 AutoRun=0")
+            << "no key of the noise reads as one of the program's";
+
+        read.System = true;
+        SaveSettingsChoices(read);
+        const Bytes saved = p.fs.Content(kIni);
+        EXPECT_TRUE(Contains(saved, c.kept)) << c.kept;
+        EXPECT_TRUE(Contains(saved, "System=1\r\n"));
+        if (c.sections >= 0) {
+            long headers = 0;
+            for (std::size_t i = 3; i < saved.size(); ++i)
+                headers += saved[i] == '[' && (i == 3 || saved[i - 1] == '\n');
+            EXPECT_EQ(headers, c.sections);
+        }
+    }
+}
+
+// After a start-up cut short, the window shows what the steps that ran put there, which is no
+// choice of the user's: a close writes only what the user changed since, and the autorun entry
+// only for a wish and an account that are the user's.
+TEST_F(SettingsTest, ACloseAfterAStartUpCutShortSavesOnlyTheUsersChoices)
+{
+    // Hand-edited (a comment, no mark), so that any rewrite shows.
+    const std::string before =
+        "; mine\r\n[Main]\r\ncurWxID=wxid_abc\r\nYearMonthOrd=3\r\nArchive=1\r\nAutoRun=1\r\n[Other]\r\nk=v\r\n";
+    const std::string oldMain = "curWxID=wxid_abc\r\nYearMonthOrd=3\r\nArchive=1\r\nAutoRun=1\r\n";
+    // The same file after a save that wrote the version and, after it, the choices named.
+    const auto savedWith = [](const std::string& mainKeys, const std::string& changed) {
+        return "\xEF\xBB\xBF[Main]\r\n" + mainKeys + "Ver=1.0\r\n" + changed + "\r\n[Other]\r\nk=v\r\n\r\n";
+    };
+    // What the window shows when the start-up stops before the settings (the designed state with
+    // the first account), and when it stops while restoring the custom month mode (no account).
+    SettingsChoices designed;
+    designed.curWxID = u"wxid_first";
+    SettingsChoices custom;
+    custom.YearMonthOrd = 3;
+
+    using Change = std::function<void(SettingsChoices&)>;
+    struct Case {
+        const char* name;
+        SettingsChoices atEnd;
+        bool storeOpened;
+        std::vector<Change> saves;  // the user's changes, one save after each
+        std::string ini;            // empty: the file as it was
+        bool mayApplyAutoRun;
+    } const cases[] = {
+        {"stopped before the settings, nothing changed", designed, false, {nullptr}, "", false},
+        {"stopped in the custom mode, nothing changed", custom, true, {nullptr}, "", false},
+        {"隐藏 checked", designed, false, {[](SettingsChoices& c) { c.Hide = true; }}, savedWith(oldMain, "Hide=1\r\n"),
+         false},
+        {"只读 cleared and 本月 checked", custom, true,
+         {[](SettingsChoices& c) {
+             c.ReadOnly = false;
+             c.YearMonthOrd = 0;
+         }},
+         savedWith("curWxID=wxid_abc\r\nYearMonthOrd=0\r\nArchive=1\r\nAutoRun=1\r\n", "ReadOnly=0\r\n"), false},
+        // The wish is the user's, but the account shown is only the first in the list: the entry
+        // keeps the account the user chose in an earlier run.
+        {"开机自启动 checked", designed, false, {[](SettingsChoices& c) { c.AutoRun = true; }}, savedWith(oldMain, ""),
+         false},
+        {"another account picked and 开机自启动 checked", designed, false,
+         {[](SettingsChoices& c) {
+             c.curWxID = u"wxid_new";
+             c.AutoRun = true;
+         }},
+         savedWith("curWxID=wxid_new\r\nYearMonthOrd=3\r\nArchive=1\r\nAutoRun=1\r\n", ""), true},
+        {"开机自启动 checked and cleared again", designed, false,
+         {[](SettingsChoices& c) {
+             c.AutoRun = true;
+             c.AutoRun = false;
+         }},
+         "", false},
+        // The end of the session saves the user's 隐藏; the user clears it again before the close.
+        {"a second save keeps what the first wrote", designed, false,
+         {[](SettingsChoices& c) { c.Hide = true; }, [](SettingsChoices& c) { c.Hide = false; }},
+         savedWith(oldMain, "Hide=0\r\n"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gMemIni.reset();
+        WriteIni(Utf8Bytes(before));
+        if (c.storeOpened)
+            OpenSettingsStore();
+        NoteStartupEnd(c.atEnd, false);
+        SettingsChoices shown = c.atEnd;
+        for (const Change& change : c.saves) {
+            if (change)
+                change(shown);
+            SaveSettingsChoices(shown);
+        }
+        EXPECT_EQ(IniText(), c.ini.empty() ? before : c.ini);
+        EXPECT_EQ(CloseMayApplyAutoRun(shown), c.mayApplyAutoRun);
+    }
+}
