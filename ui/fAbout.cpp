@@ -58,6 +58,20 @@ const ControlRow kControls[] = {
 TfrmAbout::TfrmAbout(HWND owner) : fonts_(kWindowFont), linkColour_(kBlue)
 {
     frmAbout = this;
+    try {
+        MakeWindow(owner);
+    } catch (...) {
+        // No destructor runs for an object whose constructor throws.
+        frmAbout = nullptr;
+        if (hwnd_)
+            DestroyWindow(hwnd_);
+        throw;
+    }
+    Guard([this] { FormCreate(); });
+}
+
+void TfrmAbout::MakeWindow(HWND owner)
+{
     if (!RegisterWindowClass(kClassName, ObjectWindowProc<TfrmAbout>, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true, GetSysColorBrush(COLOR_BTNFACE)}))
         throw Exception(WindowNotMadeText(LastErrorMessage()));
     RECT outer{0, 0, kClientWidth, kClientHeight};
@@ -69,7 +83,6 @@ TfrmAbout::TfrmAbout(HWND owner) : fonts_(kWindowFont), linkColour_(kBlue)
     linkHover_ = MakeFont(FontLook{kYaHei11.face, kYaHei11.height, false, true, true});
     ReportMouseEnterAndLeave(Item(lbl_QuorlLink));
     SendMessageW(hwnd_, DM_SETDEFID, bbt_OK, 0);
-    Guard([this] { FormCreate(); });
 }
 
 TfrmAbout::~TfrmAbout()

@@ -43,6 +43,7 @@ private:
     friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
     void Attach(HWND window) { hwnd_ = window; }
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
+    void MakeWindow(HWND owner);
     void Command(int id, int code);
     void EndModal(int result);
 

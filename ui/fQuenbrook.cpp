@@ -25,9 +25,13 @@ constexpr int kOuterHeight = 454;
 const FontLook kWindowFont{L"Segoe UI", 12};
 const FontLook kBold{L"Segoe UI", 12, true};
 const FontLook kAboutLink{L"Segoe UI", 10, false, true};
+// Once the pointer has left it, the link is plain.
+const FontLook kAboutLinkLeft{L"Segoe UI", 10};
 
 constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT | SS_NOTIFY | SS_NOPREFIX;
-constexpr DWORD kRadio = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
+// Not automatic: a click on the button already checked runs no handler, so the program checks them
+// (CheckMonthMode), and the checked one alone is a tab stop.
+constexpr DWORD kRadio = WS_VISIBLE | BS_RADIOBUTTON;
 constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX;
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
 
@@ -37,7 +41,7 @@ const ControlRow kControls[] = {
     {cbb_WxIDList, L"COMBOBOX", L"", 112, 13, 200, 23, WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST},
     {btn_GetWxIDList, L"BUTTON", L"重新获取", 318, 13, 76, 23, kButton},
     {grp_SelecteYearMonth, L"BUTTON", L"修改在以下年月中接收到的文件", 24, 56, 370, 241, WS_VISIBLE | WS_GROUP | BS_GROUPBOX},
-    {rb_CurMonth, L"BUTTON", L"本月", 65, 44, 56, 17, kRadio | WS_GROUP, grp_SelecteYearMonth},
+    {rb_CurMonth, L"BUTTON", L"本月", 65, 44, 56, 17, kRadio | WS_GROUP | WS_TABSTOP, grp_SelecteYearMonth},
     {rb_AllMonthsOfCurYear, L"BUTTON", L"今年所有月份", 65, 82, 97, 17, kRadio, grp_SelecteYearMonth},
     {rb_LastYearMonth, L"BUTTON", L"最后一个年月", 65, 120, 97, 17, kRadio, grp_SelecteYearMonth},
     {rb_AllYearMonths, L"BUTTON", L"所有年月", 65, 158, 73, 17, kRadio, grp_SelecteYearMonth},
@@ -106,6 +110,21 @@ void KeepOuterSize(WINDOWPOS& pos, HWND window)
 TfrmQuenbrook::TfrmQuenbrook() : fonts_(kWindowFont)
 {
     frmQuenbrook = this;
+    try {
+        MakeWindow();
+    } catch (...) {
+        // No destructor runs for an object whose constructor throws.
+        frmQuenbrook = nullptr;
+        tooltip_.reset();
+        if (hwnd_)
+            DestroyWindow(hwnd_);
+        throw;
+    }
+    Guard([this] { FormCreate(); });
+}
+
+void TfrmQuenbrook::MakeWindow()
+{
     if (!RegisterWindowClass(kClassName, ObjectWindowProc<TfrmQuenbrook>, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true, GetSysColorBrush(COLOR_BTNFACE)}))
         throw Exception(WindowNotMadeText(LastErrorMessage()));
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -132,7 +151,6 @@ TfrmQuenbrook::TfrmQuenbrook() : fonts_(kWindowFont)
 
     SetChecked(Item(rb_CurMonth), true);
     SetChecked(Item(chk_ReadOnly), true);
-    Guard([this] { FormCreate(); });
 }
 
 TfrmQuenbrook::~TfrmQuenbrook()
@@ -285,7 +303,7 @@ void TfrmQuenbrook::Command(int id, int code)
     case rb_AllMonthsOfCurYear:
     case rb_LastYearMonth:
     case rb_AllYearMonths:
-    case rb_CustomYearMonth: Guard([this, id] { MonthModeClick(id); }); break;
+    case rb_CustomYearMonth: Guard([this, id] { CheckMonthMode(id); }); break;
     case mni_OpenFolder: Guard([this] { mni_OpenFolderClick(); }); break;
     case mni_SelecteWeChatFiles: Guard([this] { mni_SelecteWeChatFilesClick(); }); break;
     case mni_ShowMain: Guard([this] { mni_ShowMainClick(); }); break;
@@ -370,7 +388,7 @@ void TfrmQuenbrook::lbl_AboutMouseLeave()
 {
     overAbout_ = false;
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    SendMessageW(Item(lbl_About), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.For(&kAboutLink)), TRUE);
+    SendMessageW(Item(lbl_About), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.For(&kAboutLinkLeft)), TRUE);
     FitLabel(Item(lbl_About));
 }
 
@@ -422,8 +440,12 @@ void TfrmQuenbrook::CheckMonthMode(int button)
 {
     if (IsChecked(Item(button)))
         return;
-    for (const int each : kMonthModeButtons)
-        SetChecked(Item(each), each == button);
+    for (const int each : kMonthModeButtons) {
+        const HWND radio = Item(each);
+        SetChecked(radio, each == button);
+        const LONG_PTR style = GetWindowLongPtrW(radio, GWL_STYLE);
+        SetWindowLongPtrW(radio, GWL_STYLE, each == button ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP}));
+    }
     MonthModeClick(button);
 }
 

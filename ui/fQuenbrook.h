@@ -124,6 +124,7 @@ private:
     friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
     void Attach(HWND window) { hwnd_ = window; }
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
+    void MakeWindow();
     void Command(int id, int code);
     LRESULT Notify(const NMHDR& header);
     void Close();

@@ -212,7 +212,8 @@ TEST_F(StartupTest, WindowsThatCannotBeMadeAreReportedAndEveryWindowEnds)
     } const cases[] = {
         {nullptr, 0, false},
         {L"TfrmQuenbrook", 1, true},
-        {L"TfrmAbout", 1, true},
+        // The About box is made when it is first asked for: a start does not need it.
+        {L"TfrmAbout", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refused ? U8(S(c.refused)) : "no failure");
