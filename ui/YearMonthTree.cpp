@@ -58,7 +58,6 @@ void YearMonthTree::Attach(HWND tree, ClickHandler onClick)
     SendMessageW(tree_, TVM_SETINDENT, kIndent, 0);
     // Version 6 only; older versions ignore the message.
     SendMessageW(tree_, TVM_SETEXTENDEDSTYLE, TVS_EX_DOUBLEBUFFER, TVS_EX_DOUBLEBUFFER);
-    SetStateImages();
     SetWindowSubclass(tree_, Subclass, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -71,6 +70,9 @@ void YearMonthTree::SetStateImages()
 
 void YearMonthTree::Fill(const std::vector<String>& months)
 {
+    // The looks are drawn when the tree is first filled: most starts never show it.
+    if (!stateImages_)
+        SetStateImages();
     const Applying applying(applying_);
     SendMessageW(tree_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(tree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
@@ -238,7 +240,8 @@ LRESULT CALLBACK YearMonthTree::Subclass(HWND window, UINT message, WPARAM wPara
     case WM_THEMECHANGED:
     case WM_SYSCOLORCHANGE: {
         const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-        tree->SetStateImages();
+        if (tree->stateImages_)
+            tree->SetStateImages();
         return result;
     }
     case WM_NCDESTROY:
