@@ -3,16 +3,7 @@
 // text of the program may change on their way through the box.
 #include "tests/windows/MemoryProgramFixture.h"
 
-class AccountBoxTest : public MemoryProgramTest {
-protected:
-    std::vector<std::string> Listed() const
-    {
-        std::vector<std::string> names;
-        for (const String& item : Items())
-            names.push_back(U8(item));
-        return names;
-    }
-};
+class AccountBoxTest : public MemoryProgramTest {};
 
 TEST_F(AccountBoxTest, TheRefreshListsBothStoresAgainAndKeepsTheListWhenNothingIsFound)
 {

@@ -9,7 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "common/AppVersion.h"
 #include "platform/win32/WideText.h"
+#include "settings/Settings.h"
+#include "store/WeChatFilesRoot.h"
+#include "store/XWeChatFilesRoot.h"
 #include "ui/Program.h"
 #include "ui/fAbout.h"
 #include "ui/fQuenbrook.h"
@@ -26,11 +30,17 @@ protected:
         main = std::make_unique<TfrmQuenbrook>();
         about = std::make_unique<TfrmAbout>(main->Handle());
     }
-    // The program gone, as if it had ended. Its watch ends with its window.
+    // The program gone, as if it had ended, with what it kept between its steps. Its watch ends
+    // with its window.
     void StopWindows()
     {
         about.reset();
         main.reset();
+        gAppVer.clear();
+        gWeChatFilesDir.clear();
+        gXWeChatFilesDir.clear();
+        gIniFileName.clear();
+        gMemIni.reset();
         // What the program left in the queue belongs to no window now.
         MSG msg{};
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -112,12 +112,16 @@ protected:
     void Stop()
     {
         StopWindows();
-        gAppVer.clear();
-        gWeChatFilesDir.clear();
-        gXWeChatFilesDir.clear();
-        gIniFileName.clear();
-        gMemIni.reset();
         p.dialogs.boxes.clear();
+    }
+
+    // The account box's entries, as text.
+    std::vector<std::string> Listed() const
+    {
+        std::vector<std::string> names;
+        for (const String& item : Items())
+            names.push_back(U8(item));
+        return names;
     }
 
     // WeChat was told to save under this folder.

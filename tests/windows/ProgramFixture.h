@@ -116,11 +116,6 @@ protected:
     void Stop()
     {
         StopWindows();
-        gAppVer.clear();
-        gWeChatFilesDir.clear();
-        gXWeChatFilesDir.clear();
-        gIniFileName.clear();
-        gMemIni.reset();
         dialogs.boxes.clear();
     }
 

@@ -55,23 +55,26 @@ std::wstring ClassOf(HWND window)
     return name;
 }
 
+struct TooltipSearch {
+    HWND owner;
+    HWND found;
+};
+
+// A callback of the system must carry the Windows calling convention: no lambda.
+BOOL CALLBACK MatchTooltip(HWND window, LPARAM data)
+{
+    auto& search = *reinterpret_cast<TooltipSearch*>(data);
+    if (::GetWindow(window, GW_OWNER) != search.owner || _wcsicmp(ClassOf(window).c_str(), TOOLTIPS_CLASSW) != 0)
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
 // The hint window the program made for this window of its thread.
 HWND TooltipOf(HWND owner)
 {
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search{owner, nullptr};
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            if (::GetWindow(window, GW_OWNER) != s.owner || _wcsicmp(ClassOf(window).c_str(), TOOLTIPS_CLASSW) != 0)
-                return TRUE;
-            s.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TooltipSearch search{owner, nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), MatchTooltip, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -14,13 +14,6 @@ const String kDocuments = u"C:\\Users\\me\\Documents";
 
 class StartupTest : public MemoryProgramTest {
 protected:
-    std::vector<std::string> Listed() const
-    {
-        std::vector<std::string> names;
-        for (const String& item : Items())
-            names.push_back(U8(item));
-        return names;
-    }
     // The month-mode buttons checked now, by id.
     std::vector<int> CheckedModes() const
     {
