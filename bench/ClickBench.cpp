@@ -102,6 +102,28 @@ HWND WaitFor(Found found, double seconds)
     return nullptr;
 }
 
+void RemoveTree(const std::wstring& dir)
+{
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring path = dir + L"\\" + name;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path);
+            } else {
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(dir.c_str());
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -183,6 +205,10 @@ int wmain(int argc, wchar_t** argv)
     WaitForSingleObject(quenbrook.hProcess, 30000);
     CloseHandle(quenbrook.hThread);
     CloseHandle(quenbrook.hProcess);
+
+    // The store is left as the bench found it: the benchmarks after this one start on it.
+    RemoveTree(base + L"\\WeChat Files\\" + kAccount);
+    RemoveTree(home);
 
     std::printf("%s build; %d files, %d folders; files left read-only after the runs: %d\n",
                 sizeof(void*) == 4 ? "i686" : "x86_64", files, folders, left);

@@ -3,11 +3,14 @@
 #   batch     AttrBench.exe on real files: the batch, the floor, attrib -R and the batch run again
 #   start-up  StartBench.exe on a private Xvfb: a bare window, the same controls made directly,
 #             and Quenbrook on a demo WeChat store
+#   click     ClickBench.exe: the batch timed from outside, from the click on "删除指定属性" to the
+#             summary box, against one attrib -R /S over the same files
 #   watch     WatchBench.exe: from a read-only file's creation by another program to its read-only
 #             bit cleared, Quenbrook watching the demo store's month folder against a bare watcher
 #   bash bench/run.sh [files] [folders] [rounds]    (default 20000 files, 12 month folders, 7 rounds)
 #   bash bench/run.sh --start-up [rounds]            the start-up part alone (default 9 rounds)
 #   bash bench/run.sh --watch [files] [rounds]       the watch part alone (default 200 files, 5 rounds)
+#   bash bench/run.sh --click [files] [rounds]       the click part alone (default 20000 files, 7 rounds)
 # Where this machine cannot run 32-bit code, the x86_64 build stands in for the run-time figures
 # (each figure says which build ran); the size is always the shipped i686 Quenbrook.exe's.
 set -euo pipefail
@@ -15,6 +18,7 @@ part=all
 case "${1:-}" in
   --start-up) part=start-up; shift ;;
   --watch) part=watch; shift ;;
+  --click) part=click; shift ;;
 esac
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$top/scripts/setup.sh"
@@ -26,8 +30,9 @@ source "$top/scripts/desktop-lib.sh"
 case "$part" in
   start-up) qb_build_windows "$QB_WINDOWS_BUILD" StartBench ;;
   watch) qb_build_windows "$QB_WINDOWS_BUILD" WatchBench ;;
+  click) qb_build_windows "$QB_WINDOWS_BUILD" ClickBench ;;
   *)
-    qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook AttrBench StartBench WatchBench
+    qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook AttrBench StartBench WatchBench ClickBench
     if [ "$QB_WINDOWS_ARCH" != i686 ]; then
       bash "$top/scripts/build-pcre2-mingw.sh" i686
       cmake -S "$top" -B "$top/build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" >/dev/null
@@ -57,8 +62,17 @@ if [ "$part" = all ]; then
   echo "=== batch"
   wine "$QB_WINDOWS_BUILD/AttrBench.exe" "$@"
 fi
+if [ "$part" = all ] || [ "$part" = click ]; then
+  echo
+  echo "=== click to summary, against attrib -R /S"
+  if [ "$part" = click ]; then
+    wine "$QB_WINDOWS_BUILD/ClickBench.exe" "$QB_WINDOWS_BUILD/Quenbrook.exe" 'C:\QuenbrookBench' "${1:-20000}" 12 "${2:-7}"
+  else
+    wine "$QB_WINDOWS_BUILD/ClickBench.exe" "$QB_WINDOWS_BUILD/Quenbrook.exe" 'C:\QuenbrookBench'
+  fi
+fi
 
-if [ "$part" != watch ]; then
+if [ "$part" = all ] || [ "$part" = start-up ]; then
   echo
   echo "=== start-up"
   if [ "$part" = start-up ]; then
@@ -68,7 +82,7 @@ if [ "$part" != watch ]; then
   fi
 fi
 
-if [ "$part" != start-up ]; then
+if [ "$part" = all ] || [ "$part" = watch ]; then
   echo
   echo "=== watch"
   month="C:\\QuenbrookBench\\WeChat Files\\wxid_demo123\\FileStorage\\File\\$(date +%Y-%m)"
