@@ -239,3 +239,31 @@ TEST_F(StartupTest, WindowsThatCannotBeMadeAreReportedAndEveryWindowEnds)
         frmAbout = nullptr;
     }
 }
+
+// The About box is made the first time it is asked for; one that cannot be made then is reported
+// in the default error box, and the main window goes on as it was.
+TEST_F(StartupTest, AnAboutBoxThatCannotBeMadeIsReportedWhenAskedFor)
+{
+    UseFileSavePath(base);
+    AddAccount(u"wxid_a", {u"2024-05"});
+    Stop();
+    main = std::make_unique<TfrmQuenbrook>();  // as the program starts: no About box yet
+    ASSERT_EQ(frmAbout, nullptr);
+    ASSERT_TRUE(Boxes().empty()) << LastBoxText();
+
+    gRefusedClass = L"TfrmAbout";
+    const HHOOK hook = ::SetWindowsHookExW(WH_CBT, RefuseCreation, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    ::SendMessageW(main->Handle(), WM_COMMAND, MAKEWPARAM(lbl_About, STN_CLICKED),
+                   reinterpret_cast<LPARAM>(Hwnd(lbl_About)));
+    ::UnhookWindowsHookEx(hook);
+    gRefusedClass.clear();
+
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(LastBoxText().rfind(U8(u"无法创建程序的窗口")), 0u) << LastBoxText();
+    EXPECT_EQ(U8(Boxes()[0].caption), "Quenbrook");
+    EXPECT_EQ(frmAbout, nullptr) << "no half-made box is left to show next time";
+    EXPECT_EQ(frmQuenbrook, main.get());
+    EXPECT_TRUE(::IsWindowEnabled(main->Handle())) << "the main window is not left disabled";
+    EXPECT_TRUE(Checked(rb_CurMonth)) << "the window's choices are as they were";
+}
