@@ -85,12 +85,13 @@ void BatchProgressView::Show()
 void BatchProgressView::Update()
 {
     const std::size_t shownFolder = folder_ < folders_ ? folder_ + 1 : folders_;
-    SetControlText(form_.Handle(), caption_ + u" — 正在处理第 " + Grouped(shownFolder) + u" / " + Grouped(folders_) +
-                     u" 个文件夹，已处理 " + Grouped(filesDone_) + u" 个文件");
+    SetControlText(form_.Handle(), caption_ + u" — 正在处理第 " + Grouped(shownFolder) + u" / " +
+                                       Grouped(folders_) + u" 个文件夹，已处理 " + Grouped(filesDone_) + u" 个文件");
     std::uint64_t done = static_cast<std::uint64_t>(folder_) * kStepsPerFolder;
     if (folderFiles_ > 0)
         done += static_cast<std::uint64_t>(folderDone_) * kStepsPerFolder / folderFiles_;
-    Platform().busy->ShowProgress(reinterpret_cast<WindowHandle>(form_.Handle()), done, static_cast<std::uint64_t>(folders_) * kStepsPerFolder);
+    const std::uint64_t total = static_cast<std::uint64_t>(folders_) * kStepsPerFolder;
+    Platform().busy->ShowProgress(reinterpret_cast<WindowHandle>(form_.Handle()), done, total);
 }
 
 void BatchProgressView::Restore()

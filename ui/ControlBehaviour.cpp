@@ -127,3 +127,8 @@ void CenterOnScreen(HWND window)
     const int y = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top)) / 2;
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+WindowClassLook DialogLikeClass()
+{
+    return {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true, GetSysColorBrush(COLOR_BTNFACE)};
+}

@@ -3,6 +3,8 @@
 // be a tool button that is clicked without taking the focus. Each is a comctl32 subclass.
 #include <windows.h>
 
+#include "platform/win32/Win32WindowClass.h"
+
 // Sent to the parent as WM_COMMAND notification codes, with the control's id.
 constexpr WORD kMouseEnter = 0x7F01;
 constexpr WORD kMouseLeave = 0x7F02;
@@ -18,3 +20,6 @@ void KeepFocusOnActivate(HWND window, WPARAM wParam, HWND& lastFocus);
 
 // The window in the middle of the screen.
 void CenterOnScreen(HWND window);
+
+// The look both windows' classes share: the arrow, the program's icon, the dialog colour.
+WindowClassLook DialogLikeClass();

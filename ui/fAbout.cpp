@@ -72,7 +72,7 @@ TfrmAbout::TfrmAbout(HWND owner) : fonts_(kWindowFont), linkColour_(kBlue)
 
 void TfrmAbout::MakeWindow(HWND owner)
 {
-    if (!RegisterWindowClass(kClassName, ObjectWindowProc<TfrmAbout>, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true, GetSysColorBrush(COLOR_BTNFACE)}))
+    if (!RegisterWindowClass(kClassName, ObjectWindowProc<TfrmAbout>, DialogLikeClass()))
         throw Exception(WindowNotMadeText(LastErrorMessage()));
     RECT outer{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);

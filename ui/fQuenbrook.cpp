@@ -125,7 +125,7 @@ TfrmQuenbrook::TfrmQuenbrook() : fonts_(kWindowFont)
 
 void TfrmQuenbrook::MakeWindow()
 {
-    if (!RegisterWindowClass(kClassName, ObjectWindowProc<TfrmQuenbrook>, {CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), true, GetSysColorBrush(COLOR_BTNFACE)}))
+    if (!RegisterWindowClass(kClassName, ObjectWindowProc<TfrmQuenbrook>, DialogLikeClass()))
         throw Exception(WindowNotMadeText(LastErrorMessage()));
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     if (!CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"Quenbrook", style, CW_USEDEFAULT, CW_USEDEFAULT,
