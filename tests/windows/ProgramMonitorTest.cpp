@@ -146,7 +146,7 @@ TEST_F(ProgramMonitorTest, FiveHundredReadOnlyFilesMadeAtOnceAllEndWritable)
         StartShown();
         ClickSpeedButton(btn_MonitorNewFiles);
         ExpectMonitoring(true);
-        ASSERT_TRUE(Outside({u"burst", monthDir, UIntToStr(kBurst)}));
+        ASSERT_EQ(RunOutside(u"filemaker.exe", {u"burst", monthDir, UIntToStr(kBurst)}), 0) << "filemaker's exit code";
         const auto readOnlyLeft = [&] {
             int left = 0;
             for (int i = 1; i <= kBurst; ++i)
