@@ -120,8 +120,18 @@ protected:
     }
 
     // A helper built beside the tests, run as another program with these arguments (each one
-    // quoted); the message loop turns meanwhile. Its exit code, or -1 when it did not run or end.
+    // quoted); the message loop turns meanwhile. Its exit code; -1 when it did not start, -2 when it
+    // did not end.
     int RunOutside(const String& program, const std::vector<String>& arguments)
+    {
+        // A process that Wine could not start (no process, or a status of the loader) did nothing
+        // of the helper's work: one more start is the same request, not a second one.
+        int code = StartOutside(program, arguments);
+        if (code == -1 || static_cast<unsigned>(code) >= 0xC0000000u)
+            code = StartOutside(program, arguments);
+        return code;
+    }
+    int StartOutside(const String& program, const std::vector<String>& arguments)
     {
         const String exe = ExtractFileDir(Win32Process().ExePath()) + u"\\" + program;
         String line = u"\"" + exe + u"\"";
@@ -138,12 +148,11 @@ protected:
         ::CloseHandle(child.hThread);
         const HANDLE handle = process.Get();
         if (!PumpUntil([&] { return ::WaitForSingleObject(handle, 0) == WAIT_OBJECT_0; }, 120000))
-            return -1;
+            return -2;  // still running: not to be started again
         DWORD code = 0;
         ::GetExitCodeProcess(handle, &code);
         return static_cast<int>(code);
     }
-
 
     String AccountFileDir(const String& account) const { return root + u"\\" + account + u"\\FileStorage\\File"; }
     String AddAccount(const String& account, std::initializer_list<const char16_t*> months = {})
