@@ -105,9 +105,10 @@ bool MonthWatch::TakeReported()
 
 namespace {
 
-// At most half a second for the report that explains a file gone before its look: a rename
-// reaches the window a moment after the file has its new name.
-constexpr int kMostWaitsForGone = 10;
+// At most two seconds for the report that explains a file gone before its look: a rename reaches
+// the window a moment after the file has its new name, and on a busy machine that moment has been
+// longer than half a second. Only a file that went without any report waits that long.
+constexpr int kMostWaitsForGone = 40;
 constexpr std::uint32_t kWaitForGoneMilliseconds = 50;
 
 }  // namespace
