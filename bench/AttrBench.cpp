@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFiles.h"
 #include "tests/support/memory/MemoryServices.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Services.h"
@@ -26,102 +27,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace bench;
 
 std::wstring TempRoot()
 {
     wchar_t buffer[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH, buffer);
     return std::wstring(buffer) + L"QuenbrookBench";
-}
-
-std::wstring MonthName(int i)
-{
-    wchar_t name[16];
-    swprintf(name, 16, L"%04d-%02d", 2023 + i / 12, 1 + i % 12);
-    return name;
-}
-
-void RemoveTree(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring path = dir + L"\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path);
-            } else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
-
-std::vector<std::wstring> Prepare(const std::wstring& fileDir, int files, int folders)
-{
-    std::vector<std::wstring> dirs;
-    std::wstring path;
-    for (wchar_t c : fileDir) {
-        path += c;
-        if (c == L'\\')
-            CreateDirectoryW(path.c_str(), nullptr);
-    }
-    CreateDirectoryW(fileDir.c_str(), nullptr);
-    for (int f = 0; f < folders; ++f) {
-        dirs.push_back(fileDir + L"\\" + MonthName(f));
-        CreateDirectoryW(dirs.back().c_str(), nullptr);
-    }
-    for (int i = 0; i < files; ++i) {
-        const std::wstring file = dirs[static_cast<std::size_t>(i % folders)] + L"\\received_" + std::to_wstring(i) + L".dat";
-        HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            DWORD written = 0;
-            WriteFile(h, "x", 1, &written, nullptr);
-            CloseHandle(h);
-        }
-    }
-    return dirs;
-}
-
-// Calls visit(path, word) for every file directly in the folders, as FindNextFileW lists them.
-template <class Visit>
-void ForEachFile(const std::vector<std::wstring>& dirs, Visit visit)
-{
-    for (const auto& dir : dirs) {
-        WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE)
-            continue;
-        do
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                visit(dir + L"\\" + data.cFileName, data.dwFileAttributes);
-        while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-}
-
-// Marks every file read-only again and returns how many files there are (untimed).
-int MarkReadOnly(const std::vector<std::wstring>& dirs)
-{
-    int count = 0;
-    ForEachFile(dirs, [&](const std::wstring& file, DWORD) {
-        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
-        ++count;
-    });
-    return count;
-}
-
-int ReadOnlyLeft(const std::vector<std::wstring>& dirs)
-{
-    int left = 0;
-    ForEachFile(dirs, [&](const std::wstring&, DWORD word) { left += (word & FILE_ATTRIBUTE_READONLY) ? 1 : 0; });
-    return left;
 }
 
 // The floor: what any program must do at the least, one read and one write per listed file.
@@ -184,13 +96,7 @@ struct Series {
     const char* name;
     std::vector<double> seconds;
 
-    double Median() const
-    {
-        std::vector<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
+    double Median() const { return MedianOf(seconds); }
     double Min() const { return *std::min_element(seconds.begin(), seconds.end()); }
     double Max() const { return *std::max_element(seconds.begin(), seconds.end()); }
 };

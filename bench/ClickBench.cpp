@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchFiles.h"
+
 namespace {
+
+using namespace bench;
 
 constexpr wchar_t kAccount[] = L"wxid_clickbench";
 
@@ -24,53 +28,6 @@ double Now()
     QueryPerformanceCounter(&counter);
     QueryPerformanceFrequency(&frequency);
     return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-void MakeDirs(const std::wstring& path)
-{
-    for (std::size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
-        CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
-    CreateDirectoryW(path.c_str(), nullptr);
-}
-
-std::vector<std::wstring> Prepare(const std::wstring& fileDir, int files, int folders)
-{
-    std::vector<std::wstring> dirs;
-    for (int f = 0; f < folders; ++f) {
-        wchar_t name[16];
-        swprintf(name, 16, L"%04d-%02d", 2023 + f / 12, 1 + f % 12);
-        dirs.push_back(fileDir + L"\\" + name);
-        MakeDirs(dirs.back());
-    }
-    for (int i = 0; i < files; ++i) {
-        const std::wstring file = dirs[static_cast<std::size_t>(i % folders)] + L"\\received_" + std::to_wstring(i) + L".dat";
-        const HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
-    }
-    return dirs;
-}
-
-// Marks every file read-only again, or counts the files that are not read-only.
-int ForEachFile(const std::vector<std::wstring>& dirs, bool markReadOnly)
-{
-    int writable = 0;
-    for (const auto& dir : dirs) {
-        WIN32_FIND_DATAW data;
-        const HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE)
-            continue;
-        do {
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                continue;
-            if (markReadOnly)
-                SetFileAttributesW((dir + L"\\" + data.cFileName).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
-            else if (!(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
-                ++writable;
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    return writable;
 }
 
 bool Run(std::wstring command, DWORD waitMs, PROCESS_INFORMATION* keep = nullptr)
@@ -102,35 +59,6 @@ HWND WaitFor(Found found, double seconds)
     return nullptr;
 }
 
-void RemoveTree(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW data;
-    const HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring path = dir + L"\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path);
-            } else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -147,11 +75,11 @@ int wmain(int argc, wchar_t** argv)
 
     const std::wstring fileDir = base + L"\\WeChat Files\\" + kAccount + L"\\FileStorage\\File";
     std::printf("preparing %d files in %d month folders...\n", files, folders);
-    const std::vector<std::wstring> dirs = Prepare(fileDir, files, folders);
+    const std::vector<std::wstring> dirs = Prepare(fileDir + L"\\", files, folders);
 
     // The program in a folder of its own, its settings choosing the account, all months, read-only.
     const std::wstring home = base + L"\\ClickBenchProgram";
-    MakeDirs(home);
+    CreateDirectoryW(home.c_str(), nullptr);
     const std::wstring exe = home + L"\\Quenbrook.exe";
     CopyFileW(program.c_str(), exe.c_str(), FALSE);
     const std::string ini = "[Main]\r\ncurWxID=wxid_clickbench\r\nYearMonthOrd=2\r\nReadOnly=1\r\nArchive=0\r\nHide=0\r\n"
@@ -181,7 +109,7 @@ int wmain(int argc, wchar_t** argv)
     std::vector<double> clicks, attribs;
     int left = 0;
     for (int round = 0; round < rounds; ++round) {
-        ForEachFile(dirs, true);
+        MarkReadOnly(dirs);
         double start = Now();
         PostMessageW(button, BM_CLICK, 0, 0);
         const HWND box = WaitFor([] { return FindWindowW(L"#32770", L"处理完毕"); }, 600);
@@ -192,13 +120,13 @@ int wmain(int argc, wchar_t** argv)
         }
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         WaitFor([box] { return IsWindow(box) ? nullptr : box; }, 30);
-        left += files - ForEachFile(dirs, false);
+        left += ReadOnlyLeft(dirs);
 
-        ForEachFile(dirs, true);
+        MarkReadOnly(dirs);
         start = Now();
         Run(L"attrib.exe -R /S \"" + fileDir + L"\\*\"", INFINITE);
         attribs.push_back(Now() - start);
-        left += files - ForEachFile(dirs, false);
+        left += ReadOnlyLeft(dirs);
         std::printf("round %d: click to summary %.3f s, attrib -R /S %.3f s\n", round + 1, clicks.back(), attribs.back());
     }
     PostMessageW(main, WM_CLOSE, 0, 0);
@@ -212,8 +140,8 @@ int wmain(int argc, wchar_t** argv)
 
     std::printf("%s build; %d files, %d folders; files left read-only after the runs: %d\n",
                 sizeof(void*) == 4 ? "i686" : "x86_64", files, folders, left);
-    std::printf("click to summary box (median): %.3f s\nattrib -R /S (median):         %.3f s\n", Median(clicks),
-                Median(attribs));
-    std::printf("attrib / Quenbrook time ratio (medians): %.2f\n", Median(attribs) / Median(clicks));
+    std::printf("click to summary box (median): %.3f s\nattrib -R /S (median):         %.3f s\n", MedianOf(clicks),
+                MedianOf(attribs));
+    std::printf("attrib / Quenbrook time ratio (medians): %.2f\n", MedianOf(attribs) / MedianOf(clicks));
     return left == 0 ? 0 : 1;
 }

@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchFiles.h"
+
 namespace {
+
+using bench::MedianOf;
 
 std::wstring Beside(const wchar_t* name)
 {
@@ -46,13 +50,6 @@ double StartOnce(const std::wstring& program)
     CloseHandle(pi.hProcess);
     // A program that ended without its probe (an error, a timeout) reports no time.
     return code > 1000 ? code / 1000.0 : -1;
-}
-
-double MedianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Series {

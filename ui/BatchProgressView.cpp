@@ -1,3 +1,4 @@
+#include "platform/win32/Win32WindowText.h"
 #include "ui/BatchProgressView.h"
 
 #include "platform/Services.h"
@@ -70,7 +71,7 @@ void BatchProgressView::Turn()
 void BatchProgressView::Show()
 {
     const HWND window = form_.Handle();
-    caption_ = ControlText(window);
+    caption_ = ReadWindowText(window);
     enabled_ = IsWindowEnabled(window) != FALSE;
     // Disabling the window takes the focus from its control: it goes back there after the batch.
     focus_ = GetFocus();

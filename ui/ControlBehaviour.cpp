@@ -3,6 +3,8 @@
 #include <windowsx.h>
 #include <commctrl.h>
 
+#include "ui/ControlTable.h"
+
 namespace {
 
 constexpr UINT_PTR kHoverId = 1;
@@ -117,6 +119,27 @@ void KeepFocusOnActivate(HWND window, WPARAM wParam, HWND& lastFocus)
     }
     const HWND first = GetNextDlgTabItem(window, nullptr, FALSE);
     SetFocus(first ? first : window);
+}
+
+namespace {
+
+void ShowLinkLook(HWND label, HFONT font, const wchar_t* cursor)
+{
+    SetCursor(LoadCursorW(nullptr, cursor));
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    FitLabel(label);
+}
+
+}  // namespace
+
+void LinkHoverOn(HWND label, HFONT font)
+{
+    ShowLinkLook(label, font, IDC_HAND);
+}
+
+void LinkHoverOff(HWND label, HFONT font)
+{
+    ShowLinkLook(label, font, IDC_ARROW);
 }
 
 void CenterOnScreen(HWND window)

@@ -18,6 +18,11 @@ void MakeSpeedButton(HWND button);
 // the window was left gets it back, else the first control in tab order, never the bare window.
 void KeepFocusOnActivate(HWND window, WPARAM wParam, HWND& lastFocus);
 
+// A label used as a link under the pointer: the hand, and the font of the look it has then
+// (italic and underlined under the pointer, plain once left); the label is sized to it again.
+void LinkHoverOn(HWND label, HFONT font);
+void LinkHoverOff(HWND label, HFONT font);
+
 // The window in the middle of the screen.
 void CenterOnScreen(HWND window);
 

@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32WindowText.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ void FitComboHeight(HWND combo, int height)
         field += missing;
         SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
     }
-}
-
-bool IsClass(HWND window, const wchar_t* name)
-{
-    wchar_t found[32] = {};
-    GetClassNameW(window, found, 32);
-    return lstrcmpiW(found, name) == 0;
 }
 
 POINT Origin(const ControlRow* rows, std::size_t count, int inside)
@@ -77,6 +71,13 @@ const ControlRow* FindRow(const ControlRow* rows, std::size_t count, int id)
     return nullptr;
 }
 
+LRESULT LabelColours(HDC dc, COLORREF text)
+{
+    SetTextColor(dc, text);
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
 void CreateControls(HWND window, const ControlRow* rows, std::size_t count, ControlFonts& fonts)
 {
     for (std::size_t i = 0; i < count; ++i) {
@@ -92,14 +93,14 @@ void CreateControls(HWND window, const ControlRow* rows, std::size_t count, Cont
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.For(row.font)), FALSE);
         if (combo)
             FitComboHeight(control, row.height);
-        if (IsClass(control, WC_STATICW))
+        if (lstrcmpiW(row.className, WC_STATICW) == 0)
             FitLabel(control);
     }
 }
 
 void FitLabel(HWND label)
 {
-    const String text = ControlText(label);
+    const String text = ReadWindowText(label);
     // An empty caption still takes the height of one line.
     const std::wstring shown = text.empty() ? std::wstring(L" ") : W(text);
     RECT rect{0, 0, 0, 0};
@@ -117,14 +118,6 @@ void SetLabelText(HWND label, const String& text)
 {
     SetControlText(label, text);
     FitLabel(label);
-}
-
-String ControlText(HWND control)
-{
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, &text[0], length + 1)));
-    return S(text);
 }
 
 void SetControlText(HWND control, const String& text)

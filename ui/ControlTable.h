@@ -58,12 +58,12 @@ void CreateControls(HWND window, const ControlRow (&rows)[N], ControlFonts& font
 
 // The row of a control, for its colour; null for none.
 const ControlRow* FindRow(const ControlRow* rows, std::size_t count, int id);
+// A label's answer to WM_CTLCOLORSTATIC: its text colour on the dialog colour.
+LRESULT LabelColours(HDC dc, COLORREF text);
 
 // A label is as large as its text in its font: a new text gives it a new size.
 void SetLabelText(HWND label, const String& text);
 void FitLabel(HWND label);
-// The control's text, whatever its kind.
-String ControlText(HWND control);
 void SetControlText(HWND control, const String& text);
 bool IsChecked(HWND button);
 void SetChecked(HWND button, bool checked);

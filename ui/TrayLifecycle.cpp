@@ -7,11 +7,11 @@
 #include "ui/ErrorReport.h"
 #include "ui/fQuenbrook.h"
 
-void TfrmQuenbrook::WMSysCommand(WPARAM command)
+// SC_MINIMIZE: to the notification area.
+void TfrmQuenbrook::WMSysCommand()
 {
     ShowWindow(hwnd_, SW_HIDE);
     TrayIcon.Show();
-    (void)command;
     MinimiseHidden();
 }
 

@@ -154,17 +154,13 @@ void TfrmAbout::FormMouseDown()
 void TfrmAbout::lbl_SiteLinkMouseEnter(int id)
 {
     overLink_ = true;
-    SetCursor(LoadCursorW(nullptr, IDC_HAND));
-    SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(linkHover_.Get()), TRUE);
-    FitLabel(Item(id));
+    LinkHoverOn(Item(id), linkHover_.Get());
 }
 
 void TfrmAbout::lbl_SiteLinkMouseLeave(int id)
 {
     overLink_ = false;
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.For(&kYaHei11)), TRUE);
-    FitLabel(Item(id));
+    LinkHoverOff(Item(id), fonts_.For(&kYaHei11));
 }
 
 void TfrmAbout::lbl_QuorlLinkClick()
@@ -200,12 +196,10 @@ LRESULT TfrmAbout::Message(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_CTLCOLORSTATIC: {
-        const HDC dc = reinterpret_cast<HDC>(wParam);
         const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
         const ControlRow* row = FindRow(kControls, std::size(kControls), id);
-        SetTextColor(dc, id == lbl_QuorlLink ? linkColour_ : TextColour(row ? row->colour : kWindowText));
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        return LabelColours(reinterpret_cast<HDC>(wParam),
+                            id == lbl_QuorlLink ? linkColour_ : TextColour(row ? row->colour : kWindowText));
     }
     case WM_CLOSE:
         // Closed by its frame, the box ends as its button ends it.

@@ -197,7 +197,7 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
         KeepFocusOnActivate(hwnd_, wParam, lastFocus_);
         return 0;
     case WM_NOTIFY:
-        return Notify(*reinterpret_cast<const NMHDR*>(lParam));
+        return Notify(*reinterpret_cast<NMHDR*>(lParam));
     case WM_CONTEXTMENU:
         if (reinterpret_cast<HWND>(wParam) == Item(btn_GetWxIDList)) {
             POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -227,11 +227,8 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         break;
     case WM_CTLCOLORSTATIC: {
-        const HDC dc = reinterpret_cast<HDC>(wParam);
         const ControlRow* row = FindRow(kControls, std::size(kControls), GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
-        SetTextColor(dc, TextColour(row ? row->colour : kWindowText));
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        return LabelColours(reinterpret_cast<HDC>(wParam), TextColour(row ? row->colour : kWindowText));
     }
     case WM_WINDOWPOSCHANGING:
         KeepOuterSize(*reinterpret_cast<WINDOWPOS*>(lParam), hwnd_);
@@ -260,7 +257,7 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {
-            WMSysCommand(wParam);
+            WMSysCommand();
             return 0;
         }
         break;
@@ -313,11 +310,11 @@ void TfrmQuenbrook::Command(int id, int code)
     }
 }
 
-LRESULT TfrmQuenbrook::Notify(const NMHDR& header)
+LRESULT TfrmQuenbrook::Notify(NMHDR& header)
 {
     if (header.hwndFrom == Item(tv_YearMonth)) {
         LRESULT result = 0;
-        if (tree_.OnNotify(const_cast<NMHDR&>(header), result))
+        if (tree_.OnNotify(header, result))
             return result;
     }
     return 0;
@@ -379,17 +376,13 @@ void TfrmQuenbrook::grp_SelecteYearMonthMouseDown()
 void TfrmQuenbrook::lbl_AboutMouseEnter()
 {
     overAbout_ = true;
-    SetCursor(LoadCursorW(nullptr, IDC_HAND));
-    SendMessageW(Item(lbl_About), WM_SETFONT, reinterpret_cast<WPARAM>(aboutHover_.Get()), TRUE);
-    FitLabel(Item(lbl_About));
+    LinkHoverOn(Item(lbl_About), aboutHover_.Get());
 }
 
 void TfrmQuenbrook::lbl_AboutMouseLeave()
 {
     overAbout_ = false;
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    SendMessageW(Item(lbl_About), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.For(&kAboutLinkLeft)), TRUE);
-    FitLabel(Item(lbl_About));
+    LinkHoverOff(Item(lbl_About), fonts_.For(&kAboutLinkLeft));
 }
 
 void TfrmQuenbrook::lbl_AboutClick()

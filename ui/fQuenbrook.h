@@ -126,7 +126,7 @@ private:
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
     void MakeWindow();
     void Command(int id, int code);
-    LRESULT Notify(const NMHDR& header);
+    LRESULT Notify(NMHDR& header);
     void Close();
     bool SetCursorFor(HWND under);
 
@@ -151,7 +151,7 @@ private:
     void ReviewWatch();
     void CheckArrivals();
     void ShowWatchState();
-    void WMSysCommand(WPARAM command);
+    void WMSysCommand();
     void WMEndSession(bool ending);
     void Restore();
     void MinimiseHidden();

@@ -7,6 +7,7 @@
 #include "platform/win32/WideText.h"
 #include "store/WeChatFilesRoot.h"
 #include "store/XWeChatFilesRoot.h"
+#include "platform/win32/Win32WindowText.h"
 #include "ui/ErrorReport.h"
 #include "ui/fQuenbrook.h"
 
@@ -35,7 +36,7 @@ void TfrmQuenbrook::ShowAccounts(std::vector<Account> accounts)
 
 String TfrmQuenbrook::AccountName() const
 {
-    return ControlText(Item(cbb_WxIDList));
+    return ReadWindowText(Item(cbb_WxIDList));
 }
 
 // The month-folder parent of the account the box shows.

@@ -4,6 +4,7 @@
 #include "attrs/NewFileMonitor.h"
 #include "common/uCommon.h"
 #include "platform/Services.h"
+#include "platform/win32/Win32WindowText.h"
 #include "ui/ErrorReport.h"
 #include "ui/fQuenbrook.h"
 
@@ -29,7 +30,7 @@ private:
 
 void TfrmQuenbrook::btn_MonitorNewFilesClick()
 {
-    if (ControlText(Item(btn_MonitorNewFiles)).rfind(u"监视", 0) == 0)
+    if (ReadWindowText(Item(btn_MonitorNewFiles)).rfind(u"监视", 0) == 0)
         StartMonitor(false);
     else
         StopMonitor();

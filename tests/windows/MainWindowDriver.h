@@ -11,6 +11,7 @@
 
 #include "common/AppVersion.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32WindowText.h"
 #include "settings/Settings.h"
 #include "store/WeChatFilesRoot.h"
 #include "store/XWeChatFilesRoot.h"
@@ -83,13 +84,7 @@ protected:
     TfrmQuenbrook& F() const { return *main; }
 
     HWND Hwnd(int id) const { return main->Item(id); }
-    static String TextOf(HWND window)
-    {
-        const int length = ::GetWindowTextLengthW(window);
-        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(::GetWindowTextW(window, &text[0], length + 1)));
-        return S(text);
-    }
+    static String TextOf(HWND window) { return ReadWindowText(window); }
     bool Checked(int id) const { return ::SendMessageW(Hwnd(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
     String Text(int id) const { return TextOf(Hwnd(id)); }
     String Caption() const { return TextOf(F().Handle()); }
