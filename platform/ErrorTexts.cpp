@@ -25,6 +25,7 @@ String CodeText(unsigned long code)
 
 const char16_t kTaskSchedulerNotRunningText[] = u"任务计划程序服务没有运行";
 const char16_t kTextTooLongText[] = u"文本太长，无法转换。";
+const char16_t kOutOfMemoryText[] = u"内存不足，无法完成此操作。";
 
 String CannotOpenFileText(const String& path, const String& reason)
 {
@@ -59,6 +60,11 @@ String FolderDialogFailedText(const String& reason)
 String WindowNotMadeText(const String& reason)
 {
     return WithReason(u"无法创建程序的窗口", reason);
+}
+
+String InternalErrorText(const String& runtimeText)
+{
+    return WithReason(u"程序内部错误", runtimeText);
 }
 
 String UnnamedSystemErrorText(unsigned long code)

@@ -12,8 +12,11 @@ String FolderDialogFailedText(const String& reason);
 String CannotWatchFolderText(const String& folder, const String& reason);
 // A window of the program that could not be made; the reason may be empty.
 String WindowNotMadeText(const String& reason);
+// An error of the C++ runtime's own (its text is English and names the code, not the task).
+String InternalErrorText(const String& runtimeText);
 
 // Reasons the system has no text for.
 String UnnamedSystemErrorText(unsigned long code);
 extern const char16_t kTaskSchedulerNotRunningText[];
 extern const char16_t kTextTooLongText[];
+extern const char16_t kOutOfMemoryText[];

@@ -1,5 +1,8 @@
 #include "ui/ErrorReport.h"
 
+#include <new>
+
+#include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 #include "platform/Services.h"
 #include "ui/fQuenbrook.h"
@@ -29,6 +32,8 @@ void HandleException(const std::exception& error)
 {
     if (auto* known = dynamic_cast<const Exception*>(&error))
         ShowErrorReport(known->Message());
+    else if (dynamic_cast<const std::bad_alloc*>(&error))
+        ShowErrorReport(kOutOfMemoryText);
     else
-        ShowErrorReport(FromUtf8(error.what()));
+        ShowErrorReport(InternalErrorText(FromUtf8(error.what())));
 }

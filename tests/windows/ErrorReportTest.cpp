@@ -1,5 +1,8 @@
 // The default error report: the box it shows for an error's text, and the errors the program
 // words itself as the user reads them there.
+#include <new>
+#include <stdexcept>
+
 #include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 #include "tests/windows/MemoryProgramFixture.h"
@@ -69,4 +72,17 @@ TEST_F(ErrorReportTest, TheProgramsOwnErrorsAreWordedInChineseAroundTheSystemsRe
     };
     for (const Case& c : cases)
         EXPECT_EQ(Reported(c.text), U8(c.shown));
+}
+
+// The runtime's own errors name the code in English: the user reads Chinese first.
+TEST_F(ErrorReportTest, TheRuntimesOwnErrorsAreReportedInChinese)
+{
+    const auto reported = [&](auto&& raise) {
+        Boxes().clear();
+        Guard(raise);
+        return Boxes().size() == 1 ? U8(Boxes()[0].text) : "<" + std::to_string(Boxes().size()) + " boxes>";
+    };
+    EXPECT_EQ(reported([] { throw std::bad_alloc(); }), U8(u"内存不足，无法完成此操作。"));
+    EXPECT_EQ(reported([] { throw std::out_of_range("vector::_M_range_check"); }),
+              U8(u"程序内部错误\r\nvector::_M_range_check."));
 }
