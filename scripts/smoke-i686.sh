@@ -112,10 +112,12 @@ phase "demo store, Task Scheduler service"
 
 # The whole visit in one winprobe process: under emulation each new Wine process costs minutes.
 # Wait for the window, read the account list, press "删除指定属性" (over "本月", the first account),
-# read and confirm the summary box, close the window and wait until it is gone.
+# read and confirm the summary box, close the window and wait until it is gone. Under emulation
+# Wine's Task Scheduler service has been seen to end during the run; the close needs it, so it is
+# started again first if it has (the log says so: service_state is not 4).
 e2e_start_program
 seen="$(probe_out wait "$title" 1800 + combo "$title" + click "$title" "删除指定属性" + msgbox 1800 \
-  + close "$title" + gone "$title" 900)"
+  + service Schedule 1800 + close "$title" + gone "$title" 900)"
 probe_rc=$?
 echo "$seen" >>"$log"
 expect_eq "the window came, the batch ran, the window closed (winprobe's exit status)" 0 "$probe_rc"

@@ -15,6 +15,9 @@
  *   winprobe tray    left|right      click the program's notification-area icon, as the shell reports it
  *   winprobe menu    SECONDS         wait for a pop-up menu, print its rectangle
  *   winprobe post    TITLE|0xHWND MSG WPARAM LPARAM   post a message, numbers as C writes them
+ *   winprobe service NAME SECONDS  print the service's state; start it if it is not running and
+ *                                    wait until it runs (under emulation Wine's Task Scheduler
+ *                                    service does not always last a whole run)
  *   winprobe COMMAND ... + COMMAND ...  several commands in one process, in order, up to the first
  *                                    that fails (a new Wine process costs minutes under emulation)
  *
@@ -327,6 +330,38 @@ static int msgbox(int seconds)
     return 0;
 }
 
+static DWORD service_state(SC_HANDLE service)
+{
+    SERVICE_STATUS status;
+    return QueryServiceStatus(service, &status) ? status.dwCurrentState : 0;
+}
+
+static int service(const wchar_t *name, int seconds)
+{
+    SC_HANDLE scm = OpenSCManagerW(NULL, NULL, SC_MANAGER_CONNECT);
+    SC_HANDLE svc = scm ? OpenServiceW(scm, name, SERVICE_QUERY_STATUS | SERVICE_START) : NULL;
+    if (!svc) {
+        out(L"error=cannot open service %ls (%lu)\n", name, GetLastError());
+        if (scm) CloseServiceHandle(scm);
+        return 1;
+    }
+    DWORD state = service_state(svc);
+    out(L"service_state=%lu\n", state);
+    int rc = 0;
+    if (state != SERVICE_RUNNING) {
+        if (!StartServiceW(svc, 0, NULL) && GetLastError() != ERROR_SERVICE_ALREADY_RUNNING)
+            out(L"error=cannot start service %ls (%lu)\n", name, GetLastError());
+        const DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
+        while ((state = service_state(svc)) != SERVICE_RUNNING && (LONG)(GetTickCount() - deadline) < 0)
+            Sleep(500);
+        out(L"service_started=%d\n", state == SERVICE_RUNNING);
+        rc = state == SERVICE_RUNNING ? 0 : 1;
+    }
+    CloseServiceHandle(svc);
+    CloseServiceHandle(scm);
+    return rc;
+}
+
 /* One command, in argv[1] onwards; argv[0] is not looked at. */
 static int run_one(int argc, wchar_t **argv)
 {
@@ -342,6 +377,7 @@ static int run_one(int argc, wchar_t **argv)
     if (argc == 3 && wcscmp(argv[1], L"treestate") == 0) return treestate(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"tray") == 0) return tray(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"menu") == 0) return menu(_wtoi(argv[2]));
+    if (argc == 4 && wcscmp(argv[1], L"service") == 0) return service(argv[2], _wtoi(argv[3]));
     if (argc == 6 && wcscmp(argv[1], L"post") == 0) return post(argv[2], argv[3], argv[4], argv[5]);
     if (argc == 3 && wcscmp(argv[1], L"close") == 0) {
         HWND hwnd = need_top(argv[2]);
@@ -351,7 +387,8 @@ static int run_one(int argc, wchar_t **argv)
         return 0;
     }
     out(L"usage: winprobe wait|exists|gone TITLE SECONDS | info|combo|close TITLE | click TITLE TEXT"
-        L" | msgbox SECONDS | point TITLE CLASS TEXT | treerow TITLE ROW | post TITLE|0xHWND MSG WPARAM LPARAM,"
+        L" | msgbox SECONDS | point TITLE CLASS TEXT | treerow TITLE ROW | post TITLE|0xHWND MSG WPARAM LPARAM"
+        L" | service NAME SECONDS,"
         L" several joined by +\n");
     return 2;
 }
