@@ -112,21 +112,29 @@ phase "demo store, Task Scheduler service"
 
 # The whole visit in one winprobe process: under emulation each new Wine process costs minutes.
 # Wait for the window, read the account list, press "删除指定属性" (over "本月", the first account),
-# read and confirm the summary box, close the window and wait until it is gone. Under emulation
-# Wine's Task Scheduler service has been seen to end during the run; the close needs it, so it is
-# started again first if it has (the log says so: service_state is not 4).
+# read and confirm the summary box, note the Task Scheduler service's state, close the window and
+# wait until it is gone, confirming a box the close shows.
 e2e_start_program
 seen="$(probe_out wait "$title" 1800 + combo "$title" + click "$title" "删除指定属性" + msgbox 1800 \
-  + service Schedule 1800 + close "$title" + gone "$title" 900)"
+  + service Schedule + close "$title" + ends "$title" 1800)"
 probe_rc=$?
 echo "$seen" >>"$log"
 expect_eq "the window came, the batch ran, the window closed (winprobe's exit status)" 0 "$probe_rc"
-if [ "$probe_rc" -ne 0 ]; then
-  # A box the program still shows (an error at the close, say) is what held it: name it.
-  held="$(probe_out msgbox 5)"
-  if grep -q '^caption=' <<<"$held"; then
-    fail "a box was left open: $(value_of text <<<"$held")"
-  fi
+# The close writes or removes the logon task. Under emulation Wine's Task Scheduler service has
+# been seen to end during the run (its host process gone), though it was running when the program
+# started; the close's own attempt to start it again may come too late. Then the program must say
+# so in its own box, the way a user reads it, and still close. With the service running, or
+# started again in time, the close shows no box.
+at_close="$(sed -n '/^service_state=/,$p' <<<"$seen")"
+close_box="$(value_of text <<<"$at_close")"
+service_state="$(value_of service_state <<<"$at_close")"
+if [ "$service_state" = 4 ] || [ -z "$close_box" ]; then
+  [ "$service_state" = 4 ] || echo "  note  the Task Scheduler service was not running at the close; it was started again in time"
+  expect_eq "the close shows no box" "" "$close_box"
+else
+  echo "  note  the Task Scheduler service was not running at the close (state $service_state)"
+  expect_eq "the close without the Task Scheduler service: the program's own report" \
+    '无法删除开机自启动任务“Quenbrook AutoRun”\r\n任务计划程序服务没有运行 (0x80041315)' "$close_box"
 fi
 phase "start, batch and close"
 

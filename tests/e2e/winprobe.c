@@ -15,9 +15,10 @@
  *   winprobe tray    left|right      click the program's notification-area icon, as the shell reports it
  *   winprobe menu    SECONDS         wait for a pop-up menu, print its rectangle
  *   winprobe post    TITLE|0xHWND MSG WPARAM LPARAM   post a message, numbers as C writes them
- *   winprobe service NAME SECONDS  print the service's state; start it if it is not running and
- *                                    wait until it runs (under emulation Wine's Task Scheduler
- *                                    service does not always last a whole run)
+ *   winprobe service NAME            print the service's state (4 running; 0 when it cannot be read)
+ *   winprobe ends    TITLE SECONDS   wait until no window TITLE exists any more; a message box met
+ *                                    on the way (the program's own, at its close) is printed and
+ *                                    confirmed as msgbox does
  *   winprobe COMMAND ... + COMMAND ...  several commands in one process, in order, up to the first
  *                                    that fails (a new Wine process costs minutes under emulation)
  *
@@ -311,6 +312,16 @@ static BOOL CALLBACK print_static(HWND child, LPARAM unused)
     return TRUE;
 }
 
+/* Prints a message box's caption and texts and presses its OK. */
+static void confirm(HWND box)
+{
+    wchar_t caption[1024];
+    window_text(box, caption, sizeof caption / sizeof caption[0]);
+    out(L"caption=%ls\n", caption);
+    EnumChildWindows(box, print_static, 0);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
 static int msgbox(int seconds)
 {
     DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
@@ -322,44 +333,42 @@ static int msgbox(int seconds)
         }
         Sleep(250);
     }
-    wchar_t caption[1024];
-    window_text(box, caption, sizeof caption / sizeof caption[0]);
-    out(L"caption=%ls\n", caption);
-    EnumChildWindows(box, print_static, 0);
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    confirm(box);
     return 0;
 }
 
-static DWORD service_state(SC_HANDLE service)
+static int ends(const wchar_t *title, int seconds)
 {
-    SERVICE_STATUS status;
-    return QueryServiceStatus(service, &status) ? status.dwCurrentState : 0;
+    DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
+    HWND confirmed = NULL;
+    while (FindWindowW(NULL, title)) {
+        HWND box = FindWindowW(L"#32770", NULL);
+        if (box && box != confirmed && IsWindowVisible(box)) {
+            confirm(box);
+            confirmed = box;
+        }
+        if ((LONG)(GetTickCount() - deadline) >= 0) {
+            out(L"error=\"%ls\" still there\n", title);
+            return 1;
+        }
+        Sleep(250);
+    }
+    out(L"gone=1\n");
+    return 0;
 }
 
-static int service(const wchar_t *name, int seconds)
+static int service(const wchar_t *name)
 {
+    DWORD state = 0;
     SC_HANDLE scm = OpenSCManagerW(NULL, NULL, SC_MANAGER_CONNECT);
-    SC_HANDLE svc = scm ? OpenServiceW(scm, name, SERVICE_QUERY_STATUS | SERVICE_START) : NULL;
-    if (!svc) {
-        out(L"error=cannot open service %ls (%lu)\n", name, GetLastError());
-        if (scm) CloseServiceHandle(scm);
-        return 1;
-    }
-    DWORD state = service_state(svc);
+    SC_HANDLE svc = scm ? OpenServiceW(scm, name, SERVICE_QUERY_STATUS) : NULL;
+    SERVICE_STATUS status;
+    if (svc && QueryServiceStatus(svc, &status))
+        state = status.dwCurrentState;
+    if (svc) CloseServiceHandle(svc);
+    if (scm) CloseServiceHandle(scm);
     out(L"service_state=%lu\n", state);
-    int rc = 0;
-    if (state != SERVICE_RUNNING) {
-        if (!StartServiceW(svc, 0, NULL) && GetLastError() != ERROR_SERVICE_ALREADY_RUNNING)
-            out(L"error=cannot start service %ls (%lu)\n", name, GetLastError());
-        const DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
-        while ((state = service_state(svc)) != SERVICE_RUNNING && (LONG)(GetTickCount() - deadline) < 0)
-            Sleep(500);
-        out(L"service_started=%d\n", state == SERVICE_RUNNING);
-        rc = state == SERVICE_RUNNING ? 0 : 1;
-    }
-    CloseServiceHandle(svc);
-    CloseServiceHandle(scm);
-    return rc;
+    return 0;
 }
 
 /* One command, in argv[1] onwards; argv[0] is not looked at. */
@@ -377,7 +386,8 @@ static int run_one(int argc, wchar_t **argv)
     if (argc == 3 && wcscmp(argv[1], L"treestate") == 0) return treestate(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"tray") == 0) return tray(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"menu") == 0) return menu(_wtoi(argv[2]));
-    if (argc == 4 && wcscmp(argv[1], L"service") == 0) return service(argv[2], _wtoi(argv[3]));
+    if (argc == 3 && wcscmp(argv[1], L"service") == 0) return service(argv[2]);
+    if (argc == 4 && wcscmp(argv[1], L"ends") == 0) return ends(argv[2], _wtoi(argv[3]));
     if (argc == 6 && wcscmp(argv[1], L"post") == 0) return post(argv[2], argv[3], argv[4], argv[5]);
     if (argc == 3 && wcscmp(argv[1], L"close") == 0) {
         HWND hwnd = need_top(argv[2]);
@@ -388,7 +398,7 @@ static int run_one(int argc, wchar_t **argv)
     }
     out(L"usage: winprobe wait|exists|gone TITLE SECONDS | info|combo|close TITLE | click TITLE TEXT"
         L" | msgbox SECONDS | point TITLE CLASS TEXT | treerow TITLE ROW | post TITLE|0xHWND MSG WPARAM LPARAM"
-        L" | service NAME SECONDS,"
+        L" | service NAME | ends TITLE SECONDS,"
         L" several joined by +\n");
     return 2;
 }
