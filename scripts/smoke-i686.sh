@@ -128,13 +128,12 @@ expect_eq "the window came, the batch ran, the window closed (winprobe's exit st
 at_close="$(sed -n '/^service_state=/,$p' <<<"$seen")"
 close_box="$(value_of text <<<"$at_close")"
 service_state="$(value_of service_state <<<"$at_close")"
-if [ "$service_state" = 4 ] || [ -z "$close_box" ]; then
-  [ "$service_state" = 4 ] || echo "  note  the Task Scheduler service was not running at the close; it was started again in time"
-  expect_eq "the close shows no box" "" "$close_box"
-else
-  echo "  note  the Task Scheduler service was not running at the close (state $service_state)"
+[ "$service_state" = 4 ] || echo "  note  the Task Scheduler service was not running at the close (state $service_state)"
+if [ "$service_state" != 4 ] && [ -n "$close_box" ]; then
   expect_eq "the close without the Task Scheduler service: the program's own report" \
     '无法删除开机自启动任务“Quenbrook AutoRun”\r\n任务计划程序服务没有运行 (0x80041315)' "$close_box"
+else
+  expect_eq "the close shows no box" "" "$close_box"
 fi
 phase "start, batch and close"
 

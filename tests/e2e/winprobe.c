@@ -94,20 +94,6 @@ static int wait_for(const wchar_t *title, int seconds, BOOL visible)
     return 1;
 }
 
-static int wait_gone(const wchar_t *title, int seconds)
-{
-    DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
-    while (FindWindowW(NULL, title)) {
-        if ((LONG)(GetTickCount() - deadline) >= 0) {
-            out(L"error=\"%ls\" still there\n", title);
-            return 1;
-        }
-        Sleep(250);
-    }
-    out(L"gone=1\n");
-    return 0;
-}
-
 static BOOL CALLBACK print_child(HWND child, LPARAM top)
 {
     wchar_t cls[256] = L"", text[2048];
@@ -337,12 +323,14 @@ static int msgbox(int seconds)
     return 0;
 }
 
-static int ends(const wchar_t *title, int seconds)
+/* Waits until no window TITLE exists; with confirm_boxes, a message box met on the way (the
+ * program's own, at its close) is printed and confirmed. */
+static int wait_gone(const wchar_t *title, int seconds, BOOL confirm_boxes)
 {
     DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
     HWND confirmed = NULL;
     while (FindWindowW(NULL, title)) {
-        HWND box = FindWindowW(L"#32770", NULL);
+        HWND box = confirm_boxes ? FindWindowW(L"#32770", NULL) : NULL;
         if (box && box != confirmed && IsWindowVisible(box)) {
             confirm(box);
             confirmed = box;
@@ -376,7 +364,7 @@ static int run_one(int argc, wchar_t **argv)
 {
     if (argc == 4 && wcscmp(argv[1], L"wait") == 0) return wait_for(argv[2], _wtoi(argv[3]), TRUE);
     if (argc == 4 && wcscmp(argv[1], L"exists") == 0) return wait_for(argv[2], _wtoi(argv[3]), FALSE);
-    if (argc == 4 && wcscmp(argv[1], L"gone") == 0) return wait_gone(argv[2], _wtoi(argv[3]));
+    if (argc == 4 && wcscmp(argv[1], L"gone") == 0) return wait_gone(argv[2], _wtoi(argv[3]), FALSE);
     if (argc == 3 && wcscmp(argv[1], L"info") == 0) return info(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"combo") == 0) return combo(argv[2]);
     if (argc == 4 && wcscmp(argv[1], L"click") == 0) return click(argv[2], argv[3]);
@@ -387,7 +375,7 @@ static int run_one(int argc, wchar_t **argv)
     if (argc == 3 && wcscmp(argv[1], L"tray") == 0) return tray(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"menu") == 0) return menu(_wtoi(argv[2]));
     if (argc == 3 && wcscmp(argv[1], L"service") == 0) return service(argv[2]);
-    if (argc == 4 && wcscmp(argv[1], L"ends") == 0) return ends(argv[2], _wtoi(argv[3]));
+    if (argc == 4 && wcscmp(argv[1], L"ends") == 0) return wait_gone(argv[2], _wtoi(argv[3]), TRUE);
     if (argc == 6 && wcscmp(argv[1], L"post") == 0) return post(argv[2], argv[3], argv[4], argv[5]);
     if (argc == 3 && wcscmp(argv[1], L"close") == 0) {
         HWND hwnd = need_top(argv[2]);

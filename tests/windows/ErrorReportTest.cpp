@@ -2,6 +2,7 @@
 // words itself as the user reads them there.
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
@@ -11,8 +12,14 @@ class ErrorReportTest : public MemoryProgramTest {
 protected:
     std::string Reported(const String& text)
     {
+        return ReportedBy([&] { throw Exception(text); });
+    }
+
+    template <class Raise>
+    std::string ReportedBy(Raise&& raise)
+    {
         Boxes().clear();
-        Guard([&] { throw Exception(text); });
+        Guard(std::forward<Raise>(raise));
         EXPECT_EQ(Boxes().size(), 1u);
         if (Boxes().empty())
             return "<none>";
@@ -77,12 +84,7 @@ TEST_F(ErrorReportTest, TheProgramsOwnErrorsAreWordedInChineseAroundTheSystemsRe
 // The runtime's own errors name the code in English: the user reads Chinese first.
 TEST_F(ErrorReportTest, TheRuntimesOwnErrorsAreReportedInChinese)
 {
-    const auto reported = [&](auto&& raise) {
-        Boxes().clear();
-        Guard(raise);
-        return Boxes().size() == 1 ? U8(Boxes()[0].text) : "<" + std::to_string(Boxes().size()) + " boxes>";
-    };
-    EXPECT_EQ(reported([] { throw std::bad_alloc(); }), U8(u"内存不足，无法完成此操作。"));
-    EXPECT_EQ(reported([] { throw std::out_of_range("vector::_M_range_check"); }),
+    EXPECT_EQ(ReportedBy([] { throw std::bad_alloc(); }), U8(u"内存不足，无法完成此操作。"));
+    EXPECT_EQ(ReportedBy([] { throw std::out_of_range("vector::_M_range_check"); }),
               U8(u"程序内部错误\r\nvector::_M_range_check."));
 }
