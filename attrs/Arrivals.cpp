@@ -1,6 +1,6 @@
 #include "attrs/Arrivals.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -9,20 +9,31 @@ String Folded(const String& name) { return AsciiLowerCase(name); }
 // Only the folder's own entries: a name with a path in it is none of them.
 bool IsEntryName(const String& name) { return !name.empty() && name.find(u'\\') == String::npos; }
 
-void Name(std::vector<String>& names, const String& name)
-{
-    const String folded = Folded(name);
-    const auto same = [&](const String& named) { return Folded(named) == folded; };
-    if (std::none_of(names.begin(), names.end(), same))
-        names.push_back(name);
-}
+// The names a batch of reports speaks of, each once, in the order first named; a name taken back
+// leaves its place empty, so that a flood of reports costs a look-up or two each.
+class Named {
+public:
+    void Add(const String& name)
+    {
+        if (at_.emplace(Folded(name), order_.size()).second)
+            order_.push_back(name);
+    }
+    void Remove(const String& name) { at_.erase(Folded(name)); }
+    std::vector<String> Take()
+    {
+        std::vector<String> names;
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            const auto named = at_.find(Folded(order_[i]));
+            if (named != at_.end() && named->second == i)
+                names.push_back(std::move(order_[i]));
+        }
+        return names;
+    }
 
-void Unname(std::vector<String>& names, const String& name)
-{
-    const String folded = Folded(name);
-    names.erase(std::remove_if(names.begin(), names.end(), [&](const String& named) { return Folded(named) == folded; }),
-                names.end());
-}
+private:
+    std::vector<String> order_;
+    std::unordered_map<String, std::size_t> at_;  // a live name's place in order_
+};
 
 }  // namespace
 
@@ -41,7 +52,7 @@ void Arrivals::EndRename() { rename_.reset(); }
 
 std::vector<String> Arrivals::Apply(const std::vector<FolderChange>& changes)
 {
-    std::vector<String> named;
+    Named named;
     for (const FolderChange& change : changes) {
         if (change.kind != FolderChangeKind::RenamedTo)
             EndRename();
@@ -51,28 +62,28 @@ std::vector<String> Arrivals::Apply(const std::vector<FolderChange>& changes)
         switch (change.kind) {
         case FolderChangeKind::Added:
             Arrive(change.name);
-            Name(named, change.name);
+            named.Add(change.name);
             break;
         case FolderChangeKind::Modified:
             if (Has(change.name))
-                Name(named, change.name);
+                named.Add(change.name);
             break;
         case FolderChangeKind::Removed:
             Forget(change.name);
-            Unname(named, change.name);
+            named.Remove(change.name);
             break;
         case FolderChangeKind::RenamedFrom:
             rename_ = Rename{change.name, Forget(change.name)};
-            Unname(named, change.name);
+            named.Remove(change.name);
             break;
         case FolderChangeKind::RenamedTo:
             // A new name without its old one is no arrival: the old name is unknown.
             if (rename_ && rename_->arrived) {
                 Arrive(change.name);
-                Name(named, change.name);
+                named.Add(change.name);
             } else {
                 Forget(change.name);
-                Unname(named, change.name);
+                named.Remove(change.name);
             }
             EndRename();
             break;
@@ -81,5 +92,5 @@ std::vector<String> Arrivals::Apply(const std::vector<FolderChange>& changes)
             break;
         }
     }
-    return named;
+    return named.Take();
 }

@@ -16,26 +16,39 @@ std::vector<String> FilesOrNone(const String& folder)
     }
 }
 
-// One file's round trip; false when its word could not be read, so that nothing derived from
-// a failed read is ever written.
-bool ChangeFile(const String& file, std::uint32_t mask, bool clear)
+enum class Outcome { Unread, Done, Refused };
+
+// One file's round trip. Nothing derived from a failed read is ever written, and a file counts as
+// done only when its word now holds what was asked: a write the file system refuses (access,
+// sharing, a file it keeps unchangeable) is a refusal, not a success.
+Outcome ChangeFile(const String& file, std::uint32_t mask, bool clear, Refusals& refused)
 {
     const std::uint32_t read = CheckFileAndGetAttributes(file);
     if (read == INVALID_FILE_ATTRIBUTES_WORD)
-        return false;
+        return Outcome::Unread;
     const std::uint32_t word = (clear ? (read & ~mask) : (read | mask)) & kWriteBackMask;
-    // The word on disk already: writing it would change nothing. The file still counts.
+    // The word on disk already: writing it would change nothing.
     if (word == read)
-        return true;
-    // The write is the second check: a file that is still there takes it. Only a write that fails
-    // sends us back to the path, to name the file that went away; a write refused for any other
-    // reason (access, sharing) goes unreported, and the file counts.
-    if (!Platform().fs->SetAttributes(file, word))
-        CheckFilePath(file);
-    return true;
+        return Outcome::Done;
+    if (Platform().fs->SetAttributes(file, word))
+        return Outcome::Done;
+    // The reason first: the look at the path that names a file gone away comes after.
+    const String why = Platform().fs->LastFailure();
+    CheckFilePath(file);
+    refused.Add(file, why);
+    return Outcome::Refused;
 }
 
 }  // namespace
+
+void Refusals::Add(const String& path, const String& why)
+{
+    if (count == 0)
+        reason = why;
+    ++count;
+    if (first.size() < kNamed)
+        first.push_back(path);
+}
 
 BatchCounts ChangeFilesAttrs(const std::vector<String>& Folders, std::uint32_t Mask, bool Clear,
                              BatchProgress& Progress)
@@ -52,11 +65,27 @@ BatchCounts ChangeFilesAttrs(const std::vector<String>& Folders, std::uint32_t M
         const std::vector<String> files = FilesOrNone(folder);
         Progress.Folder(index, files.size());
         for (const String& file : files) {
-            if (ChangeFile(file, Mask, Clear))
+            if (ChangeFile(file, Mask, Clear, counts.refused) == Outcome::Done)
                 ++counts.files;
             Progress.File();
         }
     }
     Progress.End();
     return counts;
+}
+
+String BatchSummaryText(const BatchCounts& counts)
+{
+    String text = u"已处理 \r\r文件夹：" + IntToStr(counts.folders) + u" 个\r文件：" + IntToStr(counts.files) + u" 个文件";
+    const Refusals& refused = counts.refused;
+    if (refused.count == 0)
+        return text;
+    text += u"\r\r" + IntToStr(refused.count) + u" 个文件无法修改：";
+    for (const String& path : refused.first)
+        text += u"\r" + LastPathComponent(path);
+    if (refused.count > static_cast<std::int32_t>(refused.first.size()))
+        text += u"\r……";
+    if (!refused.reason.empty())
+        text += u"\r原因：" + refused.reason;
+    return text;
 }

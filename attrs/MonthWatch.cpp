@@ -27,12 +27,10 @@ void MonthWatch::Open(OnFailure onFailure)
 {
     FolderWatchService& watches = *Platform().watches;
     watch_.reset();
-    waiting_ = !Platform().fs->DirectoryExists(folder_);
-    if (waiting_) {
-        // A folder that is not there holds nothing to look at.
-        arrivals_ = Arrivals();
-        pending_.clear();
-    }
+    watched_ = Platform().fs->FolderIdentity(folder_);
+    waiting_ = !watched_;
+    // Another folder, or none: what was reported of the one before speaks of nothing there now.
+    Forget();
     try {
         watch_ = watches.Watch(waiting_ ? parent_ : folder_, window_, message_);
     } catch (const Exception&) {
@@ -40,6 +38,7 @@ void MonthWatch::Open(OnFailure onFailure)
             throw;
         // Without a watch the folder is waited for: every review tries again.
         waiting_ = true;
+        watched_.reset();
         return;
     }
     if (!waiting_)
@@ -58,22 +57,25 @@ void MonthWatch::Rescan()
 
 void MonthWatch::Queue(const String& name)
 {
-    const auto same = [&](const String& queued) { return SameText(queued, name); };
-    if (std::none_of(pending_.begin(), pending_.end(), same))
+    if (queued_.insert(AsciiLowerCase(name)).second)
         pending_.push_back(name);
+}
+
+void MonthWatch::Forget()
+{
+    arrivals_ = Arrivals();
+    pending_.clear();
+    queued_.clear();
 }
 
 void MonthWatch::Review()
 {
     const String folder = CurrentMonthFolder();
     const bool moved = !SameText(folder, folder_);
-    if (moved) {
-        folder_ = folder;
-        arrivals_ = Arrivals();
-        pending_.clear();
-    }
-    const bool there = Platform().fs->DirectoryExists(folder_);
-    if (moved || !watch_ || there == waiting_)
+    folder_ = folder;
+    // A folder renamed away or deleted keeps its watch but is no longer this month's folder: the
+    // one at the path now, or none, is what counts.
+    if (moved || !watch_ || Platform().fs->FolderIdentity(folder_) != watched_)
         Open(OnFailure::Wait);
 }
 
@@ -137,7 +139,8 @@ std::optional<String> MonthWatch::NextArrival()
         }
         if (folder_ != folder || pending_.empty() || pending_.front() != name)
             continue;  // the watch moved on meanwhile
-        pending_.erase(pending_.begin());
+        pending_.pop_front();
+        queued_.erase(AsciiLowerCase(name));
         if (!arrivals_.Has(name))
             continue;
         if (word != INVALID_FILE_ATTRIBUTES_WORD && (word & FILE_ATTR_DIRECTORY))
@@ -146,11 +149,13 @@ std::optional<String> MonthWatch::NextArrival()
     }
 }
 
-String WatchTip(const String& title, const String& account, const String& month, bool waiting)
+String WatchTip(const String& title, const String& account, const String& month, bool waiting, std::size_t refused)
 {
     constexpr std::size_t kMostCharacters = 127;
     const String before = title + (waiting ? u" - 等待文件夹 " : u" - 正在监视 ");
-    const String after = u" / " + month;
+    String after = u" / " + month;
+    if (refused > 0)
+        after += u"\n" + UIntToStr(refused) + u" 个新文件无法去除只读属性";
     String name = account;
     const std::size_t fixed = before.size() + after.size();
     if (fixed + name.size() > kMostCharacters) {

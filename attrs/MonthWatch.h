@@ -8,9 +8,10 @@
 // missed (a folder that appeared while the watch waited or moved, reports that were lost) is found
 // by a look at the folder; one created before is never named.
 #include <cstdint>
-#include <vector>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "attrs/Arrivals.h"
 #include "platform/Services.h"
@@ -26,7 +27,8 @@ public:
     // the system has reported as needed.
     std::optional<String> NextArrival();
     // The calendar or the folders may have changed: moves to this month's folder, watches a folder
-    // that has appeared, waits again for one that has gone.
+    // that has appeared or that now stands at the path in place of the one watched (deleted,
+    // renamed away, replaced), waits again for one that has gone.
     void Review();
 
     const String& Account() const { return account_; }
@@ -43,6 +45,7 @@ private:
     void Rescan();
     bool TakeReported();
     void Queue(const String& name);
+    void Forget();
 
     const String account_;
     const String parent_;
@@ -53,10 +56,15 @@ private:
     String folder_;
     bool waiting_ = false;
     std::unique_ptr<FolderWatch> watch_;  // on the folder, or on its parent while waiting; none after a failure
+    std::optional<FileIdentity> watched_;  // the folder the watch is on, while not waiting
     Arrivals arrivals_;
-    std::vector<String> pending_;  // names still to look at, first first
+    std::deque<String> pending_;        // names still to look at, first first
+    std::unordered_set<String> queued_;  // the same, folded as names are compared
+
 };
 
 // The notification-area icon's tip while watching or waiting: the title, what is done, the
-// account and the month; at most 127 characters, the account's name giving way.
-String WatchTip(const String& title, const String& account, const String& month, bool waiting);
+// account and the month, and on a line of its own how many arrived files the system would not
+// let go of read-only; at most 127 characters, the account's name giving way.
+String WatchTip(const String& title, const String& account, const String& month, bool waiting,
+                std::size_t refused = 0);

@@ -4,14 +4,17 @@
 #include "platform/FileUtils.h"
 #include "platform/Services.h"
 
-void ClearReadOnlyOfArrival(const String& Path)
+std::optional<String> ClearReadOnlyOfArrival(const String& Path)
 {
     std::uint32_t word = CheckFileAndGetAttributes(Path);
-    if (word == INVALID_FILE_ATTRIBUTES_WORD)
-        return;  // no word was read, so none may be written
-    if (word & FILE_ATTRIBUTE_READONLY_BIT) {
-        word &= ~FILE_ATTRIBUTE_READONLY_BIT;
-        CheckFilePath(Path);
-        Platform().fs->SetAttributes(Path, word & kWriteBackMask);
-    }
+    // No word was read, so none may be written; or there is nothing to clear.
+    if (word == INVALID_FILE_ATTRIBUTES_WORD || !(word & FILE_ATTRIBUTE_READONLY_BIT))
+        return std::nullopt;
+    word &= ~FILE_ATTRIBUTE_READONLY_BIT;
+    CheckFilePath(Path);
+    if (Platform().fs->SetAttributes(Path, word & kWriteBackMask))
+        return std::nullopt;
+    const String why = Platform().fs->LastFailure();
+    CheckFilePath(Path);  // gone meanwhile: that is its error, not a refusal
+    return why;
 }

@@ -62,6 +62,11 @@ String WindowNotMadeText(const String& reason)
     return WithReason(u"无法创建程序的窗口", reason);
 }
 
+String WorkerNotMadeText(const String& reason)
+{
+    return WithReason(u"无法启动后台处理", reason);
+}
+
 String InternalErrorText(const String& runtimeText)
 {
     return WithReason(u"程序内部错误", runtimeText);

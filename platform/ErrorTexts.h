@@ -10,6 +10,8 @@ String CannotWriteTaskText(const String& task, const String& reason);
 String CannotDeleteTaskText(const String& task, const String& reason);
 String FolderDialogFailedText(const String& reason);
 String CannotWatchFolderText(const String& folder, const String& reason);
+// The thread of a long piece of work that could not be made; the reason may be empty.
+String WorkerNotMadeText(const String& reason);
 // A window of the program that could not be made; the reason may be empty.
 String WindowNotMadeText(const String& reason);
 // An error of the C++ runtime's own (its text is English and names the code, not the task).

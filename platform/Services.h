@@ -3,6 +3,7 @@
 // (platform/win32); the tests bring their own in memory.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,6 +24,14 @@ struct DirEntry {
     bool IsDotEntry() const { return name == u"." || name == u".."; }
 };
 
+// What tells one file or folder from another on the same machine, whatever its name.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileIdentity& other) const { return volume == other.volume && index == other.index; }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
 class FileSystemService {
 public:
     virtual ~FileSystemService() = default;
@@ -35,6 +44,10 @@ public:
     // A file's word (links followed); false when it was not written: no file there (a folder is
     // none), or the write refused.
     virtual bool SetAttributes(const String& path, std::uint32_t word) = 0;
+    // Why this thread's last SetAttributes that returned false failed, in the system's words.
+    virtual String LastFailure() = 0;
+    // The folder now at the path (links followed); nothing when there is none.
+    virtual std::optional<FileIdentity> FolderIdentity(const String& path) = 0;
     // Reads the whole file while other writers are denied; throws EFOpenError naming the file.
     virtual Bytes ReadAllBytes(const String& path) = 0;
     // Replaces the file whole (written beside it, then moved over it); throws EFCreateError.
@@ -71,6 +84,9 @@ struct NotifyIconData {
     std::uint32_t callbackMessage = 0;
     std::uintptr_t icon = 0;
     String tip;
+    // A notice in a balloon beside the icon, shown once with this request; none when empty.
+    String noticeTitle;
+    String notice;
 };
 
 class ShellService {
@@ -180,17 +196,30 @@ public:
     virtual void KillTimer(WindowHandle window, std::uintptr_t id) = 0;
 };
 
-// The window system's side of a long piece of work on the GUI thread: the window keeps painting
-// and answering other programs, and its taskbar button shows how far the work has come.
+// The taskbar button's side of a long piece of work.
 class BusyService {
 public:
     virtual ~BusyService() = default;
     // The taskbar button's progress; a total of 0 takes it away. Without a taskbar that can show
     // progress, nothing happens.
     virtual void ShowProgress(WindowHandle window, std::uint64_t done, std::uint64_t total) = 0;
-    // Handles what must not wait (painting, messages other programs send and wait for); the user's
-    // input that has come in meanwhile is dropped, and posted messages stay queued for later.
-    virtual void KeepAlive() = 0;
+};
+
+// Work that runs off the window's thread, one step at a time.
+class Worker {
+public:
+    // Waits for a step under way; no step starts after.
+    virtual ~Worker() = default;
+    // A step runs soon, once for any number of wakes that come before it starts.
+    virtual void Wake() = 0;
+};
+
+class WorkerService {
+public:
+    virtual ~WorkerService() = default;
+    // The step runs on a thread of its own each time the worker is woken, and every so many
+    // milliseconds besides (0: only when woken). Raises an error when no thread can be made.
+    virtual std::unique_ptr<Worker> Start(std::function<void()> step, std::uint32_t intervalMilliseconds) = 0;
 };
 
 // The set of services in force: the Win32 ones in the program, in-memory ones in native tests.
@@ -205,6 +234,7 @@ struct Services {
     BusyService* busy = nullptr;
     TaskSchedulerService* tasks = nullptr;
     FolderWatchService* watches = nullptr;
+    WorkerService* workers = nullptr;
 };
 
 Services& Platform();

@@ -1,8 +1,7 @@
-#include "platform/win32/Win32WindowText.h"
 #include "ui/BatchProgressView.h"
 
 #include "platform/Services.h"
-#include "ui/ControlTable.h"
+#include "platform/win32/Win32WindowText.h"
 #include "ui/fQuenbrook.h"
 
 namespace {
@@ -22,87 +21,51 @@ String Grouped(std::uint64_t value)
 
 }  // namespace
 
-void BatchProgressView::Begin(std::size_t folders)
-{
-    folders_ = folders;
-    started_ = Platform().clock->Milliseconds();
-}
-
-void BatchProgressView::Folder(std::size_t index, std::size_t files)
-{
-    folder_ = index;
-    folderFiles_ = files;
-    folderDone_ = 0;
-    Turn();
-}
-
-void BatchProgressView::File()
-{
-    ++folderDone_;
-    ++filesDone_;
-    Turn();
-}
-
-void BatchProgressView::End()
-{
-    if (shown_) {
-        folder_ = folders_;
-        folderFiles_ = folderDone_ = 0;
-        Update();
-    }
-    Restore();
-}
-
-void BatchProgressView::Turn()
-{
-    const std::uint64_t now = Platform().clock->Milliseconds();
-    if (!shown_) {
-        if (now - started_ < kQuietMilliseconds)
-            return;
-        Show();
-    } else if (now - lastTurn_ < kTurnMilliseconds) {
-        return;
-    }
-    lastTurn_ = now;
-    Update();
-    Platform().busy->KeepAlive();
-}
-
-void BatchProgressView::Show()
+void BatchProgressView::Begin()
 {
     const HWND window = form_.Handle();
+    started_ = Platform().clock->Milliseconds();
     caption_ = ReadWindowText(window);
     enabled_ = IsWindowEnabled(window) != FALSE;
     // Disabling the window takes the focus from its control: it goes back there after the batch.
     focus_ = GetFocus();
     if (focus_ && !IsChild(window, focus_))
         focus_ = nullptr;
-    shown_ = true;
+    begun_ = true;
     form_.SetBusy(true);
     EnableWindow(window, FALSE);
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
 }
 
-void BatchProgressView::Update()
+void BatchProgressView::Update(const BatchSnapshot& progress)
 {
-    const std::size_t shownFolder = folder_ < folders_ ? folder_ + 1 : folders_;
-    SetControlText(form_.Handle(), caption_ + u" — 正在处理第 " + Grouped(shownFolder) + u" / " +
-                                       Grouped(folders_) + u" 个文件夹，已处理 " + Grouped(filesDone_) + u" 个文件");
-    std::uint64_t done = static_cast<std::uint64_t>(folder_) * kStepsPerFolder;
-    if (folderFiles_ > 0)
-        done += static_cast<std::uint64_t>(folderDone_) * kStepsPerFolder / folderFiles_;
-    const std::uint64_t total = static_cast<std::uint64_t>(folders_) * kStepsPerFolder;
-    Platform().busy->ShowProgress(reinterpret_cast<WindowHandle>(form_.Handle()), done, total);
+    if (!begun_)
+        return;
+    if (!shown_ && Platform().clock->Milliseconds() - started_ < kQuietMilliseconds)
+        return;
+    shown_ = true;
+    const HWND window = form_.Handle();
+    const std::size_t shownFolder = progress.folder < progress.folders ? progress.folder + 1 : progress.folders;
+    SetControlText(window, caption_ + u" — 正在处理第 " + Grouped(shownFolder) + u" / " + Grouped(progress.folders) +
+                               u" 个文件夹，已处理 " + Grouped(progress.filesDone) + u" 个文件");
+    std::uint64_t done = static_cast<std::uint64_t>(progress.folder) * kStepsPerFolder;
+    if (progress.folderFiles > 0)
+        done += static_cast<std::uint64_t>(progress.folderDone) * kStepsPerFolder / progress.folderFiles;
+    const std::uint64_t total = static_cast<std::uint64_t>(progress.folders) * kStepsPerFolder;
+    Platform().busy->ShowProgress(reinterpret_cast<WindowHandle>(window), done, total);
 }
 
-void BatchProgressView::Restore()
+void BatchProgressView::End()
 {
-    if (!shown_)
+    if (!begun_)
         return;
-    shown_ = false;
+    begun_ = false;
     const HWND window = form_.Handle();
-    Platform().busy->ShowProgress(reinterpret_cast<WindowHandle>(window), 0, 0);
-    SetControlText(window, caption_);
+    if (shown_) {
+        shown_ = false;
+        Platform().busy->ShowProgress(reinterpret_cast<WindowHandle>(window), 0, 0);
+        SetControlText(window, caption_);
+    }
     form_.SetBusy(false);
     EnableWindow(window, enabled_);
     if (GetActiveWindow() == window && !GetFocus() && focus_ && IsWindow(focus_))

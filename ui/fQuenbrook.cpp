@@ -157,6 +157,7 @@ TfrmQuenbrook::~TfrmQuenbrook()
 {
     about_.reset();
     FWatch.reset();
+    batch_.reset();
     tooltip_.reset();
     if (hwnd_) {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -240,7 +241,17 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
         PostQuitMessage(0);
         return 0;
     case WM_WATCHCHANGES:
-        CheckArrivals();
+        if (FWatch)
+            FWatch->ChangesCame();
+        return 0;
+    case WM_WATCHNEWS:
+        WatchNews();
+        return 0;
+    case WM_BATCHPROGRESS:
+        BatchProgressed();
+        return 0;
+    case WM_BATCHDONE:
+        BatchDone();
         return 0;
     case WM_TIMER:
         if (wParam == kWatchTimer) {
@@ -276,6 +287,10 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TfrmQuenbrook::Command(int id, int code)
 {
+    // The window is disabled while a batch runs; a command sent to it anyway (another program's
+    // WM_COMMAND, a menu already open) does nothing, so no second batch can ever start.
+    if (busy_)
+        return;
     if (code == kMouseEnter || code == kMouseLeave) {
         const bool enter = code == kMouseEnter;
         if (id == lbl_About)
@@ -333,12 +348,16 @@ bool TfrmQuenbrook::SetCursorFor(HWND under)
     return false;
 }
 
-// The default handling of a close, with the program's handler first: a window busy with a batch
-// stays, and so does the program.
+// The default handling of a close, with the program's handler first. A close while a batch runs
+// waits for its end and its summary.
 void TfrmQuenbrook::Close()
 {
-    if (busy_ || closed_)
+    if (closed_)
         return;
+    if (busy_) {
+        closeAsked_ = true;
+        return;
+    }
     FormClose();
     closed_ = true;
     ShowWindow(hwnd_, SW_HIDE);

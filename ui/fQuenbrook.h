@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "attrs/MonthWatch.h"
+#include "ui/BatchProgressView.h"
+#include "ui/BatchRun.h"
+#include "ui/WatchWorker.h"
 #include "platform/win32/Win32Tooltip.h"
 #include "platform/win32/Win32UiHandles.h"
 #include "settings/Settings.h"
@@ -72,11 +74,11 @@ public:
 
     HWND Handle() const { return hwnd_; }
     HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
-    // While a batch runs inside a handler the window takes no input and refuses to close.
+    // While a batch runs the window takes no input and its close waits for the batch's end.
     bool Busy() const { return busy_; }
     bool Closed() const { return closed_; }
     void SetBusy(bool busy) { busy_ = busy; }
-    const MonthWatch* Watch() const { return FWatch.get(); }
+    const WatchWorker* Watch() const { return FWatch.get(); }
     const Win32TrayIcon& Tray() const { return TrayIcon; }
     HMENU TrayMenu() const { return pm_Tray.Get(); }
     HMENU OperateFolderMenu() const { return pm_OperateFolder.Get(); }
@@ -133,6 +135,8 @@ private:
     void HandleAutoRunArgument();
     void ApplyAutoRunOnClose();
     void ChangeFilesAttrs(bool Clear);
+    void BatchProgressed();
+    void BatchDone();
     std::vector<String> GetYearMonthDirs(MonthMode Mode) const;
     String AccountFileDir() const;
     String AccountName() const;
@@ -149,7 +153,7 @@ private:
     void StopMonitor();
     void EndWatch();
     void ReviewWatch();
-    void CheckArrivals();
+    void WatchNews();
     void ShowWatchState();
     void WMSysCommand();
     void WMEndSession(bool ending);
@@ -167,8 +171,10 @@ private:
     YearMonthTree tree_;
     std::vector<Account> accounts_;  // in the account box's order
     std::unique_ptr<TfrmAbout> about_;  // made when it is first asked for
-    std::unique_ptr<MonthWatch> FWatch;
-    bool FCheckingArrivals = false;
+    std::unique_ptr<WatchWorker> FWatch;
+    BatchProgressView batchView_{*this};
+    std::unique_ptr<BatchRun> batch_;
+    bool closeAsked_ = false;  // during a batch: the close comes after it
     bool busy_ = false;
     bool overAbout_ = false;
     bool overGetWxIDList_ = false;

@@ -55,7 +55,8 @@ void TfrmQuenbrook::btn_DelAttributesClick()
 }
 
 // Sets or clears the checked attribute bits of every file directly in the month folders of the
-// checked mode, then reports the counts.
+// checked mode, then reports the counts. The files are worked on by the batch's own thread; the
+// window takes no input until it has ended (BatchDone).
 void TfrmQuenbrook::ChangeFilesAttrs(bool Clear)
 {
     // 1. Guard.
@@ -66,17 +67,36 @@ void TfrmQuenbrook::ChangeFilesAttrs(bool Clear)
     }
 
     // 2. Folder list.
-    const std::vector<String> folders = GetYearMonthDirs(CheckedMonthMode());
+    std::vector<String> folders = GetYearMonthDirs(CheckedMonthMode());
 
     // 3, 4, 5. Folders, their files, each file's word.
-    BatchCounts counts;
-    {
-        BatchProgressView progress(*this);
-        counts = ::ChangeFilesAttrs(folders, mask, Clear, progress);
+    batchView_.Begin();
+    try {
+        batch_ = std::make_unique<BatchRun>(hwnd_, std::move(folders), mask, Clear);
+    } catch (...) {
+        batchView_.End();
+        throw;
     }
+}
 
-    // 6. Summary.
-    ShowMessageBox(u"已处理 \r\r文件夹：" + IntToStr(counts.folders) + u" 个" + u"\r" + u"文件：" +
-                       IntToStr(counts.files) + u" 个文件",
-                   u"处理完毕", MB_ICONINFORMATION);
+// 6. Summary, once the batch's thread has ended. A close asked for meanwhile comes after it.
+void TfrmQuenbrook::BatchDone()
+{
+    if (!batch_)
+        return;
+    const std::unique_ptr<BatchRun> batch = std::move(batch_);
+    batchView_.End();
+    Guard([&] {
+        const BatchCounts counts = batch->Result();
+        ShowMessageBox(BatchSummaryText(counts), u"处理完毕",
+                       counts.refused.count == 0 ? MB_ICONINFORMATION : MB_ICONWARNING);
+    });
+    if (closeAsked_)
+        Close();
+}
+
+void TfrmQuenbrook::BatchProgressed()
+{
+    if (batch_)
+        batchView_.Update(batch_->Snapshot());
 }

@@ -1,7 +1,7 @@
 // The main window's side of the watch: its button, the tray item and tip, and the messages that
 // drive it (its own word that changes came, the timer, the clock and power changes, the end of the
 // session). What the watch looks at and decides is attrs/MonthWatch's.
-#include "attrs/NewFileMonitor.h"
+#include "attrs/RefusedArrivals.h"
 #include "common/uCommon.h"
 #include "platform/Services.h"
 #include "platform/win32/Win32WindowText.h"
@@ -11,20 +11,8 @@
 namespace {
 
 // The month's change, a folder that appeared unreported, a lost word of the watch: none of them
-// waits longer than this.
+// waits longer than this, whatever the watch's own thread sees sooner.
 constexpr UINT kReviewMilliseconds = 60 * 1000;
-
-// Set while it lives, whichever way the scope is left.
-class Raised {
-public:
-    explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Raised() { flag_ = false; }
-    Raised(const Raised&) = delete;
-    Raised& operator=(const Raised&) = delete;
-
-private:
-    bool& flag_;
-};
 
 }  // namespace
 
@@ -45,8 +33,10 @@ void TfrmQuenbrook::StartMonitor(bool WaitForFolder)
         return;
     }
     // 2. The watch, before anything shows it: one that cannot be made leaves the window idle.
-    FWatch = std::make_unique<MonthWatch>(AccountName(), AccountFileDir(), reinterpret_cast<WindowHandle>(hwnd_),
-                                          WM_WATCHCHANGES);
+    FWatch = std::make_unique<WatchWorker>(
+        std::make_unique<MonthWatch>(AccountName(), AccountFileDir(), reinterpret_cast<WindowHandle>(hwnd_),
+                                     WM_WATCHCHANGES),
+        hwnd_);
     SetTimer(hwnd_, kWatchTimer, kReviewMilliseconds, nullptr);
 
     // 3. This month and read-only alone.
@@ -60,7 +50,7 @@ void TfrmQuenbrook::StartMonitor(bool WaitForFolder)
     SetControlText(Item(btn_MonitorNewFiles), u"停止监视新文件");
     SetCaption(AppName + u" " + gAppVer + u"    [监视模式]");
     EnableMenuItem(pm_Tray.Get(), mni_StartStopMonitor, MF_BYCOMMAND | MF_ENABLED);
-    CheckArrivals();
+    ShowWatchState();
 }
 
 void TfrmQuenbrook::StopMonitor()
@@ -83,35 +73,33 @@ void TfrmQuenbrook::EndWatch()
 
 void TfrmQuenbrook::ReviewWatch()
 {
-    if (!FWatch)
-        return;
-    Guard([this] { FWatch->Review(); });
-    CheckArrivals();
+    if (FWatch)
+        FWatch->Review();
 }
 
-// Each arrived file in turn, each under its own error report, so that a file that vanished stops
-// no other. An error box opens a message loop of its own, where the watch's next word may come:
-// the look already under way goes on after the box.
-void TfrmQuenbrook::CheckArrivals()
+// The watch's thread has news: its errors, each in the default error box, a notice of files it
+// could not change, and what it watches.
+void TfrmQuenbrook::WatchNews()
 {
-    if (FCheckingArrivals)
+    if (!FWatch)
         return;
-    {
-        const Raised checking(FCheckingArrivals);
-        while (FWatch) {
-            const std::optional<String> path = FWatch->NextArrival();
-            if (!path)
-                break;
-            Guard([&] { ClearReadOnlyOfArrival(*path); });
-        }
-    }
+    for (const std::exception_ptr& error : FWatch->TakeErrors())
+        Guard([&] { std::rethrow_exception(error); });
+    if (!FWatch)
+        return;  // a box's own loop may have seen the watch stopped
+    for (const WatchNotice& notice : FWatch->TakeNotices())
+        TrayIcon.Notify(ApplicationTitle, RefusedArrivalsText(notice.paths, notice.reason));
     ShowWatchState();
 }
 
 void TfrmQuenbrook::ShowWatchState()
 {
-    TrayIcon.SetTip(FWatch ? WatchTip(ApplicationTitle, FWatch->Account(), FWatch->Month(), FWatch->Waiting())
-                           : ApplicationTitle);
+    if (!FWatch) {
+        TrayIcon.SetTip(ApplicationTitle);
+        return;
+    }
+    const WatchState state = FWatch->State();
+    TrayIcon.SetTip(WatchTip(ApplicationTitle, state.account, state.Month(), state.waiting, state.refused));
 }
 
 // The session ends once this returns: the watch is ended first. A session end that was called

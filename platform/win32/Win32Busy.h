@@ -5,7 +5,6 @@
 class Win32Busy : public BusyService {
 public:
     void ShowProgress(WindowHandle window, std::uint64_t done, std::uint64_t total) override;
-    void KeepAlive() override;
 
 private:
     Win32TaskbarProgress taskbar_;

@@ -248,6 +248,27 @@ bool Win32FileSystem::SetAttributes(const String& path, std::uint32_t word)
     return ::SetFileInformationByHandle(file.Get(), FileBasicInfo, &info, sizeof info) != FALSE;
 }
 
+std::optional<FileIdentity> Win32FileSystem::FolderIdentity(const String& path)
+{
+    // Reading the attributes needs no right to the folder's contents; backup semantics opens a folder.
+    const UniqueFileHandle folder(::CreateFileW(ListedEntryPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!folder || !::GetFileInformationByHandle(folder.Get(), &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+// The system keeps the last error for each thread: nothing of ours runs between the write and this.
+String Win32FileSystem::LastFailure()
+{
+    const DWORD code = ::GetLastError();
+    const String text = SystemErrorMessage(code);
+    return text.empty() ? UnnamedSystemErrorText(code) : text;
+}
+
 Bytes Win32FileSystem::ReadAllBytes(const String& path)
 {
     // FILE_SHARE_READ alone: nobody may be writing while the whole file is taken.

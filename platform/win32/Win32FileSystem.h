@@ -15,6 +15,8 @@ public:
     std::vector<DirEntry> FindEntries(const String& path) override;
     std::uint32_t GetAttributes(const String& path) override;
     bool SetAttributes(const String& path, std::uint32_t word) override;
+    String LastFailure() override;
+    std::optional<FileIdentity> FolderIdentity(const String& path) override;
     Bytes ReadAllBytes(const String& path) override;
     void WriteAllBytes(const String& path, const Bytes& data) override;
     bool PathLengthLimited() override { return windowsMajorVersion_ < 10; }

@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/WorkerThread.h"
 
 namespace {
 
@@ -19,17 +20,6 @@ constexpr DWORD kWhatChanges =
 // A window that is not taking its reports (a long batch, a modal box) does not make the queue grow
 // without end: past this many, what is waiting becomes one report that changes were lost.
 constexpr std::size_t kMostWaiting = 100000;
-
-class ExclusiveLock {
-public:
-    explicit ExclusiveLock(SRWLOCK& lock) : lock_(lock) { ::AcquireSRWLockExclusive(&lock_); }
-    ~ExclusiveLock() { ::ReleaseSRWLockExclusive(&lock_); }
-    ExclusiveLock(const ExclusiveLock&) = delete;
-    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
-
-private:
-    SRWLOCK& lock_;
-};
 
 struct ActionKind {
     DWORD action;

@@ -10,6 +10,7 @@
 #include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32TaskScheduler.h"
 #include "platform/win32/Win32Windows.h"
+#include "platform/win32/Win32Workers.h"
 
 struct Win32Services {
     Win32FileSystem fs;
@@ -22,6 +23,7 @@ struct Win32Services {
     Win32Busy busy;
     Win32TaskScheduler tasks;
     Win32FolderWatches watches;
+    Win32Workers workers;
 
     Services AsServices();
 };

@@ -40,6 +40,15 @@ bool Win32Shell::NotifyIcon(NotifyIconAction action, const NotifyIconData& icon)
     const std::size_t length = std::min(tip.size(), std::size(data.szTip) - 1);
     std::copy_n(tip.begin(), length, data.szTip);
     data.szTip[length] = L'\0';
+    if (!icon.notice.empty()) {
+        // Cut where the shell would: the last character of each field is its terminator.
+        const std::wstring title = W(icon.noticeTitle).substr(0, std::size(data.szInfoTitle) - 1);
+        const std::wstring notice = W(icon.notice).substr(0, std::size(data.szInfo) - 1);
+        std::copy(title.begin(), title.end(), data.szInfoTitle);
+        std::copy(notice.begin(), notice.end(), data.szInfo);
+        data.uFlags |= NIF_INFO;
+        data.dwInfoFlags = NIIF_WARNING;
+    }
     const auto notifyIcon = Shell32::Get().notifyIcon;
     return notifyIcon && notifyIcon(action == NotifyIconAction::Add ? NIM_ADD : NIM_MODIFY, &data) != FALSE;
 }

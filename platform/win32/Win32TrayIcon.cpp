@@ -70,6 +70,24 @@ void Win32TrayIcon::SetTip(const String& tip)
         Platform().shell->NotifyIcon(NotifyIconAction::Modify, IconData());
 }
 
+void Win32TrayIcon::Notify(const String& title, const String& notice)
+{
+    noticeTitle_ = title;
+    notice_ = notice;
+    ShowNotice();
+}
+
+void Win32TrayIcon::ShowNotice()
+{
+    if (!shown_ || notice_.empty())
+        return;
+    NotifyIconData data = IconData();
+    data.noticeTitle = noticeTitle_;
+    data.notice = notice_;
+    if (Platform().shell->NotifyIcon(NotifyIconAction::Modify, data))
+        notice_.clear();
+}
+
 NotifyIconData Win32TrayIcon::IconData() const
 {
     NotifyIconData data;
@@ -90,9 +108,10 @@ void Win32TrayIcon::Add()
     // An add that timed out (a busy Explorer) may still have reached the shell; a modify that
     // works shows that it did.
     shown_ = shell.NotifyIcon(NotifyIconAction::Add, data) || shell.NotifyIcon(NotifyIconAction::Modify, data);
-    if (shown_)
+    if (shown_) {
         KillTimer(window_.Get(), kRetryTimer);
-    else
+        ShowNotice();
+    } else
         SetTimer(window_.Get(), kRetryTimer, kRetryMilliseconds, nullptr);
 }
 

@@ -26,6 +26,9 @@ public:
     // The tooltip; an icon that is not shown takes it when it is added.
     void SetTip(const String& tip);
     const String& Tip() const { return tip_; }
+    // A notice in a balloon, once: now if the icon is shown, else when it is next shown.
+    void Notify(const String& title, const String& notice);
+    const String& PendingNotice() const { return notice_; }
 
     std::function<void()> OnClick;
     std::function<void(POINT at)> OnRightClick;
@@ -46,11 +49,14 @@ private:
     void MakeWindow();
     void Add();
     void Remove();
+    void ShowNotice();
 
     OwnedWindow window_;
     IconHandle image_;
     UINT taskbarCreated_ = 0;
     String tip_;
+    String noticeTitle_;
+    String notice_;  // not shown yet
     bool visible_ = false;
     bool shown_ = false;
 };

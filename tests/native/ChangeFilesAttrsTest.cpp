@@ -268,6 +268,7 @@ TEST_F(ChangeFilesAttrsTest, TheTreeChangesWhileTheBatchRuns)
         int files;                         // counted, when it ends so
         Words words;
         std::vector<std::string> written;
+        int refused = 0;  // files the write did not change, when it ends with its counts
     } const cases[] = {
         {"a file removed before its turn", "FindEntries", a, [&] { p.fs.Remove(a2); }, a2Gone, 0,
          {{a1, 0x20}, {a2, std::nullopt}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
@@ -283,9 +284,9 @@ TEST_F(ChangeFilesAttrsTest, TheTreeChangesWhileTheBatchRuns)
              p.fs.MakeDir(a2);
          },
          a2Gone, 0, {{a1, 0x20}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
-        // The write fails without a word; the file is still counted.
-        {"a file locked", "FindEntries", a, [&] { p.fs.SetLocked(a2, true); }, std::nullopt, 4,
-         {{a1, 0x20}, {a2, 0x21}, {b1, 0x20}, {b2, 0x20}}, {U8(a1), U8(b1), U8(b2)}},
+        // The write is refused: the file is no file done, but one the summary names.
+        {"a file locked", "FindEntries", a, [&] { p.fs.SetLocked(a2, true); }, std::nullopt, 3,
+         {{a1, 0x20}, {a2, 0x21}, {b1, 0x20}, {b2, 0x20}}, {U8(a1), U8(b1), U8(b2)}, 1},
         {"a month folder removed between the folder list and its listing", "DirectoryExists", a,
          [&] { p.fs.Remove(b); }, std::nullopt, 2, {{a1, 0x20}, {a2, 0x20}, {b1, std::nullopt}}, {U8(a1), U8(a2)}},
         // The file's own check finds its folder gone and names the file.
@@ -307,8 +308,8 @@ TEST_F(ChangeFilesAttrsTest, TheTreeChangesWhileTheBatchRuns)
         {"a month folder removed after a file's read", "GetAttributes", a2, [&] { p.fs.Remove(a); },
          U8(u"The specified path was not found\r\n[" + a2 + u"]"), 0, {{a1, std::nullopt}, {b1, 0x21}, {b2, 0x21}},
          {U8(a1)}},
-        {"a file locked after its read", "GetAttributes", a2, [&] { p.fs.SetLocked(a2, true); }, std::nullopt, 4,
-         {{a1, 0x20}, {a2, 0x21}, {b1, 0x20}, {b2, 0x20}}, {U8(a1), U8(b1), U8(b2)}},
+        {"a file locked after its read", "GetAttributes", a2, [&] { p.fs.SetLocked(a2, true); }, std::nullopt, 3,
+         {{a1, 0x20}, {a2, 0x21}, {b1, 0x20}, {b2, 0x20}}, {U8(a1), U8(b1), U8(b2)}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,6 +324,7 @@ TEST_F(ChangeFilesAttrsTest, TheTreeChangesWhileTheBatchRuns)
         EXPECT_EQ(run.error, c.error);
         if (!c.error) {
             EXPECT_EQ(run.counts.files, c.files);
+            EXPECT_EQ(run.counts.refused.count, c.refused);
         }
         for (const auto& [path, word] : c.words) {
             if (word)

@@ -250,3 +250,43 @@ TEST(WatchTip, SaysWhatIsWatchedOrAwaitedInAtMost127Characters)
     ASSERT_NE(ellipsis, String::npos);
     EXPECT_FALSE(IsHighSurrogate(cut[ellipsis - 1]));
 }
+
+// The folder at the month's path is the one watched: deleted and made again, renamed away, or
+// replaced by another, the review finds out and watches the folder there now, or waits.
+TEST_F(MonthWatchTest, TheReviewFollowsTheFolderAtTheMonthsPath)
+{
+    const String may = Month(u"2024-05");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool waiting;
+    } const cases[] = {
+        {"deleted", [&] { p.fs.Remove(may); }, true},
+        {"deleted and made again", [&] { p.fs.Remove(may); p.fs.MakeDir(may); }, false},
+        {"renamed away", [&] { p.fs.Rename(may, Month(u"2024-05 old")); }, true},
+        {"replaced by another", [&] {
+             p.fs.Rename(may, Month(u"2024-05 old"));
+             p.fs.MakeDir(Month(u"2024-05 new"));
+             p.fs.Rename(Month(u"2024-05 new"), may);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.fs.Remove(Month(u"2024-05 old"));
+        p.fs.Remove(may);
+        p.fs.MakeDir(may);
+        Begin();
+        c.change();
+        Later();
+        watch->Review();
+        EXPECT_EQ(watch->Waiting(), c.waiting);
+        EXPECT_EQ(Watched(), Joined({c.waiting ? parent : may}));
+        if (c.waiting)
+            p.fs.MakeDir(may);
+        p.fs.MakeFile(may + u"\\new.jpg", 0x21);
+        if (c.waiting)
+            watch->Review();
+        EXPECT_EQ(Named(), Joined({may + u"\\new.jpg"})) << "the folder at the path now is watched";
+        watch.reset();
+    }
+}

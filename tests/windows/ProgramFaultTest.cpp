@@ -42,6 +42,11 @@ public:
     {
         return After("SetAttributes", path, real_.SetAttributes(path, word));
     }
+    String LastFailure() override { return real_.LastFailure(); }
+    std::optional<FileIdentity> FolderIdentity(const String& path) override
+    {
+        return After("FolderIdentity", path, real_.FolderIdentity(path));
+    }
     Bytes ReadAllBytes(const String& path) override { return After("ReadAllBytes", path, real_.ReadAllBytes(path)); }
     void WriteAllBytes(const String& path, const Bytes& data) override
     {

@@ -92,6 +92,7 @@ std::unique_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewNode(const String& 
     made->directory = directory;
     made->attributes = directory ? FILE_ATTR_DIRECTORY : 0;
     made->created = Now ? Now() : 0;
+    made->serial = ++nodesMade_;
     return made;
 }
 
@@ -308,13 +309,25 @@ bool MemoryFileSystem::SetAttributes(const String& path, std::uint32_t word)
 {
     Hook("SetAttributes", path);
     Node* node = Find(path, true);
-    if (!node || node->directory || node->locked)
+    if (!node || node->directory || node->locked) {
+        lastFailure_ = !node || node->directory ? kReasonFileNotFound : kReasonSharingViolation;
         return false;
+    }
     // Windows keeps only the bits a caller may set; the program masks before it writes anyway.
     node->attributes = word;
     writes.emplace_back(path, word);
     Tell(FolderChangeKind::Modified, path);
     return true;
+}
+
+// A folder made again under the same name is another folder, as on a real volume.
+std::optional<FileIdentity> MemoryFileSystem::FolderIdentity(const String& path)
+{
+    Hook("FolderIdentity", path);
+    const Node* node = Find(path, true);
+    if (!node || !node->directory)
+        return std::nullopt;
+    return FileIdentity{1, node->serial};
 }
 
 Bytes MemoryFileSystem::ReadAllBytes(const String& path)

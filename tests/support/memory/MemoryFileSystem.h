@@ -43,6 +43,8 @@ public:
     std::vector<DirEntry> FindEntries(const String& path) override;
     std::uint32_t GetAttributes(const String& path) override;
     bool SetAttributes(const String& path, std::uint32_t word) override;
+    String LastFailure() override { return lastFailure_; }
+    std::optional<FileIdentity> FolderIdentity(const String& path) override;
     Bytes ReadAllBytes(const String& path) override;
     void WriteAllBytes(const String& path, const Bytes& data) override;
     bool PathLengthLimited() override { return pathLengthLimited; }
@@ -52,6 +54,7 @@ private:
         String name;
         std::uint32_t attributes = 0;
         std::uint64_t created = 0;
+        std::uint64_t serial = 0;  // one a node, never used again
         bool directory = false;
         String linkTarget;  // not empty for a link
         bool locked = false;
@@ -70,6 +73,8 @@ private:
     std::unique_ptr<Node> NewNode(const String& name, bool directory);
 
     std::unique_ptr<Node> root_;
+    String lastFailure_;
+    std::uint64_t nodesMade_ = 0;
 };
 
 // The reasons the system gives, as the file errors quote them.

@@ -12,13 +12,14 @@ struct MemoryPlatform {
     MemoryProcess process;
     RecordingDialogs dialogs;
     MemoryWindows windows;
-    MemoryBusy busy{windows};
+    MemoryBusy busy;
     MemoryTaskScheduler tasks;
     MemoryFolderWatches watches;
+    MemoryWorkers workers;
 
     MemoryPlatform();
     // A window system that delivers messages (real windows under test) in place of the in-memory
-    // one: the watches post through it, and the program's long work keeps alive through `busy`.
+    // one: the watches post through it, and the taskbar's progress goes to `busy`.
     MemoryPlatform(WindowService& windowsInstead, BusyService& busyInstead);
     ~MemoryPlatform();
     MemoryPlatform(const MemoryPlatform&) = delete;

@@ -164,9 +164,34 @@ std::vector<String> MemoryFolderWatches::OpenFolders() const
     return folders;
 }
 
-void MemoryBusy::KeepAlive()
+namespace {
+
+class MemoryWorker : public Worker {
+public:
+    explicit MemoryWorker(std::function<void()> step) : step_(std::move(step)) {}
+    void Wake() override
+    {
+        again_ = true;
+        if (running_)
+            return;
+        running_ = true;
+        while (again_) {
+            again_ = false;
+            step_();
+        }
+        running_ = false;
+    }
+
+private:
+    std::function<void()> step_;
+    bool running_ = false;
+    bool again_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Worker> MemoryWorkers::Start(std::function<void()> step, std::uint32_t)
 {
-    if (Meanwhile)
-        Meanwhile();
-    windows_.input.clear();
+    ++started;
+    return std::make_unique<MemoryWorker>(std::move(step));
 }

@@ -143,8 +143,7 @@ private:
     FileSystemService& fs_;
 };
 
-// A long piece of work without a window system: what the taskbar button was told, and a turn
-// of the queue that drops the user's waiting input and leaves posted messages where they are.
+// The taskbar button's progress without a window system: what it was told.
 class MemoryBusy : public BusyService {
 public:
     struct Report {
@@ -152,19 +151,19 @@ public:
         std::uint64_t done = 0;
         std::uint64_t total = 0;
     };
-    explicit MemoryBusy(MemoryWindows& windows) : windows_(windows) {}
-
     std::vector<Report> reports;
-    // What happens in the world while the work runs, once per turn, before the turn looks at the
-    // queue: a test posts messages, queues input or sends messages here.
-    std::function<void()> Meanwhile;
 
     void ShowProgress(WindowHandle window, std::uint64_t done, std::uint64_t total) override
     {
         reports.push_back({window, done, total});
     }
-    void KeepAlive() override;
+};
 
-private:
-    MemoryWindows& windows_;
+// Work off the window's thread, run on the caller's: a wake runs the step at once, to its end,
+// so that a test sees what a step did as soon as it has woken the worker. A wake that comes
+// during a step brings one more step after it. Nothing runs on the interval: a test wakes.
+class MemoryWorkers : public WorkerService {
+public:
+    std::size_t started = 0;  // workers made
+    std::unique_ptr<Worker> Start(std::function<void()> step, std::uint32_t intervalMilliseconds) override;
 };

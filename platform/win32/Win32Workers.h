@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/Services.h"
+
+class Win32Workers : public WorkerService {
+public:
+    std::unique_ptr<Worker> Start(std::function<void()> step, std::uint32_t intervalMilliseconds) override;
+};
