@@ -1,6 +1,5 @@
 #include "attrs/Arrivals.h"
 
-#include <unordered_map>
 
 namespace {
 
@@ -32,7 +31,7 @@ public:
 
 private:
     std::vector<String> order_;
-    std::unordered_map<String, std::size_t> at_;  // a live name's place in order_
+    std::map<String, std::size_t> at_;  // a live name's place in order_
 };
 
 }  // namespace
@@ -40,7 +39,7 @@ private:
 void Arrivals::Arrive(const String& name)
 {
     if (IsEntryName(name))
-        arrived_.insert(Folded(name));
+        arrived_.emplace(Folded(name), 0);
 }
 
 bool Arrivals::Has(const String& name) const { return arrived_.count(Folded(name)) != 0; }

@@ -5,7 +5,7 @@
 // name to the final one). A file that was there before the watch began never arrives, whatever
 // is done to it later: renamed, made read-only, written to.
 #include <optional>
-#include <unordered_set>
+#include <map>
 #include <vector>
 
 #include "platform/Services.h"
@@ -30,7 +30,7 @@ private:
     bool Forget(const String& name);  // true when it had arrived
     void EndRename();
 
-    std::unordered_set<String> arrived_;  // names folded as the program compares names
+    std::map<String, std::size_t> arrived_;  // names folded as the program compares names; the value unused
     // The old name of a rename whose new name has not been reported yet: the pair may be split
     // between two reads of the system's reports.
     std::optional<Rename> rename_;

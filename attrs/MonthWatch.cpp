@@ -57,14 +57,26 @@ void MonthWatch::Rescan()
 
 void MonthWatch::Queue(const String& name)
 {
-    if (queued_.insert(AsciiLowerCase(name)).second)
+    if (queued_.emplace(AsciiLowerCase(name), 0).second)
         pending_.push_back(name);
+}
+
+// The names looked at are dropped now and then, not one at a time: a flood of arrivals costs no
+// more than it brings.
+void MonthWatch::PopPending()
+{
+    queued_.erase(AsciiLowerCase(pending_[pendingFrom_]));
+    if (++pendingFrom_ * 2 >= pending_.size()) {
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_));
+        pendingFrom_ = 0;
+    }
 }
 
 void MonthWatch::Forget()
 {
     arrivals_ = Arrivals();
     pending_.clear();
+    pendingFrom_ = 0;
     queued_.clear();
 }
 
@@ -115,32 +127,49 @@ constexpr std::uint32_t kWaitForGoneMilliseconds = 50;
 
 }  // namespace
 
+// The report of a removal or rename may be on its way: it is waited for a little. True when one
+// came that says where the file went (or the watch moved on); otherwise the word of a file that
+// came back under its name.
+bool MonthWatch::WaitForWordOfGone(const String& folder, const String& name, std::uint32_t& word)
+{
+    const String path = folder + u"\\" + name;
+    for (int wait = 0; wait < kMostWaitsForGone; ++wait) {
+        if (wait > 0 && watch_)
+            watch_->WaitForChanges(kWaitForGoneMilliseconds);
+        TakeReported();
+        if (folder_ != folder || !arrivals_.Has(name))
+            return true;
+        word = Platform().fs->GetAttributes(path);
+        if (word != INVALID_FILE_ATTRIBUTES_WORD)
+            return false;
+    }
+    return false;
+}
+
+bool MonthWatch::GoneWithAReport(const String& path)
+{
+    std::uint32_t word = INVALID_FILE_ATTRIBUTES_WORD;
+    return WaitForWordOfGone(ExtractFileDir(path), LastPathComponent(path), word);
+}
+
 std::optional<String> MonthWatch::NextArrival()
 {
     FileSystemService& fs = *Platform().fs;
     for (;;) {
-        if (pending_.empty() && !TakeReported())
+        if (NothingPending() && !TakeReported())
             return std::nullopt;
-        if (pending_.empty())
+        if (NothingPending())
             continue;
         const String folder = folder_;
-        const String name = pending_.front();
+        const String name = pending_[pendingFrom_];
         const String path = folder + u"\\" + name;
         std::uint32_t word = fs.GetAttributes(path);
-        // Gone already: the report of its removal or rename may be on its way. It is waited for a
-        // little; a file that went without a word is named, and its look reports it gone.
-        for (int wait = 0; word == INVALID_FILE_ATTRIBUTES_WORD && wait < kMostWaitsForGone; ++wait) {
-            if (wait > 0 && watch_)
-                watch_->WaitForChanges(kWaitForGoneMilliseconds);
-            TakeReported();
-            if (folder_ != folder || !arrivals_.Has(name))
-                break;
-            word = fs.GetAttributes(path);
-        }
-        if (folder_ != folder || pending_.empty() || pending_.front() != name)
+        // Gone already: a file that went without a word is named, and its look reports it gone.
+        if (word == INVALID_FILE_ATTRIBUTES_WORD)
+            WaitForWordOfGone(folder, name, word);
+        if (folder_ != folder || NothingPending() || pending_[pendingFrom_] != name)
             continue;  // the watch moved on meanwhile
-        pending_.pop_front();
-        queued_.erase(AsciiLowerCase(name));
+        PopPending();
         if (!arrivals_.Has(name))
             continue;
         if (word != INVALID_FILE_ATTRIBUTES_WORD && (word & FILE_ATTR_DIRECTORY))

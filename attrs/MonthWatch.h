@@ -8,10 +8,9 @@
 // missed (a folder that appeared while the watch waited or moved, reports that were lost) is found
 // by a look at the folder; one created before is never named.
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 
 #include "attrs/Arrivals.h"
 #include "platform/Services.h"
@@ -26,6 +25,9 @@ public:
     // The next arrived file to look at, as a full path; nothing when none is waiting. Takes what
     // the system has reported as needed.
     std::optional<String> NextArrival();
+    // A file named that was gone when it was worked on (renamed or removed right after its
+    // look): true when the system's reports say where it went, so that its going is no error.
+    bool GoneWithAReport(const String& path);
     // The calendar or the folders may have changed: moves to this month's folder, watches a folder
     // that has appeared or that now stands at the path in place of the one watched (deleted,
     // renamed away, replaced), waits again for one that has gone.
@@ -45,7 +47,10 @@ private:
     void Rescan();
     bool TakeReported();
     void Queue(const String& name);
+    bool WaitForWordOfGone(const String& folder, const String& name, std::uint32_t& word);
     void Forget();
+    bool NothingPending() const { return pendingFrom_ == pending_.size(); }
+    void PopPending();
 
     const String account_;
     const String parent_;
@@ -58,8 +63,10 @@ private:
     std::unique_ptr<FolderWatch> watch_;  // on the folder, or on its parent while waiting; none after a failure
     std::optional<FileIdentity> watched_;  // the folder the watch is on, while not waiting
     Arrivals arrivals_;
-    std::deque<String> pending_;        // names still to look at, first first
-    std::unordered_set<String> queued_;  // the same, folded as names are compared
+    // Names still to look at, first first: those from pendingFrom_ on; the ones before it are done.
+    std::vector<String> pending_;
+    std::size_t pendingFrom_ = 0;
+    std::map<String, std::size_t> queued_;  // the same names, folded as names are compared; the value unused
 
 };
 

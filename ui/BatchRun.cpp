@@ -1,18 +1,19 @@
 #include "ui/BatchRun.h"
 
+#include "ui/ErrorReport.h"
+
 BatchRun::BatchRun(HWND window, std::vector<String> folders, std::uint32_t mask, bool clear)
     : window_(window), folders_(std::move(folders)), mask_(mask), clear_(clear)
 {
     worker_ = Platform().workers->Start([this] { Run(); }, 0);
-    worker_->Wake();
 }
 
 void BatchRun::Run()
 {
     try {
         counts_ = ChangeFilesAttrs(folders_, mask_, clear_, *this);
-    } catch (...) {
-        error_ = std::current_exception();
+    } catch (const std::exception& error) {
+        error_ = ErrorReportText(error);
     }
     ::PostMessageW(window_, WM_BATCHDONE, 0, 0);
 }
@@ -25,8 +26,6 @@ BatchSnapshot BatchRun::Snapshot() const
 BatchCounts BatchRun::Result()
 {
     worker_.reset();
-    if (error_)
-        std::rethrow_exception(error_);
     return counts_;
 }
 

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
-#include <exception>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -29,15 +29,18 @@ public:
     // How often, at most, the window hears how far the batch has come.
     static constexpr std::uint64_t kReportMilliseconds = 50;
 
+    // Makes the batch's thread; Start sets it going, once whoever hears of it holds the batch.
     BatchRun(HWND window, std::vector<String> folders, std::uint32_t mask, bool clear);
+    void Start() { worker_->Wake(); }
     // Waits for the batch's end.
     ~BatchRun() override = default;
     BatchRun(const BatchRun&) = delete;
     BatchRun& operator=(const BatchRun&) = delete;
 
     BatchSnapshot Snapshot() const;
-    // After kBatchDone: the counts, or the error that ended the batch, raised again.
+    // After kBatchDone: the counts, or what the error box says of the error that ended the batch.
     BatchCounts Result();
+    const std::optional<String>& Error() const { return error_; }
 
 private:
     void Run();
@@ -60,6 +63,6 @@ private:
     std::uint64_t lastReport_ = 0;  // the batch's thread's own
 
     BatchCounts counts_;
-    std::exception_ptr error_;
+    std::optional<String> error_;
     std::unique_ptr<Worker> worker_;  // last: the thread goes first
 };

@@ -28,12 +28,16 @@ void ShowErrorReport(const String& text)
     ShowMessageBox(shown, ApplicationTitle, MB_OK | MB_ICONERROR);
 }
 
-void HandleException(const std::exception& error)
+String ErrorReportText(const std::exception& error)
 {
     if (auto* known = dynamic_cast<const Exception*>(&error))
-        ShowErrorReport(known->Message());
-    else if (dynamic_cast<const std::bad_alloc*>(&error))
-        ShowErrorReport(kOutOfMemoryText);
-    else
-        ShowErrorReport(InternalErrorText(FromUtf8(error.what())));
+        return known->Message();
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return kOutOfMemoryText;
+    return InternalErrorText(FromUtf8(error.what()));
+}
+
+void HandleException(const std::exception& error)
+{
+    ShowErrorReport(ErrorReportText(error));
 }

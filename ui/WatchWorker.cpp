@@ -2,6 +2,7 @@
 
 #include "attrs/NewFileMonitor.h"
 #include "platform/win32/WorkerThread.h"
+#include "ui/ErrorReport.h"
 
 WatchWorker::WatchWorker(std::unique_ptr<MonthWatch> watch, HWND window)
     : account_(watch->Account()), window_(window), watch_(std::move(watch))
@@ -33,8 +34,8 @@ void WatchWorker::Step()
         lastReview_ = now;
         try {
             watch_->Review();
-        } catch (...) {
-            Fail(std::current_exception());
+        } catch (const std::exception& error) {
+            Fail(error);
         }
     }
     ClearArrivals();
@@ -60,18 +61,22 @@ void WatchWorker::ClearArrivals()
                 return;
             if (const std::optional<String> why = ClearReadOnlyOfArrival(*path))
                 refused_.Add(*path, *why, Platform().clock->Milliseconds());
-        } catch (...) {
-            Fail(std::current_exception());
-            if (!path)
+        } catch (const std::exception& error) {
+            if (!path) {
+                Fail(error);
                 return;  // the watch itself failed: the next turn looks again
+            }
+            if (!watch_->GoneWithAReport(*path))
+                Fail(error);
         }
     }
 }
 
-void WatchWorker::Fail(std::exception_ptr error)
+void WatchWorker::Fail(const std::exception& error)
 {
+    String text = ErrorReportText(error);
     const ExclusiveLock locked(lock_);
-    errors_.push_back(std::move(error));
+    errors_.push_back(std::move(text));
 }
 
 void WatchWorker::Publish()
@@ -94,9 +99,9 @@ WatchState WatchWorker::State() const
     return state_;
 }
 
-std::vector<std::exception_ptr> WatchWorker::TakeErrors()
+std::vector<String> WatchWorker::TakeErrors()
 {
-    std::vector<std::exception_ptr> taken;
+    std::vector<String> taken;
     const ExclusiveLock locked(lock_);
     taken.swap(errors_);
     return taken;

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <exception>
 #include <memory>
 #include <vector>
 
@@ -54,14 +53,14 @@ public:
     bool Waiting() const { return State().waiting; }
 
     // What the thread has for the window since the last call.
-    std::vector<std::exception_ptr> TakeErrors();
+    std::vector<String> TakeErrors();  // as the error box words them
     std::vector<WatchNotice> TakeNotices();
 
 private:
     void Step();
     void ClearArrivals();
     void Publish();
-    void Fail(std::exception_ptr error);
+    void Fail(const std::exception& error);
 
     const String account_;
     const HWND window_;
@@ -73,7 +72,7 @@ private:
 
     mutable SRWLOCK lock_ = SRWLOCK_INIT;  // over what follows
     WatchState state_;
-    std::vector<std::exception_ptr> errors_;
+    std::vector<String> errors_;
     std::vector<WatchNotice> notices_;
 
     std::unique_ptr<Worker> worker_;  // last: the thread goes first

@@ -175,6 +175,7 @@ private:
     BatchProgressView batchView_{*this};
     std::unique_ptr<BatchRun> batch_;
     bool closeAsked_ = false;  // during a batch: the close comes after it
+    bool FShowingWatchErrors = false;
     bool busy_ = false;
     bool overAbout_ = false;
     bool overGetWxIDList_ = false;

@@ -73,7 +73,9 @@ void TfrmQuenbrook::ChangeFilesAttrs(bool Clear)
     batchView_.Begin();
     try {
         batch_ = std::make_unique<BatchRun>(hwnd_, std::move(folders), mask, Clear);
+        batch_->Start();
     } catch (...) {
+        batch_.reset();
         batchView_.End();
         throw;
     }
@@ -85,12 +87,13 @@ void TfrmQuenbrook::BatchDone()
     if (!batch_)
         return;
     const std::unique_ptr<BatchRun> batch = std::move(batch_);
+    batchView_.Update(batch->Snapshot());  // the whole way, on a batch that was shown
     batchView_.End();
-    Guard([&] {
-        const BatchCounts counts = batch->Result();
-        ShowMessageBox(BatchSummaryText(counts), u"处理完毕",
-                       counts.refused.count == 0 ? MB_ICONINFORMATION : MB_ICONWARNING);
-    });
+    const BatchCounts counts = batch->Result();
+    if (batch->Error())
+        ShowErrorReport(*batch->Error());
+    else
+        ShowMessageBox(BatchSummaryText(counts), u"处理完毕", counts.refused.count == 0 ? MB_ICONINFORMATION : MB_ICONWARNING);
     if (closeAsked_)
         Close();
 }

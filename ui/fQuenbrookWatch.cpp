@@ -78,13 +78,17 @@ void TfrmQuenbrook::ReviewWatch()
 }
 
 // The watch's thread has news: its errors, each in the default error box, a notice of files it
-// could not change, and what it watches.
+// could not change, and what it watches. A box's own loop brings the next news while the box is
+// up: its errors wait for the box to close, and are shown by the loop below.
 void TfrmQuenbrook::WatchNews()
 {
-    if (!FWatch)
+    if (!FWatch || FShowingWatchErrors)
         return;
-    for (const std::exception_ptr& error : FWatch->TakeErrors())
-        Guard([&] { std::rethrow_exception(error); });
+    FShowingWatchErrors = true;
+    for (std::vector<String> errors; FWatch && !(errors = FWatch->TakeErrors()).empty();)
+        for (const String& error : errors)
+            ShowErrorReport(error);
+    FShowingWatchErrors = false;
     if (!FWatch)
         return;  // a box's own loop may have seen the watch stopped
     for (const WatchNotice& notice : FWatch->TakeNotices())

@@ -1,7 +1,8 @@
 // A batch that runs long enough to be shown: its progress in the caption and on the taskbar
 // button, the window out of the user's reach meanwhile, and everything as before at its end.
 // The clock moves on by one millisecond at every look, so a batch over a thousand files runs
-// "long" and the window is looked after every few dozen files.
+// "long". The in-memory worker runs the batch on the test's thread; the window's thread, which
+// goes on turning while a real batch's thread works, is turned here before every tenth file call.
 #include <algorithm>
 #include <regex>
 
@@ -53,14 +54,28 @@ protected:
         EXPECT_FALSE(look.busy);
     }
 
-    // Every look taken while the batch ran, and the look when its one box came up.
+    // Every look taken while the batch ran that showed new progress, every look at all, and the
+    // look when its one box came up.
     std::vector<Look> during;
+    std::vector<Look> all;
     Look atBox;
+    std::function<void()> Meanwhile;  // after each turn of the window's thread
     void Watch()
     {
-        busy.Meanwhile = [this] { during.push_back(Now()); };
+        p.fs.BeforeCall = [this, calls = 0](const char*, const String&) mutable {
+            if (++calls % 10 != 0)
+                return;
+            Pump();
+            all.push_back(Now());
+            const std::string& caption = all.back().caption;
+            if (caption != "Quenbrook 1.0" && (during.empty() || during.back().caption != caption))
+                during.push_back(all.back());
+            if (Meanwhile)
+                Meanwhile();
+        };
         p.dialogs.Showing = [this](const RecordingDialogs::Box&) { atBox = Now(); };
     }
+    ~BusyBatchTest() override { p.fs.BeforeCall = nullptr; }
 };
 
 TEST_F(BusyBatchTest, ProgressGoesUpInOrderAndEndsAtTheTotal)
@@ -93,6 +108,8 @@ TEST_F(BusyBatchTest, ProgressGoesUpInOrderAndEndsAtTheTotal)
     }
     EXPECT_EQ(lastFolder, 3);
     EXPECT_TRUE(grouped) << "thousands are grouped";
+    for (const Look& look : all)
+        EXPECT_FALSE(look.enabled) << "out of the user's reach from the first file on";
 
     // The taskbar button: one window, one total, never going back, the total reached, then taken away.
     const auto& reports = busy.reports;
@@ -122,6 +139,7 @@ TEST_F(BusyBatchTest, AShortBatchShowsNothing)
     Click(btn_AddAttributes);
     EXPECT_TRUE(during.empty());
     EXPECT_TRUE(busy.reports.empty());
+    Pump();
     EXPECT_EQ(LastBoxText(), Summary(3, 3 * kFilesPerMonth));
     ExpectAsBefore(atBox);
 }
@@ -132,12 +150,12 @@ TEST_F(BusyBatchTest, AFileThatVanishesEndsTheRunAndLeavesTheWindowAsBefore)
     // Removed once the last month is under way: its last file is gone before its turn.
     const String victim = File(kMonths[2], kFilesPerMonth - 1);
     Watch();
-    busy.Meanwhile = [&] {
-        during.push_back(Now());
-        if (during.back().caption.find(U8(u"第 3 / 3")) != std::string::npos)
+    Meanwhile = [&] {
+        if (!during.empty() && during.back().caption.find(U8(u"第 3 / 3")) != std::string::npos)
             p.fs.Remove(victim);
     };
     Click(btn_DelAttributes);
+    Pump();
 
     ASSERT_FALSE(during.empty());
     ASSERT_EQ(Boxes().size(), 1u) << "the error box and no summary";
@@ -150,9 +168,9 @@ TEST_F(BusyBatchTest, AFileThatVanishesEndsTheRunAndLeavesTheWindowAsBefore)
     EXPECT_EQ(busy.reports.back().total, 0u) << "the taskbar button shows no progress";
 }
 
-// Whatever reaches the window while the batch runs starts nothing: the user's clicks are
-// dropped, a close sent to it is refused, and what was posted (a close, the watch's word that a
-// file arrived) waits in the queue until the batch and its summary are over.
+// Whatever reaches the window while the batch runs starts nothing: a click posted to a button,
+// a 删除指定属性 command sent to the window; a close, sent or posted, waits for the batch and its
+// summary. The watch goes on meanwhile on its own thread.
 TEST_F(BusyBatchTest, NothingThatArrivesDuringTheBatchStartsASecondOperation)
 {
     struct Case {
@@ -177,41 +195,34 @@ TEST_F(BusyBatchTest, NothingThatArrivesDuringTheBatchStartsASecondOperation)
 
         bool arrived = false;
         bool closedDuring = false;
-        busy.Meanwhile = [&] {
+        Watch();
+        Meanwhile = [&] {
             closedDuring = closedDuring || F().Closed();
             if (arrived)
                 return;
             arrived = true;
             p.fs.MakeFile(created, 0x21);  // the watch posts its word
-            const auto postClick = [](HWND control) {
-                ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-                ::PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-            };
-            postClick(Hwnd(btn_DelAttributes));
-            postClick(Hwnd(chk_Hide));
             ::PostMessageW(Hwnd(btn_DelAttributes), BM_CLICK, 0, 0);
+            ::SendMessageW(F().Handle(), WM_COMMAND, MAKEWPARAM(btn_DelAttributes, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(Hwnd(btn_DelAttributes)));
             if (c.sendClose)
                 ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
             if (c.postClose)
                 ::PostMessageW(F().Handle(), WM_CLOSE, 0, 0);
         };
         Click(btn_AddAttributes);
-        busy.Meanwhile = nullptr;
+        Meanwhile = nullptr;
+        p.fs.BeforeCall = nullptr;
+        Pump();
         ASSERT_TRUE(arrived);
         EXPECT_FALSE(closedDuring);
-        EXPECT_EQ(p.fs.RawAttributes(created), 0x23u) << "hidden by the batch, read-only still: the watch's word waits";
-        ASSERT_EQ(Boxes().size(), 1u);
+        ASSERT_EQ(Boxes().size(), 1u) << "one summary: the command sent started no second batch";
         EXPECT_EQ(LastBoxText(), Summary(3, 3 * kFilesPerMonth + 1));
-
-        Pump();
-        EXPECT_EQ(p.fs.RawAttributes(created), 0x22u) << "the watch's word is handled after the batch";
-        EXPECT_EQ(Boxes().size(), 1u) << "the clicks started no second batch";
+        EXPECT_EQ(p.fs.RawAttributes(created), 0x22u) << "hidden by the batch, read-only cleared by the watch";
         EXPECT_EQ(p.fs.RawAttributes(File(kMonths[0], 0)), 0x23u);
-        EXPECT_EQ(F().Closed(), c.postClose);
+        EXPECT_EQ(F().Closed(), c.sendClose || c.postClose) << "a close waits for the batch's end";
         if (F().Closed()) {
-            EXPECT_NE(IniText().find("Hide=1"), std::string::npos) << "nor changed a box: " << IniText();
-        } else {
-            EXPECT_TRUE(Checked(chk_Hide)) << "nor changed a box";
+            EXPECT_NE(IniText().find("Hide=1"), std::string::npos) << IniText();
         }
     }
 }

@@ -113,9 +113,16 @@ protected:
     }
 
     // What the user does to the real windows.
-    void Click(int id) const { ::SendMessageW(Hwnd(id), BM_CLICK, 0, 0); }
+    // A click that starts a batch returns once the batch's thread has ended and the window has
+    // handled its end (the summary), as a user sees it.
+    void Click(int id)
+    {
+        ::SendMessageW(Hwnd(id), BM_CLICK, 0, 0);
+        if (main && main->Busy())
+            PumpUntil([this] { return !main || !main->Busy(); }, 120000);
+    }
     // Sets a check box as a click would, when it is not so already.
-    void SetCheck(int id, bool checked) const
+    void SetCheck(int id, bool checked)
     {
         if (Checked(id) != checked)
             Click(id);
@@ -136,6 +143,8 @@ protected:
         if (shift)
             Press(VK_SHIFT, false);
         Pump();
+        if (main && main->Busy())
+            PumpUntil([this] { return !main || !main->Busy(); }, 120000);
     }
     static void Press(UINT key, bool down)
     {

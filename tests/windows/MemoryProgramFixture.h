@@ -22,23 +22,15 @@
 #include "tests/windows/MainWindowDriver.h"
 #include "ui/ErrorReport.h"
 
-// The real busy service, with what it was told and a look at the world at each of its turns.
+// The real busy service, with what it was told.
 class RecordingBusy : public BusyService {
 public:
     std::vector<MemoryBusy::Report> reports;
-    // What happens while the work runs, once per turn, before the turn looks at the queue.
-    std::function<void()> Meanwhile;
 
     void ShowProgress(WindowHandle window, std::uint64_t done, std::uint64_t total) override
     {
         reports.push_back({window, done, total});
         real_.ShowProgress(window, done, total);
-    }
-    void KeepAlive() override
-    {
-        if (Meanwhile)
-            Meanwhile();
-        real_.KeepAlive();
     }
 
 private:

@@ -1,8 +1,8 @@
-// A batch over a few thousand real files, watched from another thread as the system and other
-// programs see the window: it answers WM_NULL within a short time, its caption shows the
-// progress, clicks and commands posted to it meanwhile are dropped (no second batch follows), a
-// close sent to it is refused, a file that arrives in the watched folder meanwhile waits for the
-// batch's end; after the summary box it is the window it was.
+// A batch over a few thousand real files on its own thread, watched from another thread as the
+// system and other programs see the window: it answers WM_NULL within a short time, its caption
+// shows the progress, clicks and commands posted to it meanwhile start nothing (no second batch
+// follows), a file that arrives in the watched folder meanwhile loses read-only at once, the
+// watch being on a thread of its own; after the summary box the window is the window it was.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -53,7 +53,7 @@ public:
     DWORD slowestAnswerMs = 0;
     bool unanswered = false;
     bool clicksPosted = false;
-    LRESULT closeAnswer = -1;
+    bool commandSent = false;
 
 private:
     static DWORD WINAPI Start(void* watcher)
@@ -95,8 +95,8 @@ private:
     }
 
     // The user clicks "添加指定属性" and presses space on it; another program clicks both batch
-    // buttons and posts the command of "添加指定属性" as an accelerator would; someone asks the
-    // window to close; a file arrives.
+    // buttons, posts the command of "添加指定属性" as an accelerator would and sends that of
+    // "删除指定属性"; a file arrives.
     void Interfere()
     {
         clicksPosted = true;
@@ -110,8 +110,8 @@ private:
         ::PostMessageW(del_, BM_CLICK, 0, 0);
         ::PostMessageW(main_, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(add_), BN_CLICKED), reinterpret_cast<LPARAM>(add_));
         DWORD_PTR result = 0;
-        if (::SendMessageTimeoutW(main_, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &result))
-            closeAnswer = static_cast<LRESULT>(result);
+        commandSent = ::SendMessageTimeoutW(main_, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(del_), BN_CLICKED),
+                                            reinterpret_cast<LPARAM>(del_), SMTO_NORMAL, 5000, &result) != 0;
     }
 
     HWND main_;
@@ -203,7 +203,7 @@ TEST_F(ProgramLongBatchTest, TheWindowAnswersAndShowsProgressAndIsAsBeforeAfterT
     EXPECT_GT(watcher.answeredDuringProgress, 0);
     EXPECT_LT(watcher.slowestAnswerMs, kShortTimeMs);
     EXPECT_FALSE(watcher.unanswered);
-    EXPECT_EQ(watcher.closeAnswer, 0) << "the close was taken and refused";
+    EXPECT_TRUE(watcher.commandSent) << "the command was taken";
 
     // The summary is today's, over the window as it was.
     ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
@@ -214,10 +214,9 @@ TEST_F(ProgramLongBatchTest, TheWindowAnswersAndShowsProgressAndIsAsBeforeAfterT
     EXPECT_FALSE(busyAtBox) << "the window takes input again";
     EXPECT_EQ(StillReadOnly(), 0);
     ASSERT_NE(arrivalAtBox, INVALID_FILE_ATTRIBUTES) << "the file arrived during the batch";
-    EXPECT_TRUE(arrivalAtBox & FILE_ATTRIBUTE_READONLY) << "its look waits for the batch's end";
 
-    // What was posted meanwhile is handled now: the clicks were dropped, so nothing more happens;
-    // the arrival loses read-only.
+    // The arrival loses read-only whether or not the batch has ended; nothing posted meanwhile
+    // starts anything now.
     EXPECT_TRUE(PumpUntil([&] { return (AttributesOf(Arrival()) & FILE_ATTRIBUTE_READONLY) == 0; }));
     EXPECT_EQ(dialogs.boxes.size(), 1u) << Boxes();
     EXPECT_EQ(StillReadOnly(), 0) << "no second batch";

@@ -112,9 +112,10 @@ TEST_F(WatchWindowTest, AFileGoneBeforeItsLookIsReportedOnlyWhenNothingSaidWhere
     EXPECT_EQ(Boxes().size(), 1u);
 }
 
-// An error box runs a message loop of its own: the watch's next word comes in it. The look under
-// way goes on after the box, one box at a time.
-TEST_F(WatchWindowTest, ArrivalsDuringAnErrorBoxWaitForIt)
+// An error box runs a message loop of its own: the watch's next word comes in it, and the watch,
+// whose work is its own thread's, goes on clearing what arrives while the box is up. Its errors
+// come one box at a time.
+TEST_F(WatchWindowTest, ArrivalsDuringAnErrorBoxAreClearedAndItsErrorsWaitForIt)
 {
     StartWith({u"2024-05"});
     StartStop();
@@ -127,7 +128,8 @@ TEST_F(WatchWindowTest, ArrivalsDuringAnErrorBoxWaitForIt)
             p.fs.MakeFile(dir + u"\\during.jpg", 0x21);
             p.watches.Report(dir, {{FolderChangeKind::Added, u"vanished 2.jpg"}});
             Pump();  // the box's own loop
-            EXPECT_EQ(p.fs.RawAttributes(dir + u"\\during.jpg"), 0x21u) << "not while the box is up";
+            EXPECT_EQ(p.fs.RawAttributes(dir + u"\\during.jpg"), 0x20u) << "while the box is up";
+            EXPECT_EQ(Boxes().size(), 1u) << "the next error waits for this box";
         }
         --open;
     };
