@@ -1,0 +1,189 @@
+// A flood of arrivals: FILES read-only files made at once, as fast as this program (another
+// process) can make them, in the month folder that Quenbrook.exe watches from the tray after a
+// "/AutoRun:" start. Timed from the first file's creation to the last read-only bit seen cleared;
+// meanwhile another thread of this program sends the main window WM_NULL every 10 ms and keeps the
+// longest wait for its answer. Side by side, in the same round, the batch over the same files: the
+// program's own batch code run in this process on the same folder, read-only set on every file
+// again first.
+//
+//   FloodBench.exe QUENBROOK ACCOUNT FOLDER [files] [rounds]      default 20000 files, 5 rounds
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "attrs/AttributeWord.h"
+#include "attrs/ChangeFilesAttrs.h"
+#include "platform/win32/Win32Services.h"
+
+namespace {
+
+double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
+{
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+std::wstring FileName(const std::wstring& folder, int i) { return folder + L"\\flood-" + std::to_wstring(i) + L".dat"; }
+
+int ReadOnlyLeft(const std::wstring& folder)
+{
+    int left = 0;
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW((folder + L"\\flood-*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        left += (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 1 : 0;
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    return left;
+}
+
+// The system's hang check, every 10 ms: the longest a WM_NULL waited for its answer.
+class Pinger {
+public:
+    explicit Pinger(HWND window) : window_(window), thread_(CreateThread(nullptr, 0, &Pinger::Start, this, 0, nullptr)) {}
+    ~Pinger() { Stop(); }
+    double Stop()
+    {
+        stop_ = true;
+        if (thread_) {
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+            thread_ = nullptr;
+        }
+        return longest_;
+    }
+
+private:
+    static DWORD WINAPI Start(void* self)
+    {
+        static_cast<Pinger*>(self)->Run();
+        return 0;
+    }
+    void Run()
+    {
+        while (!stop_) {
+            LARGE_INTEGER from{}, to{};
+            QueryPerformanceCounter(&from);
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
+            QueryPerformanceCounter(&to);
+            longest_ = std::max(longest_, Seconds(from, to) * 1000);
+            Sleep(10);
+        }
+    }
+    HWND window_;
+    std::atomic<bool> stop_{false};
+    double longest_ = 0;
+    HANDLE thread_;
+};
+
+struct Program {
+    PROCESS_INFORMATION process{};
+    bool Start(const std::wstring& exe, const std::wstring& arguments)
+    {
+        std::wstring command = L"\"" + exe + L"\" " + arguments;
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        return CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                              &process) != FALSE;
+    }
+    ~Program()
+    {
+        if (!process.hProcess)
+            return;
+        TerminateProcess(process.hProcess, 0);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+};
+
+HWND WatchingWindow(DWORD milliseconds)
+{
+    for (DWORD waited = 0; waited < milliseconds; waited += 50) {
+        if (const HWND window = FindWindowW(nullptr, L"Quenbrook 1.0    [监视模式]"))
+            return window;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: FloodBench QUENBROOK ACCOUNT FOLDER [files] [rounds]\n");
+        return 2;
+    }
+    const std::wstring quenbrook = argv[1], account = argv[2], folder = argv[3];
+    const int files = std::max(argc > 4 ? _wtoi(argv[4]) : 20000, 1);
+    const int rounds = std::max(argc > 5 ? _wtoi(argv[5]) : 5, 1);
+    std::printf("flood, %s build: %d read-only files made at once, %d rounds\n", sizeof(void*) == 4 ? "i686" : "x86_64",
+                files, rounds);
+
+    Win32Services services;
+    SetPlatform(services.AsServices());
+    std::vector<double> floods, batches, answers;
+    for (int round = 1; round <= rounds; ++round) {
+        double flood = -1, answer = -1;
+        {
+            Program program;
+            const HWND window = program.Start(quenbrook, L"/AutoRun:" + account) ? WatchingWindow(60000) : nullptr;
+            if (!window) {
+                std::fprintf(stderr, "Quenbrook did not start watching\n");
+                return 1;
+            }
+            Sleep(500);
+            Pinger pinger(window);
+            LARGE_INTEGER start{}, now{};
+            QueryPerformanceCounter(&start);
+            for (int i = 0; i < files; ++i)
+                CloseHandle(CreateFileW(FileName(folder, i).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, nullptr));
+            do {
+                Sleep(20);
+                QueryPerformanceCounter(&now);
+            } while (ReadOnlyLeft(folder) > 0 && Seconds(start, now) < 600);
+            flood = ReadOnlyLeft(folder) == 0 ? Seconds(start, now) : -1;
+            answer = pinger.Stop();
+        }
+        for (int i = 0; i < files; ++i)
+            SetFileAttributesW(FileName(folder, i).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+        LARGE_INTEGER start{}, end{};
+        QueryPerformanceCounter(&start);
+        NoBatchProgress quiet;
+        const BatchCounts counts = ChangeFilesAttrs({String(folder.begin(), folder.end())}, FILE_ATTRIBUTE_READONLY_BIT,
+                                                    true, quiet);
+        QueryPerformanceCounter(&end);
+        const double batch = Seconds(start, end);
+        for (int i = 0; i < files; ++i) {
+            SetFileAttributesW(FileName(folder, i).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(FileName(folder, i).c_str());
+        }
+        std::printf("round %d: flood cleared in %.2f s (longest WM_NULL answer %.0f ms); batch over the same files "
+                    "%.2f s (%d files); flood/batch %.2f\n",
+                    round, flood, answer, batch, counts.files, flood / batch);
+        floods.push_back(flood);
+        batches.push_back(batch);
+        answers.push_back(answer);
+    }
+    std::printf("medians: flood %.2f s, batch %.2f s, flood/batch %.2f; longest WM_NULL answer of all rounds %.0f ms\n",
+                Median(floods), Median(batches), Median(floods) / Median(batches),
+                *std::max_element(answers.begin(), answers.end()));
+    SetPlatform(Services{});
+    return 0;
+}
