@@ -423,29 +423,6 @@ void TfrmQuenbrook::ApplyTreeVisibility()
     ShowWindow(Item(tv_YearMonth), IsChecked(Item(rb_CustomYearMonth)) ? SW_SHOWNA : SW_HIDE);
 }
 
-void TfrmQuenbrook::rb_CurMonthClick() { ApplyTreeVisibility(); }
-void TfrmQuenbrook::rb_AllMonthsOfCurYearClick() { ApplyTreeVisibility(); }
-void TfrmQuenbrook::rb_LastYearMonthClick() { ApplyTreeVisibility(); }
-void TfrmQuenbrook::rb_AllYearMonthsClick() { ApplyTreeVisibility(); }
-
-void TfrmQuenbrook::rb_CustomYearMonthClick()
-{
-    ApplyTreeVisibility();
-    FillYearMonthTree();
-}
-
-void TfrmQuenbrook::MonthModeClick(int button)
-{
-    switch (button) {
-    case rb_CurMonth: rb_CurMonthClick(); break;
-    case rb_AllMonthsOfCurYear: rb_AllMonthsOfCurYearClick(); break;
-    case rb_LastYearMonth: rb_LastYearMonthClick(); break;
-    case rb_AllYearMonths: rb_AllYearMonthsClick(); break;
-    case rb_CustomYearMonth: rb_CustomYearMonthClick(); break;
-    default: break;
-    }
-}
-
 // Checking a month button from code is what a click does: the others go out and its handler
 // runs. The one already checked stays as it is.
 void TfrmQuenbrook::CheckMonthMode(int button)
@@ -458,11 +435,14 @@ void TfrmQuenbrook::CheckMonthMode(int button)
         const LONG_PTR style = GetWindowLongPtrW(radio, GWL_STYLE);
         SetWindowLongPtrW(radio, GWL_STYLE, each == button ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP}));
     }
-    MonthModeClick(button);
+    // Every month button's click shows the tree or hides it; "指定年月"'s fills it too.
+    ApplyTreeVisibility();
+    if (button == rb_CustomYearMonth)
+        FillYearMonthTree();
 }
 
 void TfrmQuenbrook::cbb_WxIDListChange()
 {
     if (IsChecked(Item(rb_CustomYearMonth)))
-        rb_CustomYearMonthClick();
+        FillYearMonthTree();
 }

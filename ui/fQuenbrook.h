@@ -100,11 +100,6 @@ public:
     void btn_AddAttributesClick();
     void btn_DelAttributesClick();
     void btn_MonitorNewFilesClick();
-    void rb_CurMonthClick();
-    void rb_AllMonthsOfCurYearClick();
-    void rb_LastYearMonthClick();
-    void rb_AllYearMonthsClick();
-    void rb_CustomYearMonthClick();
     void cbb_WxIDListChange();
     void tv_YearMonthClick(POINT at, bool shift);
     void TrayIconClick();
@@ -144,7 +139,6 @@ private:
     MonthMode CheckedMonthMode() const;
     std::uint32_t CheckedAttributeMask() const;
     void CheckMonthMode(int button);
-    void MonthModeClick(int button);
     void ApplyTreeVisibility();
     void FillYearMonthTree();
     void SetCaption(const String& caption);

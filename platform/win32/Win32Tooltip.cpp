@@ -52,15 +52,6 @@ void Win32Tooltip::Set(HWND control, const String& text)
     }
 }
 
-void Win32Tooltip::Remove(HWND control)
-{
-    if (!window_ || !Has(control))
-        return;
-    TTTOOLINFOW tool = ToolFor(control);
-    SendMessageW(window_.Get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    tools_.erase(control);
-}
-
 void Win32Tooltip::SetTextColor(COLORREF color)
 {
     if (window_)

@@ -16,7 +16,6 @@ public:
     HWND Hwnd() const { return window_.Get(); }
     // Adds the control as a tool with this text, or replaces the text it had.
     void Set(HWND control, const String& text);
-    void Remove(HWND control);
     bool Has(HWND control) const { return tools_.count(control) != 0; }
     void SetTextColor(COLORREF color);
 

@@ -9,7 +9,6 @@
 // Imported functions have no constant address, so each owner frees through a small local one.
 namespace uifree {
 inline void Font(HFONT font) { DeleteObject(font); }
-inline void Brush(HBRUSH brush) { DeleteObject(brush); }
 inline void Bitmap(HBITMAP bitmap) { DeleteObject(bitmap); }
 inline void Menu(HMENU menu) { DestroyMenu(menu); }
 inline void Icon(HICON icon) { DestroyIcon(icon); }
@@ -25,7 +24,6 @@ struct UiHandleTraits {
 };
 
 using FontHandle = UniqueHandleOf<HFONT, UiHandleTraits<HFONT, uifree::Font>>;
-using BrushHandle = UniqueHandleOf<HBRUSH, UiHandleTraits<HBRUSH, uifree::Brush>>;
 using BitmapHandle = UniqueHandleOf<HBITMAP, UiHandleTraits<HBITMAP, uifree::Bitmap>>;
 using MenuHandle = UniqueHandleOf<HMENU, UiHandleTraits<HMENU, uifree::Menu>>;
 using IconHandle = UniqueHandleOf<HICON, UiHandleTraits<HICON, uifree::Icon>>;
