@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "attrs/MonthWatch.h"
@@ -57,6 +58,11 @@ enum MainMenuItem : UINT {
 constexpr UINT WM_WATCHCHANGES = WM_APP + 0x10;
 // While watching, the calendar and the folders are looked at again on this timer.
 constexpr UINT_PTR kWatchTimer = 1;
+// While a logon start waits for its account's store, the stores are looked for again on this one.
+constexpr UINT_PTR kLogonStoreTimer = 2;
+
+// The main window's class: a later start finds the first copy's window by it.
+constexpr wchar_t kMainWindowClass[] = L"TfrmQuenbrook";
 
 // The month-mode buttons in the order the settings file numbers them.
 constexpr int kMonthModeButtons[] = {rb_CurMonth, rb_AllMonthsOfCurYear, rb_AllYearMonths, rb_CustomYearMonth,
@@ -126,11 +132,15 @@ private:
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
     void MakeWindow();
     void Command(int id, int code);
+    void Clicked(int id);
     LRESULT Notify(NMHDR& header);
     void Close();
     bool SetCursorFor(HWND under);
 
     void HandleAutoRunArgument();
+    void WatchLogonAccount();
+    void LookForLogonStore();
+    void NoteUsersChoice(int id, const String& accountBefore);
     void ApplyAutoRunOnClose();
     void ChangeFilesAttrs(bool Clear);
     std::vector<String> GetYearMonthDirs(MonthMode Mode) const;
@@ -168,6 +178,12 @@ private:
     std::vector<Account> accounts_;  // in the account box's order
     std::unique_ptr<TfrmAbout> about_;  // made when it is first asked for
     std::unique_ptr<MonthWatch> FWatch;
+    // Set for a watch that must name the files since an earlier moment than its own start: the
+    // logon start's, when it had to wait for its store.
+    std::optional<std::uint64_t> FWatchSince;
+    // The logon start's account while no store lists it yet.
+    std::optional<String> FLogonAccount;
+    UsersChoices FUsersChoices;
     bool FCheckingArrivals = false;
     bool busy_ = false;
     bool overAbout_ = false;

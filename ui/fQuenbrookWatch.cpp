@@ -46,7 +46,7 @@ void TfrmQuenbrook::StartMonitor(bool WaitForFolder)
     }
     // 2. The watch, before anything shows it: one that cannot be made leaves the window idle.
     FWatch = std::make_unique<MonthWatch>(AccountName(), AccountFileDir(), reinterpret_cast<WindowHandle>(hwnd_),
-                                          WM_WATCHCHANGES);
+                                          WM_WATCHCHANGES, FWatchSince);
     SetTimer(hwnd_, kWatchTimer, kReviewMilliseconds, nullptr);
 
     // 3. This month and read-only alone.
