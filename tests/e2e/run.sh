@@ -201,6 +201,7 @@ expect_eq "no autorun task without 开机自启动" "0" "$([ -f "$(task_file)" ]
 
 # ================================================================================================
 echo "--- /AutoRun: start to the tray, monitoring"
+cp "$ini" "$work/autorun.before"
 e2e_start_program "/AutoRun:$other"
 # Wine is warm by now: the window comes within seconds.
 if probe_out exists "$monitor_title" 120 >/dev/null; then
@@ -226,15 +227,10 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
     fail "autorun start: \"退出程序\" in the tray menu ends the program"
   fi
   e2e_wait_program 60
-  expect_true "settings: curWxID=$other" "$(ini_has "$ini" "curWxID=$other")"
-  expect_true "settings: AutoRun=1" "$(ini_has "$ini" 'AutoRun=1')"
-  # Wine's service keeps the task but writes back only its settings (trigger, principal and action
-  # are lost on Wine): the native tier reads the definition the program hands over.
-  task="$(task_text)"
-  expect_true "autorun task registered with the Task Scheduler" "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
-  expect_true "autorun task: no time limit, runs on battery" \
-    "$(grep -q '<ExecutionTimeLimit>PT0S</ExecutionTimeLimit>' <<<"$task" &&
-       grep -q '<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>' <<<"$task" && echo 1 || echo 0)"
+  # The account and 开机自启动 the start set are not the user's choices: nothing is written.
+  if cmp -s "$ini" "$work/autorun.before"; then pass "autorun start: the settings file is as it was"
+  else fail "autorun start: the settings file is as it was: $(tr -d '\r' <"$ini" | tr '\n' ' ')"; fi
+  expect_eq "autorun start: no task registered by it" "0" "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
   expect_eq "no Run value" "" "$(run_value)"
 else
   fail "autorun start: caption \"$monitor_title\" (see $log)"
@@ -270,6 +266,10 @@ source "$here/watch.sh"
 
 # shellcheck source=settings_faults.sh
 source "$here/settings_faults.sh"
+
+# ================================================================================================
+# shellcheck source=onecopy.sh
+source "$here/onecopy.sh"
 
 # ================================================================================================
 # shellcheck source=dll_planting.sh
