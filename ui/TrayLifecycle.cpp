@@ -88,8 +88,8 @@ void TfrmQuenbrook::FormClose()
 void TfrmQuenbrook::HandleAutoRunArgument()
 {
     const auto account = AutoRunAccount(Platform().process->Arguments());
-    if (!account)
-        return;
+    if (!account || account->empty())
+        return;  // no account to wait for: a plain start
     PostMessageW(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     FLogonAccount = *account;
     // A file that arrives while the start waits is as new as one that comes after.

@@ -124,7 +124,7 @@ TEST_F(AutoRunWindowTest, TheAutoRunArgument)
         {{u"/autorun:abcdef:x"}, "abcdef:x", true, true},  // a colon in the name: found whole
         {{u"/AutoRun"}, "wxid_first", false, false},
         {{u"/AutoRun:"}, "wxid_first", false, false},
-        {{u"/AutoRun:a:b"}, "wxid_first", false, false},
+        {{u"/AutoRun:a:b"}, "wxid_first", false, true},
         {{u"x", u"/AutoRun:wxid_abc"}, "wxid_first", false, false},
         {{u"/AutoRun:wxid_missing"}, "wxid_first", false, true},
         {{}, "wxid_first", false, false},
@@ -188,7 +188,7 @@ TEST_F(AutoRunWindowTest, AccountNamesComeBackWholeThroughTheTask)
 }
 
 // A WeChat 4 account named in another case: the program uses the folder's own name for the task
-// and the settings, and the next start selects it again.
+// and the settings the user saves, and the next start selects it again.
 TEST_F(AutoRunWindowTest, AWeChat4AccountIsSavedUnderItsFolderName)
 {
     const String documents = u"C:\\Users\\me\\Documents";
@@ -202,6 +202,10 @@ TEST_F(AutoRunWindowTest, AWeChat4AccountIsSavedUnderItsFolderName)
     EXPECT_EQ(p.watches.OpenFolders(), std::vector<String>{msgFile + u"\\2024-05"});
     EXPECT_TRUE(Boxes().empty()) << LastBoxText();
 
+    // The user picks the account the start selected and ticks 开机自启动 again: both the user's now.
+    PickEntry(ItemIndex());
+    Click(chk_AutoRun);
+    Click(chk_AutoRun);
     Close();
     EXPECT_EQ(TaskCommandLine(), (std::vector<String>{p.process.exePath, u"/AutoRun:wxid_3fhkjy8fz0wc11_2b47"}));
     EXPECT_NE(IniText().find("curWxID=wxid_3fhkjy8fz0wc11_2b47"), std::string::npos) << IniText();

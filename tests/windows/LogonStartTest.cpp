@@ -119,7 +119,7 @@ TEST_F(LogonStartTest, AStartWhoseStoreIsNotThereYetWaitsForIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        p.fs.Remove(u"E:\\");
+        p.fs.Remove(late);
         UseFileSavePath(late);
         if (c.rootThere)
             p.fs.MakeDir(late + u"\\WeChat Files\\wxid_other\\FileStorage\\File");
@@ -137,10 +137,11 @@ TEST_F(LogonStartTest, AStartWhoseStoreIsNotThereYetWaitsForIt)
         p.fs.MakeDir(month);
         p.fs.MakeFile(month + u"\\早到.jpg", 0x21);
         p.clock.fileTime += 10'000'000ull;
+        // The system sends a drive's arrival (it cannot be posted: it carries a pointer).
         if (c.lookAgain == WM_TIMER)
             Post(WM_TIMER, kLogonStoreTimer);
         else
-            Post(WM_DEVICECHANGE, DBT_DEVICEARRIVAL);
+            ::SendMessageW(F().Handle(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
         ASSERT_TRUE(Monitoring());
         EXPECT_EQ(U8(Text(cbb_WxIDList)), "wxid_alpha1");
         EXPECT_EQ(U8(TrayTip()), "Quenbrook - 正在监视 wxid_alpha1 / 2024-05");
