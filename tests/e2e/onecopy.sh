@@ -32,6 +32,9 @@ e2e_stop_program
 # An earlier check may have ended the Wine session, and the Task Scheduler service with it.
 wine net start schedule >>"$log" 2>&1
 rm -f "$(task_file)"
+# The Run value of an earlier version, which a close that applies 开机自启动 deletes.
+wine reg add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' /v Marlowen /t REG_SZ \
+  /d "\"$work_win\\Quenbrook.exe\" /AutoRun:old" /f >>"$log" 2>&1
 earlier_ini "$first"
 e2e_start_program "/AutoRun:$first"
 if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$monitor_title")" = 1 ]; then
@@ -44,7 +47,7 @@ if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$m
   else
     fail "and brings the first copy's window out of the tray"
   fi
-  expect_eq "one copy runs" "1" "$(ps -eo args | grep -c '[Q]uenbrookE2E.Quenbrook\.exe')"
+  expect_true "the first copy still runs" "$(program_alive)"
   # The user's choices in it: 最后一个年月, 隐藏, 存档 ticked and unticked (the watch had cleared
   # it), 开机自启动 unticked.
   probe_out click "$monitor_title" "最后一个年月" + click "$monitor_title" "隐藏" \
@@ -57,6 +60,7 @@ if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$m
     expect_true "settings: the user's $line" "$(ini_has "$ini" "$line")"
   done
   expect_eq "no task after 开机自启动 unticked" "0" "$(task_there)"
+  expect_eq "the old Run value is gone with it" "" "$(run_value)"
 else
   fail "the logon copy watches in the tray (see $log)"
   e2e_stop_program

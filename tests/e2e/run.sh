@@ -190,13 +190,17 @@ ini="$work/Quenbrook.ini"
 if [ -f "$ini" ]; then
   expect_eq "settings file starts with the UTF-8 mark" "efbbbf" "$(head -c 3 "$ini" | od -An -tx1 | tr -d ' \n')"
   expect_true "settings: [Main] Ver=1.0" "$(ini_has "$ini" 'Ver=1.0')"
-  expect_true "settings: curWxID=$first" "$(ini_has "$ini" "curWxID=$first")"
+  # The month mode was the user's; the account only the program's first entry, with no file to
+  # say otherwise.
   expect_true "settings: YearMonthOrd=0" "$(ini_has "$ini" 'YearMonthOrd=0')"
+  expect_true "settings: curWxID= as loaded (none)" "$(ini_has "$ini" 'curWxID=')"
   expect_true "settings: AutoRun=0" "$(ini_has "$ini" 'AutoRun=0')"
 else
   fail "settings file $ini written at close"
 fi
-expect_eq "the old Run value is gone after a close" "" "$(run_value)"
+# Neither the account nor 开机自启动 was changed: the close leaves autorun alone.
+expect_eq "the old Run value stays after a close that changed no autorun choice" \
+  "\"$work_win\\Quenbrook.exe\" /AutoRun:old" "$(run_value)"
 expect_eq "no autorun task without 开机自启动" "0" "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
 
 # ================================================================================================
@@ -231,7 +235,6 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
   if cmp -s "$ini" "$work/autorun.before"; then pass "autorun start: the settings file is as it was"
   else fail "autorun start: the settings file is as it was: $(tr -d '\r' <"$ini" | tr '\n' ' ')"; fi
   expect_eq "autorun start: no task registered by it" "0" "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
-  expect_eq "no Run value" "" "$(run_value)"
 else
   fail "autorun start: caption \"$monitor_title\" (see $log)"
 fi
