@@ -96,12 +96,29 @@ e2e_start_program "/AutoRun:$first"
 if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$monitor_title")" = 1 ]; then
   # Every program is asked, then told (WM_QUERYENDSESSION, WM_ENDSESSION), as at logoff.
   wine wineboot --end-session >>"$log" 2>&1
-  if ! e2e_wait_program 30; then
-    # Windows ends the process after the end of the session; Wine may leave it to do so.
-    probe_out close "$monitor_title" >/dev/null
-    e2e_wait_program 60
-  fi
+  if e2e_wait_program 30; then pass "the session's end ends the program"; else fail "the session's end ends the program"; fi
+  e2e_stop_program
   expect_true "the settings file is byte for byte as it was" "$(same_file "$ini" "$work/earlier.ini")"
+  expect_true "the task is as it was" "$(same_file "$(task_file)" "$work/earlier.task")"
+else
+  fail "the logon copy watches in the tray (see $log)"
+  e2e_stop_program
+fi
+
+echo "--- a logon run in which the user ticked 隐藏, ended by the session's end"
+earlier_ini "$first"
+e2e_start_program "/AutoRun:$first"
+if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$monitor_title")" = 1 ]; then
+  second_copy
+  probe_out wait "$monitor_title" 30 >/dev/null
+  probe_out click "$monitor_title" "隐藏" >/dev/null
+  sleep 2
+  wine wineboot --end-session >>"$log" 2>&1
+  if e2e_wait_program 30; then pass "the session's end ends the program"; else fail "the session's end ends the program"; fi
+  e2e_stop_program
+  for line in "curWxID=$first" YearMonthOrd=2 Archive=1 AutoRun=1 Hide=1; do
+    expect_true "settings at the session's end: $line" "$(ini_has "$ini" "$line")"
+  done
   expect_true "the task is as it was" "$(same_file "$(task_file)" "$work/earlier.task")"
 else
   fail "the logon copy watches in the tray (see $log)"
