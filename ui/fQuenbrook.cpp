@@ -185,7 +185,8 @@ void TfrmQuenbrook::FormCreate()
 
 LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ComeForwardMessage()) {  // a later start of the program
+    // A later start of the program. (A message that could not be registered is none: 0 is WM_NULL.)
+    if (message != WM_NULL && message == ComeForwardMessage()) {
         Guard([this] { Restore(); });
         return 0;
     }
