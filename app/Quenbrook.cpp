@@ -4,6 +4,8 @@
 #include "platform/win32/ComApartment.h"
 #include "platform/win32/SystemLibrary.h"
 #include "platform/win32/Win32Services.h"
+#include "settings/AutoRun.h"
+#include "ui/OneCopy.h"
 #include "ui/Program.h"
 
 namespace {
@@ -36,7 +38,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
     Win32Services services;
     SetPlatform(services.AsServices());
-    const int exitCode = RunProgram(TitleFromExePath(Platform().process->ExePath()));
+    // A later start brings the running copy forward, and a logon start finds it already watching.
+    int exitCode = 0;
+    const OneCopy copy;
+    if (copy.First())
+        exitCode = RunProgram(TitleFromExePath(Platform().process->ExePath()));
+    else if (!AutoRunAccount(Platform().process->Arguments()))
+        AskFirstCopyForward();
     SetPlatform(Services{});
     return exitCode;
 }

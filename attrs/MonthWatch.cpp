@@ -5,12 +5,13 @@
 #include "platform/Exception.h"
 #include "store/MonthFolders.h"
 
-MonthWatch::MonthWatch(String account, String monthParent, WindowHandle window, std::uint32_t message)
+MonthWatch::MonthWatch(String account, String monthParent, WindowHandle window, std::uint32_t message,
+                       std::optional<std::uint64_t> since)
     : account_(std::move(account)),
       parent_(std::move(monthParent)),
       window_(window),
       message_(message),
-      since_(Platform().clock->FileTimeNow()),
+      since_(since ? *since : Platform().clock->FileTimeNow()),
       folder_(CurrentMonthFolder())
 {
     Open(OnFailure::Raise);

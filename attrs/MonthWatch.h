@@ -19,8 +19,10 @@ class MonthWatch {
 public:
     // Watches this month's folder of the account, or waits for it. Raises the watch service's
     // error when the folder is there and cannot be watched. The system's reports are announced to
-    // the window by the message, which carries nothing.
-    MonthWatch(String account, String monthParent, WindowHandle window, std::uint32_t message);
+    // the window by the message, which carries nothing. SINCE, a file time, moves the watch's
+    // beginning earlier (a logon start that waited for its store).
+    MonthWatch(String account, String monthParent, WindowHandle window, std::uint32_t message,
+               std::optional<std::uint64_t> since = std::nullopt);
 
     // The next arrived file to look at, as a full path; nothing when none is waiting. Takes what
     // the system has reported as needed.

@@ -13,24 +13,12 @@ namespace {
 
 const String kMain = u"Main";
 
-// The choices, one bit each.
-enum ChoiceKey : unsigned {
-    kAccountKey = 1u << 0,
-    kMonthModeKey = 1u << 1,
-    kReadOnlyKey = 1u << 2,
-    kArchiveKey = 1u << 3,
-    kHideKey = 1u << 4,
-    kSystemKey = 1u << 5,
-    kAutoRunKey = 1u << 6,
-    kEveryKey = (1u << 7) - 1,
-};
-
 // The four attribute boxes and the autorun box, in the order they are read and written.
 struct BoxChoice {
     bool SettingsChoices::*member;
     const char16_t* key;
     bool byDefault;
-    unsigned bit;
+    SettingsKey bit;
 };
 const BoxChoice kBoxChoices[] = {
     {&SettingsChoices::ReadOnly, u"ReadOnly", true, kReadOnlyKey},
@@ -39,36 +27,6 @@ const BoxChoice kBoxChoices[] = {
     {&SettingsChoices::System, u"System", false, kSystemKey},
     {&SettingsChoices::AutoRun, u"AutoRun", false, kAutoRunKey},
 };
-
-unsigned Differing(const SettingsChoices& a, const SettingsChoices& b)
-{
-    unsigned keys = 0;
-    if (!SameText(a.curWxID, b.curWxID))
-        keys |= kAccountKey;
-    if (a.YearMonthOrd != b.YearMonthOrd)
-        keys |= kMonthModeKey;
-    for (const BoxChoice& box : kBoxChoices)
-        if (a.*box.member != b.*box.member)
-            keys |= box.bit;
-    return keys;
-}
-
-struct StartupEnd {
-    bool completed = true;
-    SettingsChoices shown;
-    unsigned asStored = 0;  // the choices the window showed just as the store held them
-};
-StartupEnd gStartupEnd;
-unsigned gSavedKeys = 0;  // written by a save of this run
-
-// The choices that are the user's: every one after a start-up that ran to its end; after one
-// cut short, those changed since and those a save of this run already wrote.
-unsigned UsersKeys(const SettingsChoices& shown)
-{
-    if (gStartupEnd.completed)
-        return kEveryKey;
-    return Differing(shown, gStartupEnd.shown) | gSavedKeys;
-}
 
 }  // namespace
 
@@ -104,40 +62,46 @@ SettingsChoices ReadSettingsChoices()
     return stored;
 }
 
-void NoteStartupEnd(const SettingsChoices& shown, bool completed)
+void UsersChoices::Changed(SettingsKey key, const SettingsChoices& shown)
 {
-    gStartupEnd.completed = completed;
-    gStartupEnd.shown = shown;
-    gStartupEnd.asStored = gMemIni ? kEveryKey & ~Differing(shown, ReadSettingsChoices()) : 0;
-    gSavedKeys = 0;
+    keys_ |= key;
+    if (key == kAccountKey)
+        values_.curWxID = shown.curWxID;
+    if (key == kMonthModeKey)
+        values_.YearMonthOrd = shown.YearMonthOrd;
+    for (const BoxChoice& box : kBoxChoices)
+        if (key == box.bit)
+            values_.*box.member = shown.*box.member;
 }
 
-void SaveSettingsChoices(const SettingsChoices& shown)
+SettingsChoices UsersChoices::Over(const SettingsChoices& loaded) const
 {
-    const unsigned keys = UsersKeys(shown);
-    if (keys == 0)
-        return;  // a start-up cut short, and nothing chosen since: the file stays as it is
+    SettingsChoices result = loaded;
+    if (Has(kAccountKey))
+        result.curWxID = values_.curWxID;
+    if (Has(kMonthModeKey))
+        result.YearMonthOrd = values_.YearMonthOrd;
+    for (const BoxChoice& box : kBoxChoices)
+        if (Has(box.bit))
+            result.*box.member = values_.*box.member;
+    return result;
+}
+
+void SaveSettingsChoices(const UsersChoices& changes)
+{
+    if (!changes.Any())
+        return;
     // A start-up error may have come before the store was opened; open it now, so that the
     // file's other sections and keys are kept and a non-UTF-8 file is converted first.
     if (!gMemIni)
         OpenSettingsStore();
+    const SettingsChoices chosen = changes.Over(ReadSettingsChoices());
 
     gMemIni->WriteString(kMain, u"Ver", gAppVer);
-    if (keys & kAccountKey)
-        gMemIni->WriteString(kMain, u"curWxID", shown.curWxID);
-    if ((keys & kMonthModeKey) && shown.YearMonthOrd >= 0)
-        gMemIni->WriteInteger(kMain, u"YearMonthOrd", shown.YearMonthOrd);
+    gMemIni->WriteString(kMain, u"curWxID", chosen.curWxID);
+    if (chosen.YearMonthOrd >= 0)
+        gMemIni->WriteInteger(kMain, u"YearMonthOrd", chosen.YearMonthOrd);
     for (const BoxChoice& box : kBoxChoices)
-        if (keys & box.bit)
-            gMemIni->WriteBool(kMain, box.key, shown.*box.member);
+        gMemIni->WriteBool(kMain, box.key, chosen.*box.member);
     gMemIni->UpdateFile();
-    gSavedKeys |= keys;
-}
-
-bool CloseMayApplyAutoRun(const SettingsChoices& shown)
-{
-    const unsigned known = UsersKeys(shown) | gStartupEnd.asStored;
-    if (!(known & kAutoRunKey))
-        return false;
-    return !shown.AutoRun || (known & kAccountKey);
 }

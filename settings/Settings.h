@@ -25,13 +25,39 @@ String SettingsFileNameFor(const String& exePath);
 // The choices the store holds; absent keys and values that are no numbers give the defaults.
 SettingsChoices ReadSettingsChoices();
 
-// The end of start-up, at its last step or at an error that cut it short, and the choices the
-// window showed then. After a start-up cut short, a close writes only what the user chose since:
-// the rest of the settings file, and the autorun entry, stay as they were.
-void NoteStartupEnd(const SettingsChoices& shown, bool completed);
-// The choices into the store, then the store into the file (opened first if start-up never got
-// to it). Throws EFCreateError, leaving the file as it was.
-void SaveSettingsChoices(const SettingsChoices& shown);
-// Whether the close may write or remove the autorun entry: the wish and, to write it, the account
-// must be the user's own, not what a start-up cut short left in the window.
-bool CloseMayApplyAutoRun(const SettingsChoices& shown);
+// The choices, one bit each.
+enum SettingsKey : unsigned {
+    kAccountKey = 1u << 0,
+    kMonthModeKey = 1u << 1,
+    kReadOnlyKey = 1u << 2,
+    kArchiveKey = 1u << 3,
+    kHideKey = 1u << 4,
+    kSystemKey = 1u << 5,
+    kAutoRunKey = 1u << 6,
+};
+
+// What the user chose in this run, choice by choice. What the program sets by itself (the watch's
+// month and boxes, the logon start's account and 开机自启动, a start-up cut short) is never recorded:
+// only a choice the user changed is saved, as the user left it; every other keeps what was loaded.
+class UsersChoices {
+public:
+    // The user changed the choice; the window shows it as SHOWN right after.
+    void Changed(SettingsKey key, const SettingsChoices& shown);
+    bool Any() const { return keys_ != 0; }
+    bool Has(SettingsKey key) const { return (keys_ & key) != 0; }
+    // The choices as the user left them; those not changed as LOADED holds them.
+    SettingsChoices Over(const SettingsChoices& loaded) const;
+    // Whether the close re-applies the logon task: only after a change of the account or of
+    // 开机自启动; otherwise the task stays as it was.
+    bool ChangeTheTask() const { return Has(kAccountKey) || Has(kAutoRunKey); }
+
+private:
+    unsigned keys_ = 0;
+    SettingsChoices values_;
+};
+
+// The choices as the user left them over those the store holds, then the store into the file
+// (opened first if start-up never got to it). A run without changes writes nothing: the file stays
+// byte for byte. Throws EFCreateError, leaving the file
+// as it was.
+void SaveSettingsChoices(const UsersChoices& changes);

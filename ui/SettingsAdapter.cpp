@@ -2,6 +2,8 @@
 // settings code as plain values, and the stored choices put back into the controls.
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "common/uCommon.h"
 #include "platform/win32/WideText.h"
 #include "ui/fQuenbrook.h"
@@ -11,11 +13,12 @@ namespace {
 struct BoxChoice {
     int id;
     bool SettingsChoices::*member;
+    SettingsKey key;
 };
 const BoxChoice kBoxes[] = {
-    {chk_ReadOnly, &SettingsChoices::ReadOnly}, {chk_Archive, &SettingsChoices::Archive},
-    {chk_Hide, &SettingsChoices::Hide},         {chk_System, &SettingsChoices::System},
-    {chk_AutoRun, &SettingsChoices::AutoRun},
+    {chk_ReadOnly, &SettingsChoices::ReadOnly, kReadOnlyKey}, {chk_Archive, &SettingsChoices::Archive, kArchiveKey},
+    {chk_Hide, &SettingsChoices::Hide, kHideKey},             {chk_System, &SettingsChoices::System, kSystemKey},
+    {chk_AutoRun, &SettingsChoices::AutoRun, kAutoRunKey},
 };
 
 }  // namespace
@@ -56,7 +59,28 @@ void TfrmQuenbrook::LoadSettings()
         SetChecked(Item(box.id), stored.*box.member);
 }
 
+// The user's command ID has run: the choice it is, as the window now shows it. The account counts
+// when the user picked one, or when "重新获取" or a chosen store put another in the box.
+void TfrmQuenbrook::NoteUsersChoice(int id, const String& accountBefore)
+{
+    const SettingsChoices shown = ShownChoices();
+    switch (id) {
+    case cbb_WxIDList: FUsersChoices.Changed(kAccountKey, shown); return;
+    case btn_GetWxIDList:
+    case mni_SelecteWeChatFiles:
+        if (shown.curWxID != accountBefore)
+            FUsersChoices.Changed(kAccountKey, shown);
+        return;
+    default: break;
+    }
+    if (std::find(std::begin(kMonthModeButtons), std::end(kMonthModeButtons), id) != std::end(kMonthModeButtons))
+        FUsersChoices.Changed(kMonthModeKey, shown);
+    for (const BoxChoice& box : kBoxes)
+        if (box.id == id)
+            FUsersChoices.Changed(box.key, shown);
+}
+
 void TfrmQuenbrook::SaveSettings()
 {
-    SaveSettingsChoices(ShownChoices());
+    SaveSettingsChoices(FUsersChoices);
 }

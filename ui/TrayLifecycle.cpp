@@ -1,11 +1,24 @@
 // Minimising to the notification area, coming back, and the ways the program ends.
 #include <windowsx.h>
 
+#include <exception>
+
 #include "common/uCommon.h"
 #include "platform/Services.h"
 #include "settings/AutoRun.h"
+#include "store/StoreRoots.h"
+#include "store/WeChatFilesRoot.h"
+#include "store/XWeChatFilesRoot.h"
+#include "platform/win32/WideText.h"
 #include "ui/ErrorReport.h"
 #include "ui/fQuenbrook.h"
+
+namespace {
+
+// As often as the watch looks at the calendar and its folders.
+constexpr UINT kLogonStoreReviewMilliseconds = 60 * 1000;
+
+}  // namespace
 
 // SC_MINIMIZE: to the notification area.
 void TfrmQuenbrook::WMSysCommand()
@@ -63,30 +76,72 @@ void TfrmQuenbrook::mni_ExitAppClick()
 // The watch ends with the program.
 void TfrmQuenbrook::FormClose()
 {
-    if (CloseMayApplyAutoRun(ShownChoices()))
+    if (FUsersChoices.ChangeTheTask())
         Guard([this] { ApplyAutoRunOnClose(); });
     Guard([this] { SaveSettings(); });
     EndWatch();
 }
 
-// Start-up step 9: "/AutoRun:" + account as the first argument selects the account, checks
-// chk_AutoRun, starts the monitor and asks for the window to go to the notification area.
+// Start-up step 9: "/AutoRun:" + account as the first argument asks for the window to go to the
+// notification area and for the watch of that account. At logon its store may not be there yet
+// (a drive mapped later, a store or account folder still to come): the start waits for it.
 void TfrmQuenbrook::HandleAutoRunArgument()
 {
     const auto account = AutoRunAccount(Platform().process->Arguments());
-    if (!account)
-        return;
-    for (std::size_t i = 0; i < accounts_.size(); ++i) {
-        if (!SameText(accounts_[i].name, *account))
-            continue;
-        ComboBox_SetCurSel(Item(cbb_WxIDList), static_cast<int>(i));
-        SetChecked(Item(chk_AutoRun), true);
-        // At logon this month's folder may not be there yet: the watch waits for it. A watch that
-        // cannot be made is reported and the program still goes to the tray.
-        Guard([this] { StartMonitor(true); });
-        PostMessageW(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    if (!account || account->empty())
+        return;  // no account to wait for: a plain start
+    PostMessageW(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    FLogonAccount = *account;
+    // A file that arrives while the start waits is as new as one that comes after.
+    FWatchSince = Platform().clock->FileTimeNow();
+    WatchLogonAccount();
+}
+
+// The logon account's watch, once a store lists the account: it is selected, chk_AutoRun checked,
+// and the watch waits itself for a month folder still to come. Until then the tip says that it
+// waits, nothing is reported, and the account, 开机自启动 and the task stay as they were.
+void TfrmQuenbrook::WatchLogonAccount()
+{
+    const Account* found = FindAccount(accounts_, *FLogonAccount);
+    if (!found) {
+        const String month = LastPathComponent(
+            ::GetYearMonthDirs(String(), MonthMode::CurMonth, Platform().clock->Today(), {}).front());
+        TrayIcon.SetTip(WatchTip(ApplicationTitle, *FLogonAccount, month, true));
+        SetTimer(hwnd_, kLogonStoreTimer, kLogonStoreReviewMilliseconds, nullptr);
         return;
     }
+    KillTimer(hwnd_, kLogonStoreTimer);
+    FLogonAccount.reset();
+    ComboBox_SetCurSel(Item(cbb_WxIDList), static_cast<int>(found - accounts_.data()));
+    SetChecked(Item(chk_AutoRun), true);
+    // A watch that cannot be made is reported and the program stays in the tray.
+    Guard([this] { StartMonitor(true); });
+    FWatchSince.reset();
+}
+
+// The wait's review, on its timer and when a drive arrives: the stores are looked for again. A
+// store that cannot be read yet is looked for at the next review, without a word; a watch the
+// user started meanwhile ends the wait.
+void TfrmQuenbrook::LookForLogonStore()
+{
+    if (!FLogonAccount)
+        return;
+    if (FWatch) {
+        KillTimer(hwnd_, kLogonStoreTimer);
+        FLogonAccount.reset();
+        FWatchSince.reset();
+        return;
+    }
+    const String shown = AccountName();
+    try {
+        FindStoreRoots();
+        ShowAccounts(AccountsOfBothStores(gWeChatFilesDir, gXWeChatFilesDir));
+    } catch (const std::exception&) {
+        return;
+    }
+    const int again = ComboBox_FindStringExact(Item(cbb_WxIDList), -1, W(shown).c_str());
+    ComboBox_SetCurSel(Item(cbb_WxIDList), again == CB_ERR ? 0 : again);
+    WatchLogonAccount();
 }
 
 // The close-time decision: the task for the chosen account when chk_AutoRun is checked, else none.

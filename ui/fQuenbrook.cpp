@@ -1,6 +1,7 @@
 #include "ui/fQuenbrook.h"
 
 #include <windowsx.h>
+#include <dbt.h>
 
 #include "common/uCommon.h"
 #include "platform/ErrorTexts.h"
@@ -12,13 +13,13 @@
 #include "store/XWeChatFilesRoot.h"
 #include "ui/ControlBehaviour.h"
 #include "ui/ErrorReport.h"
+#include "ui/OneCopy.h"
 #include "ui/fAbout.h"
 
 TfrmQuenbrook* frmQuenbrook = nullptr;
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"TfrmQuenbrook";
 constexpr int kOuterWidth = 435;
 constexpr int kOuterHeight = 454;
 
@@ -125,10 +126,10 @@ TfrmQuenbrook::TfrmQuenbrook() : fonts_(kWindowFont)
 
 void TfrmQuenbrook::MakeWindow()
 {
-    if (!RegisterWindowClass(kClassName, ObjectWindowProc<TfrmQuenbrook>, DialogLikeClass()))
+    if (!RegisterWindowClass(kMainWindowClass, ObjectWindowProc<TfrmQuenbrook>, DialogLikeClass()))
         throw Exception(WindowNotMadeText(LastErrorMessage()));
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    if (!CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"Quenbrook", style, CW_USEDEFAULT, CW_USEDEFAULT,
+    if (!CreateWindowExW(WS_EX_CONTROLPARENT, kMainWindowClass, L"Quenbrook", style, CW_USEDEFAULT, CW_USEDEFAULT,
                          kOuterWidth, kOuterHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this))
         throw Exception(WindowNotMadeText(LastErrorMessage()));
     CenterOnScreen(hwnd_);
@@ -171,25 +172,25 @@ TfrmQuenbrook::~TfrmQuenbrook()
 // shows it and the remaining steps are skipped.
 void TfrmQuenbrook::FormCreate()
 {
-    try {
-        gAppVer = GetAppShortVersion();             // 1
-        SetCaption(AppName + u" " + gAppVer);       // 2
-        FindStoreRoots();                           // 3
-        ShowAccounts(AccountsOfBothStores(gWeChatFilesDir, gXWeChatFilesDir));  // 4
-        ComboBox_SetCurSel(Item(cbb_WxIDList), 0);
-        OpenSettingsStore();                        // 5, 6, 7
-        LoadSettings();                             // 8
-        HandleAutoRunArgument();                    // 9
-    } catch (...) {
-        // What the window shows now is no choice of the user's: the close must not save it.
-        NoteStartupEnd(ShownChoices(), false);
-        throw;
-    }
-    NoteStartupEnd(ShownChoices(), true);
+    // What the steps put into the controls is no choice of the user's: the close saves only what
+    // the user changes afterwards (FUsersChoices).
+    gAppVer = GetAppShortVersion();             // 1
+    SetCaption(AppName + u" " + gAppVer);       // 2
+    FindStoreRoots();                           // 3
+    ShowAccounts(AccountsOfBothStores(gWeChatFilesDir, gXWeChatFilesDir));  // 4
+    ComboBox_SetCurSel(Item(cbb_WxIDList), 0);
+    OpenSettingsStore();                        // 5, 6, 7
+    LoadSettings();                             // 8
+    HandleAutoRunArgument();                    // 9
 }
 
 LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A later start of the program. (A message that could not be registered is none: 0 is WM_NULL.)
+    if (message != WM_NULL && message == ComeForwardMessage()) {
+        Guard([this] { Restore(); });
+        return 0;
+    }
     switch (message) {
     case WM_COMMAND:
         Command(LOWORD(wParam), HIWORD(wParam));
@@ -258,6 +259,17 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
             ReviewWatch();
             return 0;
         }
+        if (wParam == kLogonStoreTimer) {
+            LookForLogonStore();
+            return 0;
+        }
+        break;
+    case WM_DEVICECHANGE:
+        // A drive that arrives (one mapped after logon) may hold the store or the month folder.
+        if (wParam == DBT_DEVICEARRIVAL) {
+            LookForLogonStore();
+            ReviewWatch();
+        }
         break;
     case WM_TIMECHANGE:
         ReviewWatch();
@@ -273,10 +285,12 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_QUERYENDSESSION:
-        // An unwritable settings file is reported; the session still ends.
-        Guard([this] { SaveSettings(); });
         return TRUE;
     case WM_ENDSESSION:
+        // Saved only when the session does end: one called off ends nothing. An unwritable
+        // settings file is reported; the session still ends.
+        if (wParam)
+            Guard([this] { SaveSettings(); });
         WMEndSession(wParam != 0);
         return 0;
     default:
@@ -299,12 +313,19 @@ void TfrmQuenbrook::Command(int id, int code)
             Guard([this] { btn_GetWxIDListMouseEnter(); });
         return;
     }
-    if (code == CBN_SELCHANGE && id == cbb_WxIDList) {
+    // A command comes from the user: the account and the boxes it changes are the user's choices.
+    const String accountBefore = AccountName();
+    if (code == CBN_SELCHANGE && id == cbb_WxIDList)
         Guard([this] { cbb_WxIDListChange(); });
+    else if (code == BN_CLICKED || code == STN_CLICKED)
+        Clicked(id);
+    else
         return;
-    }
-    if (code != BN_CLICKED && code != STN_CLICKED)
-        return;
+    NoteUsersChoice(id, accountBefore);
+}
+
+void TfrmQuenbrook::Clicked(int id)
+{
     switch (id) {
     case lbl_About: Guard([this] { lbl_AboutClick(); }); break;
     case btn_GetWxIDList: Guard([this] { btn_GetWxIDListClick(); }); break;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ui/BatchProgressView.h"
@@ -59,6 +60,11 @@ enum MainMenuItem : UINT {
 constexpr UINT WM_WATCHCHANGES = WM_APP + 0x10;
 // While watching, the calendar and the folders are looked at again on this timer.
 constexpr UINT_PTR kWatchTimer = 1;
+// While a logon start waits for its account's store, the stores are looked for again on this one.
+constexpr UINT_PTR kLogonStoreTimer = 2;
+
+// The main window's class: a later start finds the first copy's window by it.
+constexpr wchar_t kMainWindowClass[] = L"TfrmQuenbrook";
 
 // The month-mode buttons in the order the settings file numbers them.
 constexpr int kMonthModeButtons[] = {rb_CurMonth, rb_AllMonthsOfCurYear, rb_AllYearMonths, rb_CustomYearMonth,
@@ -123,11 +129,15 @@ private:
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
     void MakeWindow();
     void Command(int id, int code);
+    void Clicked(int id);
     LRESULT Notify(NMHDR& header);
     void Close();
     bool SetCursorFor(HWND under);
 
     void HandleAutoRunArgument();
+    void WatchLogonAccount();
+    void LookForLogonStore();
+    void NoteUsersChoice(int id, const String& accountBefore);
     void ApplyAutoRunOnClose();
     void ChangeFilesAttrs(bool Clear);
     void BatchProgressed();
@@ -166,6 +176,12 @@ private:
     std::vector<Account> accounts_;  // in the account box's order
     std::unique_ptr<TfrmAbout> about_;  // made when it is first asked for
     std::unique_ptr<WatchWorker> FWatch;
+    // Set for a watch that must name the files since an earlier moment than its own start: the
+    // logon start's, when it had to wait for its store.
+    std::optional<std::uint64_t> FWatchSince;
+    // The logon start's account while no store lists it yet.
+    std::optional<String> FLogonAccount;
+    UsersChoices FUsersChoices;
     BatchProgressView batchView_{*this};
     std::unique_ptr<BatchRun> batch_;
     bool closeAsked_ = false;  // during a batch: the close comes after it

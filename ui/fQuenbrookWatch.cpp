@@ -35,7 +35,7 @@ void TfrmQuenbrook::StartMonitor(bool WaitForFolder)
     // 2. The watch, before anything shows it: one that cannot be made leaves the window idle.
     FWatch = std::make_unique<WatchWorker>(
         std::make_unique<MonthWatch>(AccountName(), AccountFileDir(), reinterpret_cast<WindowHandle>(hwnd_),
-                                     WM_WATCHCHANGES),
+                                     WM_WATCHCHANGES, FWatchSince),
         hwnd_);
     SetTimer(hwnd_, kWatchTimer, kReviewMilliseconds, nullptr);
 

@@ -190,17 +190,22 @@ ini="$work/Quenbrook.ini"
 if [ -f "$ini" ]; then
   expect_eq "settings file starts with the UTF-8 mark" "efbbbf" "$(head -c 3 "$ini" | od -An -tx1 | tr -d ' \n')"
   expect_true "settings: [Main] Ver=1.0" "$(ini_has "$ini" 'Ver=1.0')"
-  expect_true "settings: curWxID=$first" "$(ini_has "$ini" "curWxID=$first")"
+  # The month mode was the user's; the account only the program's first entry, with no file to
+  # say otherwise.
   expect_true "settings: YearMonthOrd=0" "$(ini_has "$ini" 'YearMonthOrd=0')"
+  expect_true "settings: curWxID= as loaded (none)" "$(ini_has "$ini" 'curWxID=')"
   expect_true "settings: AutoRun=0" "$(ini_has "$ini" 'AutoRun=0')"
 else
   fail "settings file $ini written at close"
 fi
-expect_eq "the old Run value is gone after a close" "" "$(run_value)"
+# Neither the account nor 开机自启动 was changed: the close leaves autorun alone.
+expect_eq "the old Run value stays after a close that changed no autorun choice" \
+  "\"$work_win\\Quenbrook.exe\" /AutoRun:old" "$(run_value)"
 expect_eq "no autorun task without 开机自启动" "0" "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
 
 # ================================================================================================
 echo "--- /AutoRun: start to the tray, monitoring"
+cp "$ini" "$work/autorun.before"
 e2e_start_program "/AutoRun:$other"
 # Wine is warm by now: the window comes within seconds.
 if probe_out exists "$monitor_title" 120 >/dev/null; then
@@ -226,16 +231,10 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
     fail "autorun start: \"退出程序\" in the tray menu ends the program"
   fi
   e2e_wait_program 60
-  expect_true "settings: curWxID=$other" "$(ini_has "$ini" "curWxID=$other")"
-  expect_true "settings: AutoRun=1" "$(ini_has "$ini" 'AutoRun=1')"
-  # Wine's service keeps the task but writes back only its settings (trigger, principal and action
-  # are lost on Wine): the native tier reads the definition the program hands over.
-  task="$(task_text)"
-  expect_true "autorun task registered with the Task Scheduler" "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
-  expect_true "autorun task: no time limit, runs on battery" \
-    "$(grep -q '<ExecutionTimeLimit>PT0S</ExecutionTimeLimit>' <<<"$task" &&
-       grep -q '<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>' <<<"$task" && echo 1 || echo 0)"
-  expect_eq "no Run value" "" "$(run_value)"
+  # The account and 开机自启动 the start set are not the user's choices: nothing is written.
+  if cmp -s "$ini" "$work/autorun.before"; then pass "autorun start: the settings file is as it was"
+  else fail "autorun start: the settings file is as it was: $(tr -d '\r' <"$ini" | tr '\n' ' ')"; fi
+  expect_eq "autorun start: no task registered by it" "0" "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
 else
   fail "autorun start: caption \"$monitor_title\" (see $log)"
 fi
@@ -270,6 +269,10 @@ source "$here/watch.sh"
 
 # shellcheck source=settings_faults.sh
 source "$here/settings_faults.sh"
+
+# ================================================================================================
+# shellcheck source=onecopy.sh
+source "$here/onecopy.sh"
 
 # ================================================================================================
 # shellcheck source=dll_planting.sh

@@ -36,6 +36,9 @@ rm -f "$ini" "$work/ini.before"
 mkdir "$ini"
 e2e_start_program
 probe_out wait "$title" 300 >/dev/null
+# A choice of the user's, so that the close has something to write.
+probe_out click "$title" "隐藏" >/dev/null
+sleep 1
 probe_out close "$title" >/dev/null
 box="$(probe_out msgbox 60)"
 case "$(value_of text <<<"$box")" in
@@ -59,6 +62,9 @@ ln -s "kept/Quenbrook.ini" "$ini"
 for run in 1 2; do
   e2e_start_program
   probe_out wait "$title" 300 >/dev/null
+  # 系统 ticked and unticked: a change of the user's, which the close writes.
+  probe_out click "$title" "系统" + click "$title" "系统" >/dev/null
+  sleep 1
   e2e_close_and_wait "run $run with a linked settings file ends"
   expect_true "run $run: the settings file is still a link" "$([ -L "$ini" ] && echo 1)"
   expect_true "run $run: the link's target holds the saved settings" "$(ini_has "$work/kept/Quenbrook.ini" 'Ver=1.0')"

@@ -1,7 +1,8 @@
 // The settings file: what its keys give, its conversion to UTF-8, what a save writes and keeps,
-// files that cannot be read or written, and what a close after a start-up cut short may write.
+// files that cannot be read or written, and what a run saves of the choices the user changed.
 #include <string.h>
 
+#include <functional>
 #include <random>
 
 #include "common/uCommon.h"
@@ -39,6 +40,16 @@ bool Contains(const Bytes& haystack, const std::string& needle)
     return memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
 }
 
+// A save of choices the user changed, every one of them.
+void SaveAsChosen(const SettingsChoices& shown)
+{
+    UsersChoices changes;
+    for (const SettingsKey key :
+         {kAccountKey, kMonthModeKey, kReadOnlyKey, kArchiveKey, kHideKey, kSystemKey, kAutoRunKey})
+        changes.Changed(key, shown);
+    SaveSettingsChoices(changes);
+}
+
 std::string Described(const SettingsChoices& c)
 {
     return "curWxID=" + U8(c.curWxID) + " YearMonthOrd=" + std::to_string(c.YearMonthOrd) +
@@ -57,8 +68,6 @@ protected:
         gMemIni.reset();
         gAppVer = u"1.0";
         p.fs.MakeFile(p.process.exePath);
-        // A run whose start-up went to its end: every choice shown is the user's.
-        NoteStartupEnd(SettingsChoices{}, true);
     }
     ~SettingsTest() override
     {
@@ -162,7 +171,7 @@ TEST_F(SettingsTest, WhatASaveWrites)
         if (c.before)
             WriteIni(Utf8Bytes(*c.before));
         Opened();
-        SaveSettingsChoices(shown);
+        SaveAsChosen(shown);
         EXPECT_EQ(IniText(), c.after);
     }
 }
@@ -197,7 +206,7 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenIsLeftAsItWas)
         case Locked: p.fs.SetLocked(kIni, true); break;
         }
         try {
-            SaveSettingsChoices(shown);
+            SaveAsChosen(shown);
             ADD_FAILURE() << "no error";
         } catch (const EFCreateError& error) {
             EXPECT_EQ(U8(error.Message()), c.error);
@@ -246,7 +255,7 @@ TEST_F(SettingsTest, AFileThatCannotBeReadAtStartUpIsOpenedAgainByTheSave)
     WriteIni(utf8);
     SettingsChoices shown;
     shown.System = true;
-    SaveSettingsChoices(shown);
+    SaveAsChosen(shown);
     EXPECT_NE(IniText().find("[Other]\r\nk=v\r\n"), std::string::npos) << IniText();
     EXPECT_NE(IniText().find("System=1"), std::string::npos);
 }
@@ -302,7 +311,7 @@ TEST_F(SettingsTest, HugeOrMalformedFiles)
             << "no key of the noise reads as one of the program's";
 
         read.System = true;
-        SaveSettingsChoices(read);
+        SaveAsChosen(read);
         const Bytes saved = p.fs.Content(kIni);
         EXPECT_TRUE(Contains(saved, c.kept)) << c.kept;
         EXPECT_TRUE(Contains(saved, "System=1\r\n"));
@@ -315,80 +324,92 @@ TEST_F(SettingsTest, HugeOrMalformedFiles)
     }
 }
 
-// After a start-up cut short, the window shows what the steps that ran put there, which is no
-// choice of the user's: a close writes only what the user changed since, and the autorun entry
-// only for a wish and an account that are the user's.
-TEST_F(SettingsTest, ACloseAfterAStartUpCutShortSavesOnlyTheUsersChoices)
+// What a run saves: only what the user changed, as the user left it; what the program set by itself
+// (the logon start's account and 开机自启动, the watch's 本月 and 只读, a start-up cut short) never
+// reaches the file, and only a change of the account or of 开机自启动 re-applies the logon task.
+TEST_F(SettingsTest, ARunSavesWhatTheUserChangedAndNothingElse)
 {
     // Hand-edited (a comment, no mark), so that any rewrite shows.
     const std::string before =
-        "; mine\r\n[Main]\r\ncurWxID=wxid_abc\r\nYearMonthOrd=3\r\nArchive=1\r\nAutoRun=1\r\n[Other]\r\nk=v\r\n";
-    const std::string oldMain = "curWxID=wxid_abc\r\nYearMonthOrd=3\r\nArchive=1\r\nAutoRun=1\r\n";
-    // The same file after a save that wrote the version and, after it, the choices named.
-    const auto savedWith = [](const std::string& mainKeys, const std::string& changed) {
-        return "\xEF\xBB\xBF[Main]\r\n" + mainKeys + "Ver=1.0\r\n" + changed + "\r\n[Other]\r\nk=v\r\n\r\n";
-    };
-    // What the window shows when the start-up stops before the settings (the designed state with
-    // the first account), and when it stops while restoring the custom month mode (no account).
-    SettingsChoices designed;
-    designed.curWxID = u"wxid_first";
-    SettingsChoices custom;
-    custom.YearMonthOrd = 3;
+        "; mine\r\n[Main]\r\ncurWxID=wxid_alpha1\r\nYearMonthOrd=2\r\nArchive=1\r\nAutoRun=1\r\n[Other]\r\nk=v\r\n";
+    const std::string asLoaded = "curWxID=wxid_alpha1 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=0 System=0 AutoRun=1";
 
-    using Change = std::function<void(SettingsChoices&)>;
+    // One step of a run: the user's change of a choice, or the program's (key 0) to what the window shows.
+    struct Step {
+        unsigned key;
+        std::function<void(SettingsChoices&)> change;
+    };
+    const auto watch = [](SettingsChoices& c) {  // 本月 and 只读 alone
+        c.YearMonthOrd = 0;
+        c.ReadOnly = true;
+        c.Archive = c.Hide = c.System = false;
+    };
+    const auto logon = [](SettingsChoices& c) {  // the logon start's account, found, and its box
+        c.curWxID = u"wxid_alpha1";
+        c.AutoRun = true;
+    };
+    const auto noStore = [](SettingsChoices& c) { c.curWxID.clear(); };
     struct Case {
         const char* name;
-        SettingsChoices atEnd;
-        bool storeOpened;
-        std::vector<Change> saves;  // the user's changes, one save after each
-        std::string ini;            // empty: the file as it was
-        bool mayApplyAutoRun;
+        bool storeOpened;  // else the start-up stopped before the settings
+        std::vector<Step> steps;
+        std::string saved;  // empty: the file byte for byte as it was
+        bool changeTheTask;
     } const cases[] = {
-        {"stopped before the settings, nothing changed", designed, false, {nullptr}, "", false},
-        {"stopped in the custom mode, nothing changed", custom, true, {nullptr}, "", false},
-        {"隐藏 checked", designed, false, {[](SettingsChoices& c) { c.Hide = true; }}, savedWith(oldMain, "Hide=1\r\n"),
-         false},
-        {"只读 cleared and 本月 checked", custom, true,
-         {[](SettingsChoices& c) {
-             c.ReadOnly = false;
-             c.YearMonthOrd = 0;
-         }},
-         savedWith("curWxID=wxid_abc\r\nYearMonthOrd=0\r\nArchive=1\r\nAutoRun=1\r\n", "ReadOnly=0\r\n"), false},
-        // The wish is the user's, but the account shown is only the first in the list: the entry
-        // keeps the account the user chose in an earlier run.
-        {"开机自启动 checked", designed, false, {[](SettingsChoices& c) { c.AutoRun = true; }}, savedWith(oldMain, ""),
-         false},
-        {"another account picked and 开机自启动 checked", designed, false,
-         {[](SettingsChoices& c) {
-             c.curWxID = u"wxid_new";
-             c.AutoRun = true;
-         }},
-         savedWith("curWxID=wxid_new\r\nYearMonthOrd=3\r\nArchive=1\r\nAutoRun=1\r\n", ""), true},
-        {"开机自启动 checked and cleared again", designed, false,
-         {[](SettingsChoices& c) {
-             c.AutoRun = true;
-             c.AutoRun = false;
-         }},
-         "", false},
-        // The end of the session saves the user's 隐藏; the user clears it again before the close.
-        {"a second save keeps what the first wrote", designed, false,
-         {[](SettingsChoices& c) { c.Hide = true; }, [](SettingsChoices& c) { c.Hide = false; }},
-         savedWith(oldMain, "Hide=0\r\n"), false},
+        {"a logon run the user never touched", true, {{0, logon}, {0, watch}}, "", false},
+        {"a logon run whose store was not there", true, {{0, noStore}}, "", false},
+        {"a start-up cut short, nothing changed", false, {{0, noStore}}, "", false},
+        {"隐藏 ticked while watching", true,
+         {{0, logon}, {0, watch}, {kHideKey, [](SettingsChoices& c) { c.Hide = true; }}},
+         "curWxID=wxid_alpha1 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=1 System=0 AutoRun=1", false},
+        {"隐藏 ticked, then the watch cleared it", true,
+         {{kHideKey, [](SettingsChoices& c) { c.Hide = true; }}, {0, watch}},
+         "curWxID=wxid_alpha1 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=1 System=0 AutoRun=1", false},
+        {"所有年月 picked and 存档 unticked after the watch began", true,
+         {{0, watch},
+          {kMonthModeKey, [](SettingsChoices& c) { c.YearMonthOrd = 3; }},
+          {kArchiveKey, [](SettingsChoices& c) { c.Archive = false; }}},
+         "curWxID=wxid_alpha1 YearMonthOrd=3 ReadOnly=1 Archive=0 Hide=0 System=0 AutoRun=1", false},
+        {"本月 clicked by the user while watching", true,
+         {{0, watch}, {kMonthModeKey, [](SettingsChoices& c) { c.YearMonthOrd = 0; }}},
+         "curWxID=wxid_alpha1 YearMonthOrd=0 ReadOnly=1 Archive=1 Hide=0 System=0 AutoRun=1", false},
+        {"开机自启动 unticked", true, {{0, logon}, {kAutoRunKey, [](SettingsChoices& c) { c.AutoRun = false; }}},
+         "curWxID=wxid_alpha1 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=0 System=0 AutoRun=0", true},
+        {"another account picked while the store was missing at start", true,
+         {{0, noStore}, {kAccountKey, [](SettingsChoices& c) { c.curWxID = u"wxid_beta2"; }}},
+         "curWxID=wxid_beta2 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=0 System=0 AutoRun=1", true},
+        {"隐藏 ticked after a start-up cut short", false,
+         {{0, noStore}, {kHideKey, [](SettingsChoices& c) { c.Hide = true; }}},
+         "curWxID=wxid_alpha1 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=1 System=0 AutoRun=1", false},
+        // Changed and changed back: the file is written, with what it held.
+        {"隐藏 ticked and unticked", true,
+         {{kHideKey, [](SettingsChoices& c) { c.Hide = true; }}, {kHideKey, [](SettingsChoices& c) { c.Hide = false; }}},
+         asLoaded, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gMemIni.reset();
         WriteIni(Utf8Bytes(before));
-        if (c.storeOpened)
+        SettingsChoices shown;
+        if (c.storeOpened) {
             OpenSettingsStore();
-        NoteStartupEnd(c.atEnd, false);
-        SettingsChoices shown = c.atEnd;
-        for (const Change& change : c.saves) {
-            if (change)
-                change(shown);
-            SaveSettingsChoices(shown);
+            shown = ReadSettingsChoices();
         }
-        EXPECT_EQ(IniText(), c.ini.empty() ? before : c.ini);
-        EXPECT_EQ(CloseMayApplyAutoRun(shown), c.mayApplyAutoRun);
+        UsersChoices changes;
+        for (const Step& step : c.steps) {
+            step.change(shown);
+            if (step.key)
+                changes.Changed(static_cast<SettingsKey>(step.key), shown);
+        }
+        // The session's end and the close that may follow save the same.
+        SaveSettingsChoices(changes);
+        SaveSettingsChoices(changes);
+        if (c.saved.empty()) {
+            EXPECT_EQ(IniText(), before);
+        } else {
+            EXPECT_EQ(Described(Opened()), c.saved);
+            EXPECT_NE(IniText().find("[Other]\r\nk=v\r\n"), std::string::npos) << IniText();
+        }
+        EXPECT_EQ(changes.ChangeTheTask(), c.changeTheTask);
     }
 }

@@ -90,6 +90,8 @@ TEST_F(AutoRunWindowTest, TheCloseAppliesTheBoxAndReportsAFailureOnce)
         p.tasks.failRegister = row.failRegister;
         p.tasks.failDelete = row.failDelete;
         Start();
+        // Changed by the user, so the close applies it.
+        SetCheck(chk_AutoRun, !row.box);
         SetCheck(chk_AutoRun, row.box);
         Close();
 
@@ -107,23 +109,25 @@ TEST_F(AutoRunWindowTest, TheCloseAppliesTheBoxAndReportsAFailureOnce)
 }
 
 // Argument 1 "/AutoRun:" + a listed account selects it, checks 开机自启动, starts the watch and
-// sends the window to the notification area; anything else is a plain start.
+// sends the window to the notification area; an account no store lists yet is waited for there;
+// anything else is a plain start.
 TEST_F(AutoRunWindowTest, TheAutoRunArgument)
 {
     struct Case {
         std::vector<String> args;
         const char* selected;
         bool autorun;
+        bool tray;
     } const cases[] = {
-        {{u"/AutoRun:wxid_abc"}, "wxid_abc", true},
-        {{u"/AUTORUN:WXID_ABC"}, "wxid_abc", true},
-        {{u"/autorun:abcdef:x"}, "abcdef:x", true},  // a colon in the name: found whole
-        {{u"/AutoRun"}, "wxid_first", false},
-        {{u"/AutoRun:"}, "wxid_first", false},
-        {{u"/AutoRun:a:b"}, "wxid_first", false},
-        {{u"x", u"/AutoRun:wxid_abc"}, "wxid_first", false},
-        {{u"/AutoRun:wxid_missing"}, "wxid_first", false},
-        {{}, "wxid_first", false},
+        {{u"/AutoRun:wxid_abc"}, "wxid_abc", true, true},
+        {{u"/AUTORUN:WXID_ABC"}, "wxid_abc", true, true},
+        {{u"/autorun:abcdef:x"}, "abcdef:x", true, true},  // a colon in the name: found whole
+        {{u"/AutoRun"}, "wxid_first", false, false},
+        {{u"/AutoRun:"}, "wxid_first", false, false},
+        {{u"/AutoRun:a:b"}, "wxid_first", false, true},
+        {{u"x", u"/AutoRun:wxid_abc"}, "wxid_first", false, false},
+        {{u"/AutoRun:wxid_missing"}, "wxid_first", false, true},
+        {{}, "wxid_first", false, false},
     };
     UseFileSavePath(base);
     AddAccount(u"wxid_first");
@@ -137,9 +141,9 @@ TEST_F(AutoRunWindowTest, TheAutoRunArgument)
         EXPECT_EQ(Monitoring(), c.autorun);
         EXPECT_EQ(Checked(chk_AutoRun), c.autorun);
         EXPECT_EQ(U8(Caption()), c.autorun ? "Quenbrook 1.0    [监视模式]" : "Quenbrook 1.0");
-        EXPECT_EQ(::IsWindowVisible(F().Handle()) == FALSE, c.autorun) << "in the notification area";
-        EXPECT_EQ(::IsIconic(F().Handle()) != FALSE, c.autorun);
-        EXPECT_EQ(F().Tray().Visible(), c.autorun);
+        EXPECT_EQ(::IsWindowVisible(F().Handle()) == FALSE, c.tray) << "in the notification area";
+        EXPECT_EQ(::IsIconic(F().Handle()) != FALSE, c.tray);
+        EXPECT_EQ(F().Tray().Visible(), c.tray);
         EXPECT_EQ(MenuEnabled(F().TrayMenu(), mni_StartStopMonitor), c.autorun);
         EXPECT_TRUE(Boxes().empty()) << LastBoxText();
     }
@@ -184,7 +188,7 @@ TEST_F(AutoRunWindowTest, AccountNamesComeBackWholeThroughTheTask)
 }
 
 // A WeChat 4 account named in another case: the program uses the folder's own name for the task
-// and the settings, and the next start selects it again.
+// and the settings the user saves, and the next start selects it again.
 TEST_F(AutoRunWindowTest, AWeChat4AccountIsSavedUnderItsFolderName)
 {
     const String documents = u"C:\\Users\\me\\Documents";
@@ -198,6 +202,10 @@ TEST_F(AutoRunWindowTest, AWeChat4AccountIsSavedUnderItsFolderName)
     EXPECT_EQ(p.watches.OpenFolders(), std::vector<String>{msgFile + u"\\2024-05"});
     EXPECT_TRUE(Boxes().empty()) << LastBoxText();
 
+    // The user picks the account the start selected and ticks 开机自启动 again: both the user's now.
+    PickEntry(ItemIndex());
+    Click(chk_AutoRun);
+    Click(chk_AutoRun);
     Close();
     EXPECT_EQ(TaskCommandLine(), (std::vector<String>{p.process.exePath, u"/AutoRun:wxid_3fhkjy8fz0wc11_2b47"}));
     EXPECT_NE(IniText().find("curWxID=wxid_3fhkjy8fz0wc11_2b47"), std::string::npos) << IniText();

@@ -147,7 +147,8 @@ TEST(Win32TaskSchedulerTest, WorksWhateverTheThreadsComState)
 }
 
 // The whole way: closing with autorun checked registers the task and deletes the old Run value;
-// a start with the task's arguments selects exactly that account; unticking removes the task.
+// a start with the task's arguments selects exactly that account; unticking removes the task, and
+// a run that never touched the box leaves it.
 TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
 {
     const TaskGone cleanup;
@@ -178,16 +179,23 @@ TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
     EXPECT_TRUE(Checked(chk_AutoRun));
     EXPECT_EQ(U8(Caption()), "Quenbrook 1.0    [监视模式]");
 
-    // A plain start (the settings file says nothing) with the box left clear.
-    Start();
-    Show();
-    ASSERT_FALSE(Checked(chk_AutoRun));
-    runValue.PutText(REG_SZ, u"\"C:\\Old\\Quenbrook.exe\" /AutoRun:wxid_a");
-    ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(Ended());
-    EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
-    EXPECT_FALSE(TaskExists(kAutoRunTaskName));
-    EXPECT_FALSE(runValue.Now().has_value());
+    // A plain start (the settings file says nothing): the box left alone leaves the task alone;
+    // ticked and cleared again, it removes it.
+    for (const bool untick : {false, true}) {
+        Start();
+        Show();
+        ASSERT_FALSE(Checked(chk_AutoRun));
+        if (untick) {
+            Click(chk_AutoRun);
+            Click(chk_AutoRun);
+        }
+        runValue.PutText(REG_SZ, u"\"C:\\Old\\Quenbrook.exe\" /AutoRun:wxid_a");
+        ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(Ended());
+        EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+        EXPECT_EQ(TaskExists(kAutoRunTaskName), !untick);
+        EXPECT_EQ(runValue.Now().has_value(), !untick);
+    }
 }
 
 namespace {

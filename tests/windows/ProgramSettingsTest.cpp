@@ -23,7 +23,7 @@ std::string Utf16(const String& text, bool bigEndian)
 const String kHandEdited = u"[Main]\r\nVer=1.0\r\ncurWxID=wxid_账号\r\nYearMonthOrd=4\r\nReadOnly=0\r\nHide=1\r\n"
                            u"; 注释：用记事本改过\r\n[其他]\r\n键=值\r\n";
 
-// What closing writes for it: the file's keys in the file's order, the missing ones after them,
+// What closing writes for it once the user changed something: the file's keys in the file's order, the missing ones after them,
 // the other section kept, the comment gone.
 const String kHandEditedSaved = u"[Main]\r\nVer=1.0\r\ncurWxID=wxid_账号\r\nYearMonthOrd=4\r\nReadOnly=0\r\nHide=1\r\n"
                                 u"Archive=0\r\nSystem=0\r\nAutoRun=0\r\n\r\n[其他]\r\n键=值\r\n\r\n";
@@ -91,18 +91,27 @@ TEST_F(ProgramSettingsTest, OtherEncodingsAreRewrittenAsUtf8WithTheirTextKept)
     }
 }
 
-TEST_F(ProgramSettingsTest, Utf8WithoutItsMarkIsLeftByteForByteUntilTheClose)
+// A run in which the user changed nothing leaves the file byte for byte; one in which a box was
+// ticked and unticked again writes the same choices in the program's own form.
+TEST_F(ProgramSettingsTest, Utf8WithoutItsMarkIsLeftByteForByteUntilTheUserChangesSomething)
 {
     const std::string bytes = ToUtf8(kHandEdited);
-    iniFile.Write(bytes);
-    Start();
-    EXPECT_EQ(iniFile.Content().value_or("<no file>"), bytes);
-    ExpectHandEditedChoicesShown();
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "系统 ticked and unticked" : "nothing changed");
+        iniFile.Write(bytes);
+        Start();
+        EXPECT_EQ(iniFile.Content().value_or("<no file>"), bytes);
+        ExpectHandEditedChoicesShown();
+        if (changed) {
+            Click(chk_System);
+            Click(chk_System);
+        }
 
-    CloseWindow();
-    EXPECT_TRUE(Ended());
-    EXPECT_EQ(iniFile.Content().value_or("<no file>"), kUtf8Mark + ToUtf8(kHandEditedSaved));
-    EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+        CloseWindow();
+        EXPECT_TRUE(Ended());
+        EXPECT_EQ(iniFile.Content().value_or("<no file>"), changed ? kUtf8Mark + ToUtf8(kHandEditedSaved) : bytes);
+        EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+    }
 }
 
 TEST_F(ProgramSettingsTest, ClosingTheWindowWritesWhatTheControlsShow)
@@ -182,7 +191,8 @@ TEST_F(ProgramSettingsTest, AnUnwritableSettingsFileIsReportedOnceAndTheProgramS
 }
 
 // The start-up ends at its third step (WeChat's FileSavePath is a number); the close that follows
-// keeps the file and the Run value the user's earlier run left, and adds only what was changed.
+// keeps the file's choices and the Run value the user's earlier run left, and changes only what
+// the user changed.
 TEST_F(ProgramSettingsTest, ACloseAfterAStartUpCutShortKeepsWhatTheUserDidNotChoose)
 {
     const String command = u"\"" + Win32Process().ExePath() + u"\" /AutoRun:wxid_账号";
@@ -194,7 +204,8 @@ TEST_F(ProgramSettingsTest, ACloseAfterAStartUpCutShortKeepsWhatTheUserDidNotCho
     } const cases[] = {
         {"nothing changed", false, before},
         {"隐藏 checked", true,
-         kUtf8Mark + ToUtf8(u"[Main]\r\ncurWxID=wxid_账号\r\nArchive=1\r\nAutoRun=1\r\nVer=1.0\r\nHide=1\r\n\r\n")},
+         kUtf8Mark + ToUtf8(u"[Main]\r\ncurWxID=wxid_账号\r\nArchive=1\r\nAutoRun=1\r\nVer=1.0\r\nYearMonthOrd=0\r\n"
+                            u"ReadOnly=1\r\nHide=1\r\nSystem=0\r\n\r\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,6 +34,7 @@ TEST_F(MemoryProgramTest, ASettingsFileThatIsReadOnlyOrLockedIsReportedAndLeftAs
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         p.tasks.tasks.clear();
+        p.tasks.tasks[kAutoRunTaskName] = u"<Task/>";  // what an earlier run left
         p.fs.SetLocked(ini, false);
         p.fs.MakeFile(ini, 0x20, c.content);
         const auto spoil = [&] {
@@ -63,7 +64,7 @@ TEST_F(MemoryProgramTest, ASettingsFileThatIsReadOnlyOrLockedIsReportedAndLeftAs
         Pump();
         EXPECT_TRUE(quit) << "the program ends as asked";
         EXPECT_TRUE(p.fs.Content(ini) == c.content) << "the file is as it was";
-        EXPECT_EQ(p.tasks.tasks.count(kAutoRunTaskName), startedFully ? 1u : 0u)
-            << "the autorun task is written only for a wish the settings held";
+        EXPECT_EQ(U8(p.tasks.tasks[kAutoRunTaskName]), "<Task/>")
+            << "the user changed neither the account nor 开机自启动: the task stays";
     }
 }

@@ -2,6 +2,7 @@
 // program ends from there.
 #include "settings/AutoRun.h"
 #include "tests/windows/MemoryProgramFixture.h"
+#include "ui/OneCopy.h"
 
 namespace {
 
@@ -154,20 +155,59 @@ TEST_F(TrayAndMenusTest, ExitFromTheTrayWritesEverythingWithoutShowingTheWindow)
     EXPECT_TRUE(Boxes().empty()) << LastBoxText();
 }
 
-// The end of the session saves the settings and lets the session end; the autorun entry, which
-// only the close writes, stays as it was.
-TEST_F(TrayAndMenusTest, TheEndOfTheSessionSavesTheSettingsAndLeavesAutorunAlone)
+// The end of the session, as Windows sends it: asked, then told. When it ends, the user's choices
+// are saved; the autorun entry, which only the close writes, stays as it was. One called off saves
+// nothing and ends nothing.
+TEST_F(TrayAndMenusTest, TheEndOfTheSessionSavesTheUsersChoicesAndLeavesAutorunAlone)
 {
     const String runKey = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+    for (const bool ends : {false, true}) {
+        SCOPED_TRACE(ends ? "the session ends" : "called off");
+        p.fs.Remove(ini);
+        StartAndShow();
+        p.tasks.tasks[kAutoRunTaskName] = u"<Task/>";
+        p.registry.PutString(RegistryRoot::LocalMachine, runKey, u"Marlowen", u"old");
+        SetCheck(chk_Hide, true);
+        EXPECT_EQ(::SendMessageW(F().Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        EXPECT_EQ(IniText(), "") << "nothing is saved before the session is known to end";
+        ::SendMessageW(F().Handle(), WM_ENDSESSION, ends, ENDSESSION_LOGOFF);
+        if (ends) {
+            EXPECT_NE(IniText().find("Hide=1"), std::string::npos) << IniText();
+            EXPECT_NE(IniText().find("AutoRun=0"), std::string::npos) << IniText();
+        } else {
+            EXPECT_EQ(IniText(), "");
+        }
+        EXPECT_EQ(U8(p.registry.Get(RegistryRoot::LocalMachine, runKey, u"Marlowen")->text), "old");
+        EXPECT_EQ(U8(p.tasks.tasks[kAutoRunTaskName]), "<Task/>");
+        EXPECT_FALSE(F().Closed());
+        EXPECT_TRUE(Boxes().empty()) << LastBoxText();
+    }
+}
+
+// A later start of the program asks this copy to come forward: out of the notification area,
+// shown, watching as it was.
+TEST_F(TrayAndMenusTest, ALaterStartBringsTheWindowOutOfTheTray)
+{
     StartAndShow();
-    p.tasks.tasks[kAutoRunTaskName] = u"<Task/>";
-    p.registry.PutString(RegistryRoot::LocalMachine, runKey, u"Marlowen", u"old");
-    SetCheck(chk_AutoRun, false);
-    SetCheck(chk_Hide, true);
-    EXPECT_EQ(::SendMessageW(F().Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
-    EXPECT_NE(IniText().find("Hide=1"), std::string::npos) << IniText();
-    EXPECT_NE(IniText().find("AutoRun=0"), std::string::npos) << IniText();
-    EXPECT_EQ(U8(p.registry.Get(RegistryRoot::LocalMachine, runKey, u"Marlowen")->text), "old");
-    EXPECT_EQ(U8(p.tasks.tasks[kAutoRunTaskName]), "<Task/>");
-    EXPECT_FALSE(F().Closed());
+    ClickSpeedButton(btn_MonitorNewFiles);
+    Minimise();
+    ExpectState({false, true, true});
+    ASSERT_TRUE(AskFirstCopyForward()) << "the window is found by its class";
+    Pump();
+    ExpectState({true, false, true});
+    EXPECT_TRUE(Boxes().empty()) << LastBoxText();
+}
+
+// One copy per session: a second start finds the first's mutex held, until the first has ended.
+TEST(OneCopyTest, OnlyTheFirstStartOfTheSessionIsFirst)
+{
+    auto first = std::make_unique<OneCopy>();
+    EXPECT_TRUE(first->First());
+    {
+        const OneCopy second;
+        EXPECT_FALSE(second.First());
+    }
+    first.reset();
+    const OneCopy again;
+    EXPECT_TRUE(again.First()) << "the first copy has ended";
 }

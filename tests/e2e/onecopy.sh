@@ -1,0 +1,162 @@
+# Sourced by run.sh after the other checks (it sets work, work_win, title, monitor_title, month,
+# ini, first, log and the helpers; watch.sh make_files and writable_within): one copy per session,
+# the user's choices through a logon copy brought forward by a start by hand, an untouched logon
+# run ended by the session's end as Windows sends it, and a logon start whose drive is mapped
+# after it.
+
+# second_copy [ARGUMENT]: another start in this session, waited for; its exit status (124: it did
+# not end by itself).
+second_copy() { (cd "$work" && exec timeout 120 "$qb_wine_loader" "$work_win\\Quenbrook.exe" "$@") >>"$log" 2>&1; }
+visible_of() { probe_out info "$1" | value_of visible; }
+# hidden_within SECONDS TITLE: 1 when the window is there and hidden within the time.
+hidden_within() {
+  local i
+  for i in $(seq 1 "$1"); do
+    [ "$(visible_of "$2")" = "0" ] && { echo 1; return; }
+    sleep 1
+  done
+  echo 0
+}
+same_file() { cmp -s "$1" "$2" && echo 1 || echo 0; }
+task_there() { [ -f "$(task_file)" ] && echo 1 || echo 0; }
+
+# What the user chose in an earlier run: 所有年月, 存档, 开机自启动.
+earlier_ini() {
+  printf '\xef\xbb\xbf[Main]\r\nVer=1.0\r\ncurWxID=%s\r\nYearMonthOrd=2\r\nReadOnly=1\r\nArchive=1\r\nAutoRun=1\r\n' "$1" >"$ini"
+  cp "$ini" "$work/earlier.ini"
+}
+
+# ================================================================================================
+echo "--- one copy: later starts bring the logon copy forward; the user's choices in it are kept"
+e2e_stop_program
+# An earlier check may have ended the Wine session, and the Task Scheduler service with it.
+wine net start schedule >>"$log" 2>&1
+rm -f "$(task_file)"
+# The Run value of an earlier version, which a close that applies 开机自启动 deletes.
+wine reg add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' /v Marlowen /t REG_SZ \
+  /d "\"$work_win\\Quenbrook.exe\" /AutoRun:old" /f >>"$log" 2>&1
+earlier_ini "$first"
+e2e_start_program "/AutoRun:$first"
+if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$monitor_title")" = 1 ]; then
+  pass "the logon copy watches in the tray"
+  expect_eq "a second logon start ends by itself" "0" "$(second_copy "/AutoRun:$first"; echo $?)"
+  expect_eq "and leaves the first copy in the tray" "0" "$(visible_of "$monitor_title")"
+  expect_eq "a start by hand ends by itself" "0" "$(second_copy; echo $?)"
+  if probe_out wait "$monitor_title" 30 >/dev/null; then
+    pass "and brings the first copy's window out of the tray"
+  else
+    fail "and brings the first copy's window out of the tray"
+  fi
+  expect_true "the first copy still runs" "$(program_alive)"
+  # The user's choices in it: 最后一个年月, 隐藏, 存档 ticked and unticked (the watch had cleared
+  # it), 开机自启动 unticked.
+  probe_out click "$monitor_title" "最后一个年月" + click "$monitor_title" "隐藏" \
+    + click "$monitor_title" "存档" + click "$monitor_title" "存档" + click "$monitor_title" "开机自启动" >/dev/null
+  sleep 2
+  probe_out close "$monitor_title" >/dev/null
+  probe_out gone "$monitor_title" 60 >/dev/null
+  if e2e_wait_program 60; then pass "the copy ends at its close"; else fail "the copy ends at its close"; fi
+  for line in "curWxID=$first" YearMonthOrd=4 Hide=1 Archive=0 AutoRun=0; do
+    expect_true "settings: the user's $line" "$(ini_has "$ini" "$line")"
+  done
+  expect_eq "no task after 开机自启动 unticked" "0" "$(task_there)"
+  expect_eq "the old Run value is gone with it" "" "$(run_value)"
+else
+  fail "the logon copy watches in the tray (see $log)"
+  e2e_stop_program
+fi
+
+# ================================================================================================
+echo "--- 开机自启动 ticked by hand: the task"
+e2e_start_program
+if probe_out wait "$title" 120 >/dev/null; then
+  probe_out click "$title" "开机自启动" >/dev/null
+  sleep 2
+  probe_out close "$title" >/dev/null
+  probe_out gone "$title" 60 >/dev/null
+  e2e_wait_program 60
+  expect_true "settings: AutoRun=1" "$(ini_has "$ini" 'AutoRun=1')"
+  # Wine's service keeps the task but writes back only its settings (trigger, principal and action
+  # are lost on Wine): the native tier reads the definition the program hands over.
+  task="$(task_text)"
+  expect_true "autorun task registered with the Task Scheduler" "$(task_there)"
+  expect_true "autorun task: no time limit, runs on battery" \
+    "$(grep -q '<ExecutionTimeLimit>PT0S</ExecutionTimeLimit>' <<<"$task" &&
+       grep -q '<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>' <<<"$task" && echo 1 || echo 0)"
+else
+  fail "the window \"$title\" appears (see $log)"
+  e2e_stop_program
+fi
+
+# ================================================================================================
+echo "--- an untouched logon run, ended by the session's end"
+earlier_ini "$first"
+cp "$(task_file)" "$work/earlier.task" 2>/dev/null
+e2e_start_program "/AutoRun:$first"
+if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$monitor_title")" = 1 ]; then
+  # Every program is asked, then told (WM_QUERYENDSESSION, WM_ENDSESSION), as at logoff.
+  wine wineboot --end-session >>"$log" 2>&1
+  if e2e_wait_program 30; then pass "the session's end ends the program"; else fail "the session's end ends the program"; fi
+  e2e_stop_program
+  expect_true "the settings file is byte for byte as it was" "$(same_file "$ini" "$work/earlier.ini")"
+  expect_true "the task is as it was" "$(same_file "$(task_file)" "$work/earlier.task")"
+else
+  fail "the logon copy watches in the tray (see $log)"
+  e2e_stop_program
+fi
+
+echo "--- a logon run in which the user ticked 隐藏, ended by the session's end"
+earlier_ini "$first"
+e2e_start_program "/AutoRun:$first"
+if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$monitor_title")" = 1 ]; then
+  second_copy
+  probe_out wait "$monitor_title" 30 >/dev/null
+  probe_out click "$monitor_title" "隐藏" >/dev/null
+  sleep 2
+  wine wineboot --end-session >>"$log" 2>&1
+  if e2e_wait_program 30; then pass "the session's end ends the program"; else fail "the session's end ends the program"; fi
+  e2e_stop_program
+  for line in "curWxID=$first" YearMonthOrd=2 Archive=1 AutoRun=1 Hide=1; do
+    expect_true "settings at the session's end: $line" "$(ini_has "$ini" "$line")"
+  done
+  expect_true "the task is as it was" "$(same_file "$(task_file)" "$work/earlier.task")"
+else
+  fail "the logon copy watches in the tray (see $log)"
+  e2e_stop_program
+fi
+# The session's end may have stopped the Task Scheduler service.
+wine net start schedule >>"$log" 2>&1
+
+# ================================================================================================
+echo "--- a logon start whose drive is mapped after it"
+late="$work/late"
+late_account="wxid_late01"
+late_month="$late/wx/WeChat Files/$late_account/FileStorage/File/$month"
+drive="$WINEPREFIX/dosdevices/x:"
+rm -rf "$late" "$drive"
+mkdir -p "$late_month"
+qb_point_wechat_at 'X:\wx'
+earlier_ini "$late_account"
+e2e_start_program "/AutoRun:$late_account"
+if probe_out exists "$title" 120 >/dev/null; then
+  expect_true "the window goes to the tray" "$(hidden_within 30 "$title")"
+  expect_eq "no message box" "1" "$(probe_out msgbox 3 >/dev/null; echo $?)"
+  ln -s "$late" "$drive"
+  make_files make "X:\\wx\\WeChat Files\\$late_account\\FileStorage\\File\\$month\\晚到.jpg" r
+  expect_true "a file that arrives once the drive is there loses read-only within the minute's review" \
+    "$(writable_within 90 "$late_month/晚到.jpg")"
+  expect_eq "watching now" "0" "$(probe_out exists "$monitor_title" 5 >/dev/null; echo $?)"
+  make_files make "X:\\wx\\WeChat Files\\$late_account\\FileStorage\\File\\$month\\之后.jpg" r
+  expect_true "and the next one" "$(writable_within 20 "$late_month/之后.jpg")"
+  expect_eq "no message box since" "1" "$(probe_out msgbox 1 >/dev/null; echo $?)"
+  probe_out close "$monitor_title" >/dev/null
+  probe_out gone "$monitor_title" 60 >/dev/null
+  e2e_wait_program 60
+  expect_true "the settings file is byte for byte as it was" "$(same_file "$ini" "$work/earlier.ini")"
+  expect_true "the task is as it was" "$(same_file "$(task_file)" "$work/earlier.task")"
+else
+  fail "the logon start's window (see $log)"
+  e2e_stop_program
+fi
+rm -f "$drive"
+qb_point_wechat_at "$work_win\\store"
