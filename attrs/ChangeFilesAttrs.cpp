@@ -29,10 +29,12 @@ bool ChangeFile(const String& file, std::uint32_t mask, bool clear)
         return true;
     // The write is the second check: a file that is still there takes it. Only a write that fails
     // sends us back to the path, to name the file that went away; a write refused for any other
-    // reason (access, sharing) goes unreported, and the file counts.
-    if (!Platform().fs->SetAttributes(file, word))
+    // reason (access, sharing) goes unreported, and the file counts. A link is never written
+    // through, and is no file of the store.
+    const AttributeWrite written = Platform().fs->SetAttributes(file, word);
+    if (written == AttributeWrite::Failed)
         CheckFilePath(file);
-    return true;
+    return written != AttributeWrite::Link;
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ BatchCounts ChangeFilesAttrs(const std::vector<String>& Folders, std::uint32_t M
     Progress.Begin(Folders.size());
     for (std::size_t index = 0; index < Folders.size(); ++index) {
         const String folder = TrimPathChars(Folders[index], u" \\");
-        if (!Platform().fs->DirectoryExists(folder))
+        if (!Platform().fs->PlainFolderExists(folder))
             continue;
         ++counts.folders;
         const std::vector<String> files = FilesOrNone(folder);

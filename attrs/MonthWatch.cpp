@@ -27,7 +27,7 @@ void MonthWatch::Open(OnFailure onFailure)
 {
     FolderWatchService& watches = *Platform().watches;
     watch_.reset();
-    waiting_ = !Platform().fs->DirectoryExists(folder_);
+    waiting_ = !Platform().fs->PlainFolderExists(folder_);
     if (waiting_) {
         // A folder that is not there holds nothing to look at.
         arrivals_ = Arrivals();
@@ -49,7 +49,7 @@ void MonthWatch::Open(OnFailure onFailure)
 void MonthWatch::Rescan()
 {
     for (const DirEntry& entry : Platform().fs->FindEntries(folder_)) {
-        if (entry.IsDotEntry() || entry.IsDirectory() || entry.created < since_)
+        if (entry.IsDotEntry() || entry.IsDirectory() || entry.IsLink() || entry.created < since_)
             continue;
         arrivals_.Arrive(entry.name);
         Queue(entry.name);
@@ -72,7 +72,7 @@ void MonthWatch::Review()
         arrivals_ = Arrivals();
         pending_.clear();
     }
-    const bool there = Platform().fs->DirectoryExists(folder_);
+    const bool there = Platform().fs->PlainFolderExists(folder_);
     if (moved || !watch_ || there == waiting_)
         Open(OnFailure::Wait);
 }

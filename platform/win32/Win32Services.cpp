@@ -2,5 +2,5 @@
 
 Services Win32Services::AsServices()
 {
-    return Services{&fs, &registry, &shell, &clock, &process, &dialogs, &windows, &busy, &tasks, &watches};
+    return Services{&fs, &registry, &shell, &clock, &process, &dialogs, &windows, &busy, &tasks, &watches, &security};
 }

@@ -153,9 +153,9 @@ TEST_F(ProgramFaultTest, TheTreeChangesWhileTheBatchRuns)
              ::SetFileAttributesW(W(a2).c_str(), FILE_ATTRIBUTE_NORMAL);
              ::DeleteFileW(W(a2).c_str());
          },
-         U8(u"The specified file was not found\r\n[" + a2 + u"]."), 0, INVALID_FILE_ATTRIBUTES, RO, RO},
+         U8(u"找不到指定的文件\r\n[" + a2 + u"]."), 0, INVALID_FILE_ATTRIBUTES, RO, RO},
         {"a file renamed before its turn", a, [&] { ::MoveFileW(W(a2).c_str(), W(renamed).c_str()); },
-         U8(u"The specified file was not found\r\n[" + a2 + u"]."), 0, INVALID_FILE_ATTRIBUTES, RO, RO},
+         U8(u"找不到指定的文件\r\n[" + a2 + u"]."), 0, INVALID_FILE_ATTRIBUTES, RO, RO},
         // Attribute access is no read or write access: a handle that shares nothing does not stop it.
         {"a file held open without sharing", a,
          [&] {
@@ -168,10 +168,10 @@ TEST_F(ProgramFaultTest, TheTreeChangesWhileTheBatchRuns)
          Summary(1, 2), 0, 0, INVALID_FILE_ATTRIBUTES, INVALID_FILE_ATTRIBUTES},
         // The file's own check finds its folder gone and names the file.
         {"a month folder removed after its listing", b, [&] { RemoveFolder(b); },
-         U8(u"The specified path was not found\r\n[" + b1 + u"]."), 0, 0, INVALID_FILE_ATTRIBUTES,
+         U8(u"找不到指定的路径\r\n[" + b1 + u"]."), 0, 0, INVALID_FILE_ATTRIBUTES,
          INVALID_FILE_ATTRIBUTES},
         {"the first month folder removed after its listing", a, [&] { RemoveFolder(a); },
-         U8(u"The specified path was not found\r\n[" + a1 + u"]."), INVALID_FILE_ATTRIBUTES,
+         U8(u"找不到指定的路径\r\n[" + a1 + u"]."), INVALID_FILE_ATTRIBUTES,
          INVALID_FILE_ATTRIBUTES, RO, RO},
     };
     for (const Case& c : cases) {

@@ -131,7 +131,7 @@ TEST_F(StartupTest, AnErrorCutsTheSequenceShort)
              UseFileSavePath(kNothing);
              p.fs.MakeFile(ini, 0x20, Utf8Bytes("[Main]\r\nYearMonthOrd=3\r\nReadOnly=0\r\nHide=1\r\n"));
          },
-         U8(u"The specified path was not found\r\n[" + kNothing + u"\\WeChat Files\\\\FileStorage\\File]."), true},
+         U8(u"找不到指定的路径\r\n[" + kNothing + u"\\WeChat Files\\\\FileStorage\\File]."), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

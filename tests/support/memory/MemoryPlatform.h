@@ -15,6 +15,7 @@ struct MemoryPlatform {
     MemoryBusy busy{windows};
     MemoryTaskScheduler tasks;
     MemoryFolderWatches watches;
+    MemorySecurity security;
 
     MemoryPlatform();
     // A window system that delivers messages (real windows under test) in place of the in-memory
