@@ -11,8 +11,10 @@
 #include <iterator>
 
 #include "platform/Exception.h"
+#include "platform/win32/Win32Security.h"
 #include "platform/win32/Win32TaskScheduler.h"
 #include "settings/AutoRunTask.h"
+#include "tests/windows/AccessLists.h"
 
 namespace {
 
@@ -267,4 +269,69 @@ TEST_F(ProgramTest, TrayIconAppearsAfterARefusedAddAndAgainOnANewTaskbar)
     ::SendMessageW(trayWindow, taskbarCreated, 0, 0);
     EXPECT_EQ(shell.adds, 4);
     EXPECT_FALSE(shell.HasIcon());
+}
+
+namespace {
+
+// The registered task's definition as the service keeps it on disk.
+String TaskDefinition(const String& name)
+{
+    std::ifstream file(W(TaskFile(name)), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        String text;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+        return text;
+    }
+    return FromUtf8(bytes);
+}
+
+}  // namespace
+
+// The exe in a folder only administrators may change gets its task; the same program run from the
+// Desktop gets none, the task of the earlier close goes, and the user is told why and where to go.
+TEST_F(ProgramTest, NoLogonTaskForAnExeOthersCouldReplace)
+{
+    const TaskGone cleanup;
+    const String user = UserSid();
+    const String safeApp = scratch.MakeDir(u"Program Files\\Quenbrook");
+    const String safeExe = scratch.MakeFile(u"Program Files\\Quenbrook\\Quenbrook.exe");
+    const String desktopExe = scratch.MakeFile(u"Desktop\\Quenbrook.exe");
+    for (const String& path : {scratch.Path(), scratch / u"Program Files", safeApp, safeExe})
+        ASSERT_EQ(AdministratorsOnly(path), "") << U8(path);
+    for (const String& path : {scratch / u"Desktop", desktopExe})
+        ASSERT_EQ(UserMayChange(path, user), "") << U8(path);
+    AddAccount(u"wxid_a", {CurrentMonth().c_str()});
+
+    process.exe = safeExe;
+    Start();
+    Show();
+    Click(chk_AutoRun);
+    ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Ended());
+    EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+    ASSERT_TRUE(TaskExists(kAutoRunTaskName));
+    const String definition = TaskDefinition(kAutoRunTaskName);
+    EXPECT_NE(definition.find(u"<Command>" + safeExe + u"</Command>"), String::npos) << U8(definition);
+    EXPECT_NE(definition.find(u"<RunLevel>HighestAvailable</RunLevel>"), String::npos);
+
+    process.exe = desktopExe;
+    Start();
+    Show();
+    Click(chk_AutoRun);
+    ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Ended());
+    ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
+    EXPECT_EQ(U8(dialogs.boxes[0].text),
+              U8(u"没有设置开机自启动：Quenbrook.exe 所在的文件夹“" + scratch / u"Desktop" +
+                 u"”不是只有管理员才能更改，其他程序不用管理员权限就能替换其中的 Quenbrook.exe，"
+                 u"而开机自启动会以管理员权限运行它。\r\n请把 Quenbrook.exe 放到只有管理员才能更改的文件夹“" +
+                 Win32Security().ProgramFilesFolder() + u"\\Quenbrook”中，从那里运行它，再勾选“开机自启动”。"));
+    EXPECT_FALSE(TaskExists(kAutoRunTaskName)) << "no highest-privilege task runs what lies on the Desktop";
+    EXPECT_NE(::GetFileAttributesW((W(scratch / u"Desktop\\Quenbrook.ini")).c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the settings are still saved";
+    Stop();
+    for (const String& path : {scratch.Path(), scratch / u"Program Files", safeApp, safeExe})
+        UserMayChange(path, user);
 }

@@ -55,10 +55,15 @@ ObjectSecurity MemorySecurity::UserMayChange()
                            {Trustee::Other, 0x1F01FF, true, false}}};
 }
 
+void MemorySecurity::Set(const String& path, std::optional<ObjectSecurity> security)
+{
+    objects_[AsciiLowerCase(path)] = std::move(security);
+}
+
 std::optional<ObjectSecurity> MemorySecurity::Read(const String& path)
 {
-    const auto found = objects.find(AsciiLowerCase(path));
-    if (found != objects.end())
+    const auto found = objects_.find(AsciiLowerCase(path));
+    if (found != objects_.end())
         return found->second;
     const String lower = AsciiLowerCase(path);
     const String under = AsciiLowerCase(programFiles);

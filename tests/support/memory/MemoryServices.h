@@ -48,13 +48,18 @@ public:
 class MemorySecurity : public SecuritySource {
 public:
     String programFiles = u"C:\\Program Files";
-    std::map<String, std::optional<ObjectSecurity>> objects;  // nothing: cannot be read
+
+    // The owner and access list of one path; nothing: they cannot be read.
+    void Set(const String& path, std::optional<ObjectSecurity> security);
 
     static ObjectSecurity AdministratorsOnly();
     static ObjectSecurity UserMayChange();
 
     std::optional<ObjectSecurity> Read(const String& path) override;
     String ProgramFilesFolder() override { return programFiles; }
+
+private:
+    std::map<String, std::optional<ObjectSecurity>> objects_;  // by the path folded
 };
 
 class FixedClock : public ClockService {
