@@ -114,26 +114,26 @@ std::wstring FolderPart(const std::wstring& path)
 // A drive alone ("C:") names the current folder there; its root is "C:\".
 std::wstring AsFolder(const std::wstring& path) { return !path.empty() && path.back() == L':' ? path + L"\\" : path; }
 
-std::wstring NamePart(const std::wstring& path) { return path.substr(path.find_last_of(L"\\/") + 1); }
-
 bool SameFinalPath(const std::wstring& a, const std::wstring& b)
 {
     return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
                                   TRUE) == CSTR_EQUAL;
 }
 
-// An entry opened itself lies where its folder's own place and its name say: an entry reached
-// through a link lies elsewhere. Windows marks a link on its handle; Wine shows a Unix link as
-// what it leads to, but names that place as the handle's final path. A system that names no
-// final path leaves the mark on the handle to decide.
-bool LiesInItsFolder(HANDLE entry, const std::wstring& folderFinalPath, const std::wstring& name)
+// An entry opened itself lies in the folder whose own place is given: an entry reached through a
+// link lies elsewhere. Windows marks a link on its handle; Wine shows a Unix link as what it leads
+// to, but names that place as the handle's final path. The name itself is not compared: Wine
+// names "x " as "x". A system that names no final path leaves the mark on the handle to decide.
+bool LiesInFolder(HANDLE entry, const std::wstring& folderFinalPath)
 {
     const std::wstring reached = FinalPath(entry);
     if (reached.empty() || folderFinalPath.empty())
         return true;
     // A drive's root is named with its backslash, every other folder without.
-    const std::wstring folder = folderFinalPath.back() == L'\\' ? folderFinalPath : folderFinalPath + L"\\";
-    return SameFinalPath(reached, folder + name);
+    std::wstring folder = folderFinalPath;
+    if (folder.back() == L'\\')
+        folder.pop_back();
+    return SameFinalPath(FolderPart(reached), folder);
 }
 
 // The folder itself, opened without following it, when it is no link; its parents may be.
@@ -146,7 +146,7 @@ UniqueFileHandle OpenPlainFolder(const std::wstring& folder)
     const std::wstring parent = FolderPart(folder);
     const bool plain = word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY) &&
                        !IsLinkOnHandle(handle.Get(), word) &&
-                       (parent.empty() || LiesInItsFolder(handle.Get(), FinalPath(AsFolder(parent)), NamePart(folder)));
+                       (parent.empty() || LiesInFolder(handle.Get(), FinalPath(AsFolder(parent))));
     return plain ? std::move(handle) : UniqueFileHandle();
 }
 
@@ -335,7 +335,7 @@ AttributeWrite Win32FileSystem::SetAttributes(const String& path, std::uint32_t 
     if (IsLinkOnHandle(file.Get(), own))
         return AttributeWrite::Link;
     const UniqueFileHandle folder = OpenPlainFolder(FolderPart(entry));
-    if (!folder || !LiesInItsFolder(file.Get(), FinalPath(folder.Get()), NamePart(entry)))
+    if (!folder || !LiesInFolder(file.Get(), FinalPath(folder.Get())))
         return AttributeWrite::Link;
 
     FILE_BASIC_INFO info{};  // times of 0 are left as they are

@@ -220,6 +220,14 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
     fail "autorun start: the notification-area icon opens its menu"
     probe_out close "$monitor_title" >/dev/null
   fi
+  # Wine keeps no owner of a file: everything in the prefix belongs to the user, so the exe here is
+  # one the user's other programs could replace. The close writes no task and says why.
+  box="$(probe_out msgbox 120)"
+  case "$(value_of text <<<"$box")" in
+    "没有设置开机自启动：Quenbrook.exe 所在的文件夹“$work_win”不是只有管理员才能更改"*)
+      pass "autorun close: no task for an exe others could replace, and the user is told" ;;
+    *) fail "autorun close: no task for an exe others could replace, and the user is told: [$box]" ;;
+  esac
   if probe_out gone "$monitor_title" 120 >/dev/null; then
     pass "autorun start: \"退出程序\" in the tray menu ends the program"
   else
@@ -228,13 +236,8 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
   e2e_wait_program 60
   expect_true "settings: curWxID=$other" "$(ini_has "$ini" "curWxID=$other")"
   expect_true "settings: AutoRun=1" "$(ini_has "$ini" 'AutoRun=1')"
-  # Wine's service keeps the task but writes back only its settings (trigger, principal and action
-  # are lost on Wine): the native tier reads the definition the program hands over.
-  task="$(task_text)"
-  expect_true "autorun task registered with the Task Scheduler" "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
-  expect_true "autorun task: no time limit, runs on battery" \
-    "$(grep -q '<ExecutionTimeLimit>PT0S</ExecutionTimeLimit>' <<<"$task" &&
-       grep -q '<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>' <<<"$task" && echo 1 || echo 0)"
+  expect_eq "no highest-privilege task runs the exe the user could replace" "0" \
+    "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
   expect_eq "no Run value" "" "$(run_value)"
 else
   fail "autorun start: caption \"$monitor_title\" (see $log)"

@@ -4,12 +4,15 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/Text.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32Security.h"
+#include "tests/windows/Wine.h"
 
 // An access list as the test writes it: each trustee by its SID string, with its rights.
 struct Grant {
@@ -67,18 +70,49 @@ inline String UserSid()
 }
 
 
-// Windows' own rights for a folder of programs: administrators and SYSTEM all, users read and run.
-inline std::string AdministratorsOnly(const String& path)
-{
-    return Protect(path, kAdministratorsSid,
-                   {{kAdministratorsSid, FILE_ALL_ACCESS}, {kSystemSid, FILE_ALL_ACCESS},
-                    {kUsersSid, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE}});
-}
+// The owners and access lists the test sets, read back through the real source on Windows. Wine 8
+// keeps neither: SetNamedSecurityInfoW succeeds, and every file still reads as the user's with the
+// user allowed everything. Under Wine this source answers with what the test set, as Windows
+// would read it back.
+class TestSecurity : public SecuritySource {
+public:
+    // Windows' own rights for a folder of programs: administrators own it and may do everything,
+    // SYSTEM too, users read and run.
+    std::string AdministratorsOnly(const String& path)
+    {
+        set_[AsciiLowerCase(path)] = ObjectSecurity{Trustee::Administrators,
+                                                    false,
+                                                    {{Trustee::Administrators, FILE_ALL_ACCESS, true, false},
+                                                     {Trustee::System, FILE_ALL_ACCESS, true, false},
+                                                     {Trustee::Other, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE, true, false}}};
+        return Protect(path, kAdministratorsSid,
+                       {{kAdministratorsSid, FILE_ALL_ACCESS}, {kSystemSid, FILE_ALL_ACCESS},
+                        {kUsersSid, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE}});
+    }
+    // What the user's own folders have: the user owns them and may do everything.
+    std::string UserMayChange(const String& path, const String& userSid)
+    {
+        set_[AsciiLowerCase(path)] = ObjectSecurity{Trustee::Other,
+                                                    false,
+                                                    {{Trustee::Administrators, FILE_ALL_ACCESS, true, false},
+                                                     {Trustee::System, FILE_ALL_ACCESS, true, false},
+                                                     {Trustee::Other, FILE_ALL_ACCESS, true, false}}};
+        const std::wstring me = W(userSid);
+        return Protect(path, me.c_str(),
+                       {{kAdministratorsSid, FILE_ALL_ACCESS}, {kSystemSid, FILE_ALL_ACCESS}, {me.c_str(), FILE_ALL_ACCESS}});
+    }
 
-// What the user's own folders have: the user owns them and may do everything.
-inline std::string UserMayChange(const String& path, const String& userSid)
-{
-    const std::wstring me = W(userSid);
-    return Protect(path, me.c_str(),
-                   {{kAdministratorsSid, FILE_ALL_ACCESS}, {kSystemSid, FILE_ALL_ACCESS}, {me.c_str(), FILE_ALL_ACCESS}});
-}
+    std::optional<ObjectSecurity> Read(const String& path) override
+    {
+        std::optional<ObjectSecurity> read = real_.Read(path);
+        const auto set = set_.find(AsciiLowerCase(path));
+        if (read && RunningOnWine() && set != set_.end())
+            read = set->second;
+        return read;
+    }
+    String ProgramFilesFolder() override { return real_.ProgramFilesFolder(); }
+
+private:
+    Win32Security real_;
+    std::map<String, ObjectSecurity> set_;  // by the path folded
+};

@@ -4,6 +4,8 @@
 // source reads back, set here explicitly, that decide whether the logon task may run an exe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "attrs/ChangeFilesAttrs.h"
 #include "platform/FileUtils.h"
 #include "platform/win32/Win32FileSystem.h"
@@ -58,7 +60,9 @@ protected:
 
 TEST_F(LinksTest, NothingALinkInTheMonthFoldersLeadsToIsChangedWhileTheStoresOwnFilesAre)
 {
-    const String outsideFile = dir.MakeFile(u"outside\\o1.txt", "x", RO) ;
+    dir.MakeDir(u"outside");
+    dir.MakeDir(u"windows");
+    const String outsideFile = dir.MakeFile(u"outside\\o1.txt", "x", RO);
     const String victim = dir.MakeFile(u"windows\\qbvictim.ini", "x", RO);
     const String outsideFolder = dir.MakeDir(u"outside2");
     const String inOutsideFolder = dir.MakeFile(u"outside2\\t.txt", "x", RO);
@@ -101,39 +105,49 @@ TEST_F(LinksTest, NothingALinkInTheMonthFoldersLeadsToIsChangedWhileTheStoresOwn
         ::SetFileAttributesW(W(own).c_str(), RO);
     }
     // The scratch folder's clean-up would walk through the links.
-    for (const String& link : {realFileDir + u"\\2026-11\\link-o1.txt", realFileDir + u"\\2026-11\\rel.ini"})
-        ::DeleteFileW(W(link).c_str());
-    for (const String& link : {realFileDir + u"\\2025-05", dir / u"moved"})
-        if (!::RemoveDirectoryW(W(link).c_str()))
-            ::DeleteFileW(W(link).c_str());
+    for (const String& link : {realFileDir + u"\\2026-11\\link-o1.txt", realFileDir + u"\\2026-11\\rel.ini",
+                               realFileDir + u"\\2025-05", dir / u"moved"})
+        EXPECT_EQ(RemoveSymbolicLink(link), "");
 }
 
-// Wine stores access lists and reads them back without enforcing them: the rule is tested on what
-// the system reads back, for a folder only administrators may change and one the user may.
+// The rule on what the system reads back, for a folder only administrators may change and one the
+// user may (Wine keeps neither owners nor access lists: see TestSecurity).
 TEST(Win32SecurityTest, TheAccessListsReadBackDecideWhetherOthersCouldReplaceTheExe)
 {
     ScratchFolder dir;
     const String user = UserSid();
     ASSERT_FALSE(user.empty());
+    TestSecurity security;
 
     const String safe = dir.MakeDir(u"Program Files"), safeApp = dir.MakeDir(u"Program Files\\Quenbrook");
     const String safeExe = dir.MakeFile(u"Program Files\\Quenbrook\\Quenbrook.exe");
     const String desktop = dir.MakeDir(u"Desktop");
     const String desktopExe = dir.MakeFile(u"Desktop\\Quenbrook.exe");
     for (const String& path : {dir.Path(), safe, safeApp, safeExe})
-        ASSERT_EQ(AdministratorsOnly(path), "") << U8(path);
+        ASSERT_EQ(security.AdministratorsOnly(path), "") << U8(path);
     for (const String& path : {desktop, desktopExe})
-        ASSERT_EQ(UserMayChange(path, user), "") << U8(path);
+        ASSERT_EQ(security.UserMayChange(path, user), "") << U8(path);
 
-    Win32Security security;
-    const auto read = security.Read(safeExe);
+    // What the system reads back: on Windows the lists set; Wine's one list for every file, the
+    // user owning it and allowed everything, which makes every exe one the user could replace.
+    const auto read = Win32Security().Read(safeExe);
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->owner, Trustee::Administrators);
-    ASSERT_EQ(read->entries.size(), 3u);
-    EXPECT_EQ(read->entries[2].trustee, Trustee::Other);
-    EXPECT_EQ(read->entries[2].rights & FILE_WRITE_DATA, 0u);
-    EXPECT_EQ(security.Read(desktopExe)->owner, Trustee::Other);
-    EXPECT_FALSE(security.Read(dir / u"missing.exe").has_value());
+    EXPECT_FALSE(read->noAccessList);
+    if (RunningOnWine()) {
+        EXPECT_EQ(read->owner, Trustee::Other);
+        EXPECT_TRUE(std::any_of(read->entries.begin(), read->entries.end(), [](const AccessEntry& entry) {
+            return entry.trustee == Trustee::System && entry.allow;
+        }));
+        EXPECT_TRUE(OthersCanReplace(read, read, read, false));
+    } else {
+        EXPECT_EQ(read->owner, Trustee::Administrators);
+        ASSERT_EQ(read->entries.size(), 3u);
+        EXPECT_EQ(read->entries[0].trustee, Trustee::Administrators);
+        EXPECT_EQ(read->entries[1].trustee, Trustee::System);
+        EXPECT_EQ(read->entries[2].trustee, Trustee::Other);
+        EXPECT_EQ(read->entries[2].rights & (FILE_WRITE_DATA | DELETE | WRITE_DAC), 0u);
+    }
+    EXPECT_FALSE(Win32Security().Read(dir / u"missing.exe").has_value());
 
     const Services previous = Platform();
     Services services = previous;
@@ -151,13 +165,11 @@ TEST(Win32SecurityTest, TheAccessListsReadBackDecideWhetherOthersCouldReplaceThe
     for (const Row& row : rows)
         EXPECT_EQ(ExeReplaceableByOthers(row.exe), row.replaceable) << row.what;
 
-    // The user given the right to add files to the safe folder: no longer safe.
-    ASSERT_EQ(Protect(safeApp, kAdministratorsSid,
-                      {{kAdministratorsSid, FILE_ALL_ACCESS}, {kUsersSid, FILE_GENERIC_READ | FILE_ADD_FILE}}),
-              "");
+    // The safe folder given to the user: no longer safe.
+    ASSERT_EQ(security.UserMayChange(safeApp, user), "");
     EXPECT_TRUE(ExeReplaceableByOthers(safeExe));
     SetPlatform(previous);
     // The scratch folder's clean-up needs the user's rights back.
     for (const String& path : {dir.Path(), safe, safeApp, safeExe})
-        UserMayChange(path, user);
+        security.UserMayChange(path, user);
 }

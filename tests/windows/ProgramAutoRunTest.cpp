@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "platform/Exception.h"
 #include "platform/win32/Win32Security.h"
@@ -153,6 +154,15 @@ TEST(Win32TaskSchedulerTest, WorksWhateverTheThreadsComState)
 TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
 {
     const TaskGone cleanup;
+    // The program in a folder only administrators may change, as the task asks.
+    TestSecurity security;
+    const String app = scratch.MakeDir(u"Quenbrook");
+    process.exe = scratch.MakeFile(u"Quenbrook\\Quenbrook.exe");
+    for (const String& path : {scratch.Path(), app, process.exe})
+        ASSERT_EQ(security.AdministratorsOnly(path), "") << U8(path);
+    Services services = Platform();
+    services.security = &security;
+    SetPlatform(services);
     const String chosen = u"wxid_a b&c%d^e😀";
     AddAccount(u"wxid_a", {CurrentMonth().c_str()});
     AddAccount(chosen, {CurrentMonth().c_str()});
@@ -172,7 +182,7 @@ TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
     EXPECT_FALSE(runValue.Now().has_value()) << "the old Run value is gone";
 
     // Wine reads no action back from a task, so the arguments are the ones the definition holds.
-    iniFile.Write("");
+    scratch.MakeFile(u"Quenbrook\\Quenbrook.ini", "");
     std::vector<String> arguments = SplitAsWindowsDoes(u"\"x.exe\" " + AutoRunArgument(chosen));
     arguments.erase(arguments.begin());
     Start(arguments);
@@ -190,6 +200,9 @@ TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
     EXPECT_FALSE(TaskExists(kAutoRunTaskName));
     EXPECT_FALSE(runValue.Now().has_value());
+    Stop();
+    for (const String& path : {scratch.Path(), app, process.exe})
+        security.UserMayChange(path, UserSid());
 }
 
 namespace {
@@ -273,19 +286,26 @@ TEST_F(ProgramTest, TrayIconAppearsAfterARefusedAddAndAgainOnANewTaskbar)
 
 namespace {
 
-// The registered task's definition as the service keeps it on disk.
-String TaskDefinition(const String& name)
-{
-    std::ifstream file(W(TaskFile(name)), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        String text;
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
-        return text;
+// The real service, keeping the definition of each task it registers: Wine's service writes back
+// neither the action nor the principal of a task.
+class RecordingScheduler : public TaskSchedulerService {
+public:
+    std::map<String, String> registered;
+    String UserId() override { return real_.UserId(); }
+    void RegisterTask(const String& name, const String& xml) override
+    {
+        real_.RegisterTask(name, xml);
+        registered[name] = xml;
     }
-    return FromUtf8(bytes);
-}
+    void DeleteTask(const String& name) override
+    {
+        real_.DeleteTask(name);
+        registered.erase(name);
+    }
+
+private:
+    Win32TaskScheduler real_;
+};
 
 }  // namespace
 
@@ -295,14 +315,22 @@ TEST_F(ProgramTest, NoLogonTaskForAnExeOthersCouldReplace)
 {
     const TaskGone cleanup;
     const String user = UserSid();
+    TestSecurity security;
+    scratch.MakeDir(u"Program Files");
+    scratch.MakeDir(u"Desktop");
     const String safeApp = scratch.MakeDir(u"Program Files\\Quenbrook");
     const String safeExe = scratch.MakeFile(u"Program Files\\Quenbrook\\Quenbrook.exe");
     const String desktopExe = scratch.MakeFile(u"Desktop\\Quenbrook.exe");
     for (const String& path : {scratch.Path(), scratch / u"Program Files", safeApp, safeExe})
-        ASSERT_EQ(AdministratorsOnly(path), "") << U8(path);
+        ASSERT_EQ(security.AdministratorsOnly(path), "") << U8(path);
     for (const String& path : {scratch / u"Desktop", desktopExe})
-        ASSERT_EQ(UserMayChange(path, user), "") << U8(path);
+        ASSERT_EQ(security.UserMayChange(path, user), "") << U8(path);
     AddAccount(u"wxid_a", {CurrentMonth().c_str()});
+    RecordingScheduler tasks;
+    Services services = Platform();
+    services.tasks = &tasks;
+    services.security = &security;
+    SetPlatform(services);
 
     process.exe = safeExe;
     Start();
@@ -312,7 +340,7 @@ TEST_F(ProgramTest, NoLogonTaskForAnExeOthersCouldReplace)
     ASSERT_TRUE(Ended());
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
     ASSERT_TRUE(TaskExists(kAutoRunTaskName));
-    const String definition = TaskDefinition(kAutoRunTaskName);
+    const String definition = tasks.registered[kAutoRunTaskName];
     EXPECT_NE(definition.find(u"<Command>" + safeExe + u"</Command>"), String::npos) << U8(definition);
     EXPECT_NE(definition.find(u"<RunLevel>HighestAvailable</RunLevel>"), String::npos);
 
@@ -329,9 +357,10 @@ TEST_F(ProgramTest, NoLogonTaskForAnExeOthersCouldReplace)
                  u"而开机自启动会以管理员权限运行它。\r\n请把 Quenbrook.exe 放到只有管理员才能更改的文件夹“" +
                  Win32Security().ProgramFilesFolder() + u"\\Quenbrook”中，从那里运行它，再勾选“开机自启动”。"));
     EXPECT_FALSE(TaskExists(kAutoRunTaskName)) << "no highest-privilege task runs what lies on the Desktop";
+    EXPECT_TRUE(tasks.registered.empty());
     EXPECT_NE(::GetFileAttributesW((W(scratch / u"Desktop\\Quenbrook.ini")).c_str()), INVALID_FILE_ATTRIBUTES)
         << "the settings are still saved";
     Stop();
     for (const String& path : {scratch.Path(), scratch / u"Program Files", safeApp, safeExe})
-        UserMayChange(path, user);
+        security.UserMayChange(path, user);
 }
