@@ -329,10 +329,12 @@ AttributeWrite Win32FileSystem::SetAttributes(const String& path, std::uint32_t 
     const UniqueFileHandle file = OpenEntryItself(entry, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, false);
     if (!file)
         return AttributeWrite::Failed;
-    const DWORD own = HandleAttributes(file.Get());
-    if (own == INVALID_FILE_ATTRIBUTES || (own & FILE_ATTRIBUTE_DIRECTORY))
+    BY_HANDLE_FILE_INFORMATION own;
+    if (!::GetFileInformationByHandle(file.Get(), &own) || (own.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return AttributeWrite::Failed;
-    if (IsLinkOnHandle(file.Get(), own))
+    // A file of more than one name (a hard link) may have its other one outside the store, given
+    // by a program that could not change the file itself.
+    if (IsLinkOnHandle(file.Get(), own.dwFileAttributes) || own.nNumberOfLinks > 1)
         return AttributeWrite::Link;
     const UniqueFileHandle folder = OpenPlainFolder(FolderPart(entry));
     if (!folder || !LiesInFolder(file.Get(), FinalPath(folder.Get())))

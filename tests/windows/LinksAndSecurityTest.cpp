@@ -78,6 +78,8 @@ TEST_F(LinksTest, NothingALinkInTheMonthFoldersLeadsToIsChangedWhileTheStoresOwn
     // From 2026-11 up through File, FileStorage, wxid_a, WeChat Files and real to the scratch folder.
     Link(realFileDir + u"\\2026-11\\rel.ini", u"..\\..\\..\\..\\..\\..\\windows\\qbvictim.ini", false);
     Link(realFileDir + u"\\2025-05", outsideFolder, true);
+    const String hard = realFileDir + u"\\2026-11\\hard.ini";
+    ASSERT_TRUE(::CreateHardLinkW(W(hard).c_str(), W(victim).c_str(), nullptr)) << "a second name of the victim";
     Link(dir / u"moved", dir / u"real\\WeChat Files", true);
     ASSERT_TRUE(IsSymbolicLink(realFileDir + u"\\2026-11\\rel.ini"));
 
@@ -89,7 +91,8 @@ TEST_F(LinksTest, NothingALinkInTheMonthFoldersLeadsToIsChangedWhileTheStoresOwn
         EXPECT_TRUE(fs.DirectoryExists(may25)) << "the link leads to a folder";
         EXPECT_EQ(GetYearMonthDirs(fileDir, MonthMode::AllYearMonths, {2026, 11, 2}, {}), std::vector<String>{nov26});
         EXPECT_EQ(U8(GetLatestYearMonthDir(fileDir)), U8(nov26));
-        for (const char16_t* link : {u"\\2026-11\\link-o1.txt", u"\\2026-11\\rel.ini", u"\\2025-05\\t.txt"})
+        for (const char16_t* link :
+             {u"\\2026-11\\link-o1.txt", u"\\2026-11\\rel.ini", u"\\2026-11\\hard.ini", u"\\2025-05\\t.txt"})
             EXPECT_EQ(fs.SetAttributes(fileDir + link, 0x20), AttributeWrite::Link) << U8(link);
 
         NoProgress progress;
@@ -104,6 +107,7 @@ TEST_F(LinksTest, NothingALinkInTheMonthFoldersLeadsToIsChangedWhileTheStoresOwn
             EXPECT_EQ(Kept(outside), RO) << U8(outside);
         ::SetFileAttributesW(W(own).c_str(), RO);
     }
+    ::DeleteFileW(W(hard).c_str());
     // The scratch folder's clean-up would walk through the links.
     for (const String& link : {realFileDir + u"\\2026-11\\link-o1.txt", realFileDir + u"\\2026-11\\rel.ini",
                                realFileDir + u"\\2025-05", dir / u"moved"})

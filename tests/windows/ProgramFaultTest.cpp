@@ -194,7 +194,7 @@ TEST_F(ProgramFaultTest, TheTreeChangesWhileTheBatchRuns)
 
         ASSERT_EQ(dialogs.boxes.size(), 1u) << "one box, and no summary after an error\n" << Boxes();
         EXPECT_EQ(LastBox(), c.box);
-        const bool error = c.box.rfind("The specified", 0) == 0;
+        const bool error = c.box.rfind(U8(u"找不到指定的"), 0) == 0;
         EXPECT_EQ(U8(dialogs.boxes[0].caption), error ? "Quenbrook" : U8(u"处理完毕"));
         EXPECT_EQ(dialogs.boxes[0].flags, error ? 0x10u : 0x40u);
         EXPECT_EQ(KeptBitsOf(a1), c.a1);
