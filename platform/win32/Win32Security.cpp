@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <aclapi.h>
-#include <sddl.h>
 
 #include "platform/win32/Handles.h"
 #include "platform/win32/LongPath.h"
@@ -12,10 +11,15 @@
 namespace {
 
 using UniqueSecurityDescriptor = UniqueHandleOf<PSECURITY_DESCRIPTOR, LocalMemoryTraits<PSECURITY_DESCRIPTOR>>;
-using UniqueSidString = UniqueHandleOf<LPWSTR, LocalMemoryTraits<LPWSTR>>;
 
-// The account Windows installs and services its own files with; it has no well-known-SID constant.
-constexpr wchar_t kTrustedInstaller[] = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+// The account Windows installs and services its own files with, which has no well-known-SID
+// constant: S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464.
+struct TrustedInstallerSid {
+    BYTE revision = SID_REVISION;
+    BYTE subAuthorities = 6;
+    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+    DWORD subAuthority[6] = {80, 956008885, 3418522649, 1831038044, 1853292631, 2271478464};
+};
 
 Trustee TrusteeOf(PSID sid)
 {
@@ -25,36 +29,25 @@ Trustee TrusteeOf(PSID sid)
         return Trustee::Administrators;
     if (::IsWellKnownSid(sid, WinLocalSystemSid))
         return Trustee::System;
-    UniqueSidString text;
-    if (::ConvertSidToStringSidW(sid, text.Receive()) && ::lstrcmpiW(text.Get(), kTrustedInstaller) == 0)
-        return Trustee::TrustedInstaller;
-    return Trustee::Other;
+    TrustedInstallerSid trustedInstaller;
+    return ::EqualSid(sid, &trustedInstaller) ? Trustee::TrustedInstaller : Trustee::Other;
 }
 
-// Allow and deny entries; the rarer kinds (object, callback, audit) name rights this question
-// does not hang on, except a callback allow, which may grant them and is taken as an allow.
+// Allow and deny entries; the rarer kinds (object, audit) name rights this question does not
+// hang on, except a callback allow, which may grant them and is taken as an allow. The three
+// kinds share one layout.
 std::optional<AccessEntry> EntryOf(const ACE_HEADER* header)
 {
-    AccessEntry entry;
-    entry.inheritOnly = (header->AceFlags & INHERIT_ONLY_ACE) != 0;
-    switch (header->AceType) {
-    case ACCESS_ALLOWED_ACE_TYPE:
-    case ACCESS_ALLOWED_CALLBACK_ACE_TYPE: {
-        const auto* ace = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(header);
-        entry.rights = ace->Mask;
-        entry.trustee = TrusteeOf(const_cast<DWORD*>(&ace->SidStart));
-        return entry;
-    }
-    case ACCESS_DENIED_ACE_TYPE: {
-        const auto* ace = reinterpret_cast<const ACCESS_DENIED_ACE*>(header);
-        entry.allow = false;
-        entry.rights = ace->Mask;
-        entry.trustee = TrusteeOf(const_cast<DWORD*>(&ace->SidStart));
-        return entry;
-    }
-    default:
+    const BYTE type = header->AceType;
+    if (type != ACCESS_ALLOWED_ACE_TYPE && type != ACCESS_ALLOWED_CALLBACK_ACE_TYPE && type != ACCESS_DENIED_ACE_TYPE)
         return std::nullopt;
-    }
+    const auto* ace = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(header);
+    AccessEntry entry;
+    entry.trustee = TrusteeOf(const_cast<DWORD*>(&ace->SidStart));
+    entry.rights = ace->Mask;
+    entry.allow = type != ACCESS_DENIED_ACE_TYPE;
+    entry.inheritOnly = (header->AceFlags & INHERIT_ONLY_ACE) != 0;
+    return entry;
 }
 
 }  // namespace
