@@ -16,7 +16,7 @@ std::vector<String> FilesOrNone(const String& folder)
     }
 }
 
-enum class Outcome { Unread, Done, Refused };
+enum class Outcome { Unread, Done, Refused, Link };
 
 // One file's round trip. Nothing derived from a failed read is ever written, and a file counts as
 // done only when its word now holds what was asked: a write the file system refuses (access,
@@ -30,8 +30,12 @@ Outcome ChangeFile(const String& file, std::uint32_t mask, bool clear, Refusals&
     // The word on disk already: writing it would change nothing.
     if (word == read)
         return Outcome::Done;
-    if (Platform().fs->SetAttributes(file, word))
+    // A link is never written through, and is no file of the store.
+    const AttributeWrite written = Platform().fs->SetAttributes(file, word);
+    if (written == AttributeWrite::Written)
         return Outcome::Done;
+    if (written == AttributeWrite::Link)
+        return Outcome::Link;
     // The reason first: the look at the path that names a file gone away comes after.
     const String why = Platform().fs->LastFailure();
     CheckFilePath(file);
@@ -59,7 +63,7 @@ BatchCounts ChangeFilesAttrs(const std::vector<String>& Folders, std::uint32_t M
     Progress.Begin(Folders.size());
     for (std::size_t index = 0; index < Folders.size(); ++index) {
         const String folder = TrimPathChars(Folders[index], u" \\");
-        if (!Platform().fs->DirectoryExists(folder))
+        if (!Platform().fs->PlainFolderExists(folder))
             continue;
         ++counts.folders;
         const std::vector<String> files = FilesOrNone(folder);

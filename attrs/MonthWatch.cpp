@@ -24,11 +24,18 @@ String MonthWatch::CurrentMonthFolder() const
 
 String MonthWatch::Month() const { return LastPathComponent(folder_); }
 
+// The month folder at its path, when it is there and no link.
+std::optional<FileIdentity> MonthWatch::PlainFolder() const
+{
+    FileSystemService& fs = *Platform().fs;
+    return fs.PlainFolderExists(folder_) ? fs.FolderIdentity(folder_) : std::nullopt;
+}
+
 void MonthWatch::Open(OnFailure onFailure)
 {
     FolderWatchService& watches = *Platform().watches;
     watch_.reset();
-    watched_ = Platform().fs->FolderIdentity(folder_);
+    watched_ = PlainFolder();
     waiting_ = !watched_;
     // Another folder, or none: what was reported of the one before speaks of nothing there now.
     Forget();
@@ -49,7 +56,7 @@ void MonthWatch::Open(OnFailure onFailure)
 void MonthWatch::Rescan()
 {
     for (const DirEntry& entry : Platform().fs->FindEntries(folder_)) {
-        if (entry.IsDotEntry() || entry.IsDirectory() || entry.created < since_)
+        if (entry.IsDotEntry() || entry.IsDirectory() || entry.IsLink() || entry.created < since_)
             continue;
         arrivals_.Arrive(entry.name);
         Queue(entry.name);
@@ -86,9 +93,9 @@ void MonthWatch::Review()
     const String folder = CurrentMonthFolder();
     const bool moved = !SameText(folder, folder_);
     folder_ = folder;
-    // A folder renamed away or deleted keeps its watch but is no longer this month's folder: the
-    // one at the path now, or none, is what counts.
-    if (moved || !watch_ || Platform().fs->FolderIdentity(folder_) != watched_)
+    // A folder renamed away, deleted or made a link keeps its watch but is no longer this month's
+    // folder: the plain folder at the path now, or none, is what counts.
+    if (moved || !watch_ || PlainFolder() != watched_)
         Open(OnFailure::Wait);
 }
 

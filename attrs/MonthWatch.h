@@ -42,6 +42,7 @@ public:
 
 private:
     String CurrentMonthFolder() const;
+    std::optional<FileIdentity> PlainFolder() const;
     // Watches the folder, or its parent while the folder is missing. A folder that is there and
     // cannot be watched raises the error, or is waited for until the next review.
     enum class OnFailure { Raise, Wait };

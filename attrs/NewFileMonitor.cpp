@@ -12,7 +12,8 @@ std::optional<String> ClearReadOnlyOfArrival(const String& Path)
         return std::nullopt;
     word &= ~FILE_ATTRIBUTE_READONLY_BIT;
     CheckFilePath(Path);
-    if (Platform().fs->SetAttributes(Path, word & kWriteBackMask))
+    // A link is not written through: no file of the store, nothing to report.
+    if (Platform().fs->SetAttributes(Path, word & kWriteBackMask) != AttributeWrite::Failed)
         return std::nullopt;
     const String why = Platform().fs->LastFailure();
     CheckFilePath(Path);  // gone meanwhile: that is its error, not a refusal

@@ -5,6 +5,12 @@
 
 namespace {
 
+const char16_t kPathNotFoundText[] = u"找不到指定的路径";
+const char16_t kFileNotFoundText[] = u"找不到指定的文件";
+const char16_t kPathFormatText[] = u"不支持该路径的格式";
+const char16_t kEmptyPathText[] = u"路径为空";
+const char16_t kInvalidPathCharactersText[] = u"路径中有无效的字符";
+
 bool HasInvalidCharacter(const String& path)
 {
     for (char16_t c : path)
@@ -29,7 +35,7 @@ void RequireFolder(const String& folder)
 {
     CheckPathForm(folder);
     if (!Platform().fs->DirectoryExists(folder))
-        throw EDirectoryNotFoundException(WithPath(u"The specified path was not found", folder));
+        throw EDirectoryNotFoundException(WithPath(kPathNotFoundText, folder));
 }
 
 std::vector<String> Listing(const String& folder, bool directories)
@@ -37,7 +43,7 @@ std::vector<String> Listing(const String& folder, bool directories)
     RequireFolder(folder);
     std::vector<String> paths;
     for (const DirEntry& entry : Platform().fs->FindEntries(folder)) {
-        if (entry.IsDotEntry())
+        if (entry.IsDotEntry() || (!directories && entry.IsLink()))
             continue;
         if (entry.IsDirectory() == directories)
             paths.push_back(folder + u"\\" + entry.name);
@@ -49,14 +55,12 @@ std::vector<String> Listing(const String& folder, bool directories)
 
 void CheckPathForm(const String& path)
 {
-    if (path.size() >= 260 && Platform().fs->PathLengthLimited())
-        throw EPathTooLongException(WithPath(u"The specified path is too long", path));
     if (!FormatSupported(path))
-        throw ENotSupportedException(u"The path format is not supported");
+        throw ENotSupportedException(kPathFormatText);
     if (IsBlank(path))
-        throw EArgumentException(u"Path is empty");
+        throw EArgumentException(kEmptyPathText);
     if (HasInvalidCharacter(path))
-        throw EArgumentException(WithPath(u"Invalid characters in path", path));
+        throw EArgumentException(WithPath(kInvalidPathCharactersText, path));
 }
 
 namespace {
@@ -66,8 +70,8 @@ namespace {
 {
     const String folder = ExtractFileDir(path);
     if (!folder.empty() && !Platform().fs->DirectoryExists(folder))
-        throw EDirectoryNotFoundException(WithPath(u"The specified path was not found", path));
-    throw EFileNotFoundException(WithPath(u"The specified file was not found", path));
+        throw EDirectoryNotFoundException(WithPath(kPathNotFoundText, path));
+    throw EFileNotFoundException(WithPath(kFileNotFoundText, path));
 }
 
 }  // namespace

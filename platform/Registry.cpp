@@ -24,7 +24,7 @@ String TRegistry::ReadString(const String& name)
     if (!value)
         return String();
     if (value->type != RegistryType::String && value->type != RegistryType::ExpandString)
-        throw ERegistryException(u"Invalid data type for '" + name + u"'");
+        throw ERegistryException(u"注册表值“" + name + u"”的数据类型无效。");
     return value->text;
 }
 

@@ -20,7 +20,7 @@ public:
     // Opens an existing key with the access given at construction; false when it cannot be opened.
     bool OpenKey(const String& path);
     // REG_SZ and REG_EXPAND_SZ as stored; empty when absent or no key is open;
-    // any other type raises "Invalid data type for '<name>'".
+    // any other type raises an error naming the value.
     String ReadString(const String& name);
     bool DeleteValue(const String& name);
     void CloseKey();

@@ -14,12 +14,22 @@ using WindowHandle = std::uintptr_t;
 
 constexpr std::uint32_t INVALID_FILE_ATTRIBUTES_WORD = 0xFFFFFFFFu;
 constexpr std::uint32_t FILE_ATTR_DIRECTORY = 0x10;
+constexpr std::uint32_t FILE_ATTR_REPARSE_POINT = 0x400;
+// The reparse tags of links (junctions, symbolic links) carry this bit; those of files kept
+// elsewhere (cloud placeholders, deduplicated files) do not, and such files are files.
+constexpr std::uint32_t REPARSE_TAG_NAME_SURROGATE = 0x20000000;
 
 struct DirEntry {
     String name;
     std::uint32_t attributes = 0;
     std::uint64_t created = 0;  // the creation time, a file time
+    std::uint32_t reparseTag = 0;  // with the reparse-point attribute
     bool IsDirectory() const { return (attributes & FILE_ATTR_DIRECTORY) != 0; }
+    // A link (junction, symbolic link) as the listing shows it; Wine shows a file link as its target.
+    bool IsLink() const
+    {
+        return (attributes & FILE_ATTR_REPARSE_POINT) != 0 && (reparseTag & REPARSE_TAG_NAME_SURROGATE) != 0;
+    }
     // The folder itself and its parent, which every listing names first.
     bool IsDotEntry() const { return name == u"." || name == u".."; }
 };
@@ -32,6 +42,12 @@ struct FileIdentity {
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
+enum class AttributeWrite {
+    Written,
+    Failed,  // no file there (a folder is none), or the write refused
+    Link,    // the file, or the folder it lies in, is a link: nothing was written
+};
+
 class FileSystemService {
 public:
     virtual ~FileSystemService() = default;
@@ -41,10 +57,13 @@ public:
     // enumeration order; empty when the search cannot start.
     virtual std::vector<DirEntry> FindEntries(const String& path) = 0;
     virtual std::uint32_t GetAttributes(const String& path) = 0;  // INVALID_FILE_ATTRIBUTES_WORD on failure
-    // A file's word (links followed); false when it was not written: no file there (a folder is
-    // none), or the write refused.
-    virtual bool SetAttributes(const String& path, std::uint32_t word) = 0;
-    // Why this thread's last SetAttributes that returned false failed, in the system's words.
+    // Writes the word of the file the path names, never through a link: the entry itself is
+    // opened, found on that handle to be a plain file in a folder that is itself no link, and
+    // written through the same handle. Links above that folder are followed.
+    virtual AttributeWrite SetAttributes(const String& path, std::uint32_t word) = 0;
+    // The folder is there and is itself no link (its parents may be links).
+    virtual bool PlainFolderExists(const String& path) = 0;
+    // Why this thread's last SetAttributes that failed (Failed) failed, in the system's words.
     virtual String LastFailure() = 0;
     // The folder now at the path (links followed); nothing when there is none.
     virtual std::optional<FileIdentity> FolderIdentity(const String& path) = 0;
@@ -52,8 +71,33 @@ public:
     virtual Bytes ReadAllBytes(const String& path) = 0;
     // Replaces the file whole (written beside it, then moved over it); throws EFCreateError.
     virtual void WriteAllBytes(const String& path, const Bytes& data) = 0;
-    // Windows before 10 refuses paths of 260 characters or more.
-    virtual bool PathLengthLimited() { return false; }
+};
+
+// Who an access entry or an owner names, as far as the question "who besides the administrators
+// could change this" needs it.
+enum class Trustee { Administrators, System, TrustedInstaller, Other };
+
+struct AccessEntry {
+    Trustee trustee = Trustee::Other;
+    std::uint32_t rights = 0;  // the access mask as stored: specific, standard and generic bits
+    bool allow = true;         // false: a deny entry
+    bool inheritOnly = false;  // passed on to what the folder holds, not applying to the folder
+};
+
+// An object's owner and its access list (the DACL).
+struct ObjectSecurity {
+    Trustee owner = Trustee::Other;
+    bool noAccessList = false;  // a NULL DACL: everyone may do everything
+    std::vector<AccessEntry> entries;
+};
+
+class SecuritySource {
+public:
+    virtual ~SecuritySource() = default;
+    // The owner and access list of a file or folder; nothing when they cannot be read.
+    virtual std::optional<ObjectSecurity> Read(const String& path) = 0;
+    // Where programs for every user go, which only administrators may change (%ProgramFiles%).
+    virtual String ProgramFilesFolder() = 0;
 };
 
 enum class RegistryRoot { CurrentUser, LocalMachine };
@@ -235,6 +279,7 @@ struct Services {
     TaskSchedulerService* tasks = nullptr;
     FolderWatchService* watches = nullptr;
     WorkerService* workers = nullptr;
+    SecuritySource* security = nullptr;
 };
 
 Services& Platform();

@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 #include "platform/Services.h"
+#include "settings/AutoRunExe.h"
 #include "settings/AutoRunTask.h"
 
 const String kAutoRunTaskName = u"Quenbrook AutoRun";
@@ -69,11 +70,18 @@ void SetAutoRun(const String& account, bool enable)
 {
     DeleteOldRunValue();
     TaskSchedulerService& tasks = *Platform().tasks;
-    if (enable)
-        tasks.RegisterTask(kAutoRunTaskName,
-                           AutoRunTaskXml(tasks.UserId(), Platform().process->ExePath(), AutoRunArgument(account)));
-    else
+    const String exe = Platform().process->ExePath();
+    if (!enable) {
         tasks.DeleteTask(kAutoRunTaskName);
+        return;
+    }
+    if (ExeReplaceableByOthers(exe)) {
+        // A task an earlier run wrote for this exe must not stay either.
+        tasks.DeleteTask(kAutoRunTaskName);
+        throw EAutoRunRefused(
+            ReplaceableExeText(ExtractFileDir(exe), Platform().security->ProgramFilesFolder() + u"\\Quenbrook"));
+    }
+    tasks.RegisterTask(kAutoRunTaskName, AutoRunTaskXml(tasks.UserId(), exe, AutoRunArgument(account)));
 }
 
 std::optional<String> AutoRunAccount(const std::vector<String>& arguments)

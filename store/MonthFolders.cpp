@@ -20,7 +20,8 @@ String FourDigits(int n)
 
 String MonthName(const LocalDate& date) { return FourDigits(date.year) + u"-" + TwoDigits(date.month); }
 
-// Every sub-folder of dir whose name matches, in enumeration order.
+// Every sub-folder of dir whose name matches, in enumeration order. A month folder that is a
+// link leads out of the store: it is no month of it.
 std::vector<String> MatchingSubFolders(const String& dir, const String& pattern)
 {
     TPerlRegEx regex;
@@ -28,7 +29,7 @@ std::vector<String> MatchingSubFolders(const String& dir, const String& pattern)
     std::vector<String> result;
     for (const String& path : GetDirectories(dir)) {
         regex.Subject = LastPathComponent(path);
-        if (regex.Match())
+        if (regex.Match() && Platform().fs->PlainFolderExists(path))
             result.push_back(path);
     }
     return result;
@@ -102,7 +103,7 @@ String GetLatestYearMonthDir(const String& FileDir)
         if (entry.IsDotEntry())
             continue;
         regex.Subject = entry.name;
-        if (fs.DirectoryExists(dir + u"\\" + entry.name) && regex.Match() && CompareText(entry.name, bestName) > 0) {
+        if (regex.Match() && CompareText(entry.name, bestName) > 0 && fs.PlainFolderExists(dir + u"\\" + entry.name)) {
             bestName = entry.name;
             bestPath = dir + u"\\" + entry.name;
         }

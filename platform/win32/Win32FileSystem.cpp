@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/win32/FileTime.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/LongPath.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"
 
@@ -47,15 +48,12 @@ DWORD LinkFollowingAttributes(const std::wstring& path)
     return info.dwFileAttributes;
 }
 
-// The path the file system reached after every link on the way was resolved.
-std::wstring FinalPath(const std::wstring& path)
+// The path the file system reached for an open file or folder, every link on the way resolved.
+std::wstring FinalPath(HANDLE handle)
 {
-    const UniqueFileHandle target = OpenLinkTarget(path, FILE_READ_ATTRIBUTES);
-    if (!target)
-        return std::wstring();
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleW(target.Get(), &buffer[0], static_cast<DWORD>(buffer.size()),
+        const DWORD length = ::GetFinalPathNameByHandleW(handle, &buffer[0], static_cast<DWORD>(buffer.size()),
                                                          FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0)
             return std::wstring();
@@ -65,6 +63,91 @@ std::wstring FinalPath(const std::wstring& path)
         }
         buffer.resize(length + 1);  // the answer was the size needed, terminator included
     }
+}
+
+std::wstring FinalPath(const std::wstring& path)
+{
+    const UniqueFileHandle target = OpenLinkTarget(path, FILE_READ_ATTRIBUTES);
+    return target ? FinalPath(target.Get()) : std::wstring();
+}
+
+// The entry the path names, a link itself rather than what it leads to.
+UniqueFileHandle OpenEntryItself(const std::wstring& path, DWORD access, bool folder)
+{
+    return UniqueFileHandle(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_OPEN_REPARSE_POINT | (folder ? FILE_FLAG_BACKUP_SEMANTICS : 0),
+                                          nullptr));
+}
+
+DWORD HandleAttributes(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    return ::GetFileInformationByHandle(handle, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+}
+
+// A link (junction, symbolic link) opened itself, as its handle shows it. Other reparse points
+// (cloud placeholders, deduplicated files) are the file itself; a tag that cannot be read counts
+// as a link.
+bool IsLinkOnHandle(HANDLE handle, DWORD attributes)
+{
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    return !::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) ||
+           IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+std::wstring WithoutTrailingSlashes(std::wstring path)
+{
+    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    return path;
+}
+
+std::wstring FolderPart(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+// A drive alone ("C:") names the current folder there; its root is "C:\".
+std::wstring AsFolder(const std::wstring& path) { return !path.empty() && path.back() == L':' ? path + L"\\" : path; }
+
+bool SameFinalPath(const std::wstring& a, const std::wstring& b)
+{
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
+// An entry opened itself lies in the folder whose own place is given: an entry reached through a
+// link lies elsewhere. Windows marks a link on its handle; Wine shows a Unix link as what it leads
+// to, but names that place as the handle's final path. The name itself is not compared: Wine
+// names "x " as "x". A system that names no final path leaves the mark on the handle to decide.
+bool LiesInFolder(HANDLE entry, const std::wstring& folderFinalPath)
+{
+    const std::wstring reached = FinalPath(entry);
+    if (reached.empty() || folderFinalPath.empty())
+        return true;
+    // A drive's root is named with its backslash, every other folder without.
+    std::wstring folder = folderFinalPath;
+    if (folder.back() == L'\\')
+        folder.pop_back();
+    return SameFinalPath(FolderPart(reached), folder);
+}
+
+// The folder itself, opened without following it, when it is no link; its parents may be.
+UniqueFileHandle OpenPlainFolder(const std::wstring& folder)
+{
+    UniqueFileHandle handle = OpenEntryItself(folder, FILE_READ_ATTRIBUTES, true);
+    if (!handle)
+        return handle;
+    const DWORD word = HandleAttributes(handle.Get());
+    const std::wstring parent = FolderPart(folder);
+    const bool plain = word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY) &&
+                       !IsLinkOnHandle(handle.Get(), word) &&
+                       (parent.empty() || LiesInFolder(handle.Get(), FinalPath(AsFolder(parent))));
+    return plain ? std::move(handle) : UniqueFileHandle();
 }
 
 // The bits SetFileAttributesW lets a caller set (FILE_ATTRIBUTE_VALID_SET_FLAGS).
@@ -199,7 +282,7 @@ bool MoveOver(const std::wstring& from, const std::wstring& to, DWORD& failure)
 
 bool Win32FileSystem::DirectoryExists(const String& path)
 {
-    const DWORD word = LinkFollowingAttributes(W(path));
+    const DWORD word = LinkFollowingAttributes(Win32Path(path));
     return word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -212,7 +295,7 @@ bool Win32FileSystem::FileExists(const String& path)
 std::vector<DirEntry> Win32FileSystem::FindEntries(const String& path)
 {
     std::vector<DirEntry> entries;
-    const std::wstring pattern = W(path) + L"\\*";
+    const std::wstring pattern = Win32Path(W(path) + L"\\*");
     WIN32_FIND_DATAW found;
     // No short (8.3) names, and the entries fetched from the file system in larger batches: the
     // same listing in fewer, cheaper calls (both from Windows 7 on, as the program is).
@@ -221,7 +304,8 @@ std::vector<DirEntry> Win32FileSystem::FindEntries(const String& path)
     if (!search)
         return entries;
     do
-        entries.push_back({S(found.cFileName), found.dwFileAttributes, FileTimeValue(found.ftCreationTime)});
+        entries.push_back({S(found.cFileName), found.dwFileAttributes, FileTimeValue(found.ftCreationTime),
+                           (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? found.dwReserved0 : 0});
     while (::FindNextFileW(search.Get(), &found));
     return entries;
 }
@@ -231,21 +315,38 @@ std::uint32_t Win32FileSystem::GetAttributes(const String& path)
     return LinkFollowingAttributes(ListedEntryPath(path));
 }
 
-bool Win32FileSystem::SetAttributes(const String& path, std::uint32_t word)
+bool Win32FileSystem::PlainFolderExists(const String& path)
 {
-    // One open that follows a link to its target and refuses a folder (no backup semantics), and
-    // one write: what SetFileAttributesW does inside, without a look at the path first.
-    const UniqueFileHandle file(::CreateFileW(ListedEntryPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                              OPEN_EXISTING, 0, nullptr));
+    return static_cast<bool>(OpenPlainFolder(Win32Path(WithoutTrailingSlashes(W(path)))));
+}
+
+AttributeWrite Win32FileSystem::SetAttributes(const String& path, std::uint32_t word)
+{
+    // The file itself is opened (a folder is refused: no backup semantics), found on that handle
+    // to be a plain file in a plain folder, and written through it: a link put in its place after
+    // the look is never the one written.
+    const std::wstring entry = ListedEntryPath(path);
+    const UniqueFileHandle file = OpenEntryItself(entry, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, false);
     if (!file)
-        return false;
+        return AttributeWrite::Failed;
+    BY_HANDLE_FILE_INFORMATION own;
+    if (!::GetFileInformationByHandle(file.Get(), &own) || (own.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return AttributeWrite::Failed;
+    // A file of more than one name (a hard link) may have its other one outside the store, given
+    // by a program that could not change the file itself.
+    if (IsLinkOnHandle(file.Get(), own.dwFileAttributes) || own.nNumberOfLinks > 1)
+        return AttributeWrite::Link;
+    const UniqueFileHandle folder = OpenPlainFolder(FolderPart(entry));
+    if (!folder || !LiesInFolder(file.Get(), FinalPath(folder.Get())))
+        return AttributeWrite::Link;
+
     FILE_BASIC_INFO info{};  // times of 0 are left as they are
     // Only the bits a caller may set, as SetFileAttributesW takes them; no bit at all is NORMAL
     // alone, since a word of 0 here would mean "leave the attributes as they are".
     const DWORD settable = word & kSettableBits & ~FILE_ATTRIBUTE_NORMAL;
     info.FileAttributes = settable ? settable : FILE_ATTRIBUTE_NORMAL;
-    return ::SetFileInformationByHandle(file.Get(), FileBasicInfo, &info, sizeof info) != FALSE;
+    return ::SetFileInformationByHandle(file.Get(), FileBasicInfo, &info, sizeof info) ? AttributeWrite::Written
+                                                                                       : AttributeWrite::Failed;
 }
 
 std::optional<FileIdentity> Win32FileSystem::FolderIdentity(const String& path)
@@ -272,7 +373,7 @@ String Win32FileSystem::LastFailure()
 Bytes Win32FileSystem::ReadAllBytes(const String& path)
 {
     // FILE_SHARE_READ alone: nobody may be writing while the whole file is taken.
-    const UniqueFileHandle file(::CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    const UniqueFileHandle file(::CreateFileW(Win32Path(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file)
         throw EFOpenError(OpenError(path, ::GetLastError()));
@@ -291,9 +392,9 @@ Bytes Win32FileSystem::ReadAllBytes(const String& path)
 void Win32FileSystem::WriteAllBytes(const String& path, const Bytes& data)
 {
     // A settings file that is a link stays one: the new content replaces the file it leads to.
-    std::wstring target = FinalPath(W(path));
+    std::wstring target = FinalPath(Win32Path(path));
     if (target.empty())
-        target = W(path);
+        target = Win32Path(path);
     const DWORD existing = ::GetFileAttributesW(target.c_str());
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         throw EFCreateError(CreateError(path, ERROR_ACCESS_DENIED));

@@ -6,6 +6,7 @@
 
 #include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
+#include "platform/win32/LongPath.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/WorkerThread.h"
@@ -68,7 +69,7 @@ Win32FolderWatch::Win32FolderWatch(const String& folder, HWND window, UINT messa
       waiting_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
     if (stop_ && started_ && waiting_)
-        folder_.Reset(::CreateFileW(W(folder).c_str(), FILE_LIST_DIRECTORY,
+        folder_.Reset(::CreateFileW(Win32Path(folder).c_str(), FILE_LIST_DIRECTORY,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
     if (!folder_)

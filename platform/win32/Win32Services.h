@@ -7,6 +7,7 @@
 #include "platform/win32/Win32FolderWatch.h"
 #include "platform/win32/Win32Process.h"
 #include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32Security.h"
 #include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32TaskScheduler.h"
 #include "platform/win32/Win32Windows.h"
@@ -24,6 +25,7 @@ struct Win32Services {
     Win32TaskScheduler tasks;
     Win32FolderWatches watches;
     Win32Workers workers;
+    Win32Security security;
 
     Services AsServices();
 };

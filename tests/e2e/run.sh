@@ -225,6 +225,14 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
     fail "autorun start: the notification-area icon opens its menu"
     probe_out close "$monitor_title" >/dev/null
   fi
+  # Wine keeps no owner of a file: everything in the prefix belongs to the user, so the exe here is
+  # one the user's other programs could replace. The close writes no task and says why.
+  box="$(probe_out msgbox 120)"
+  case "$(value_of text <<<"$box")" in
+    "没有设置开机自启动：Quenbrook.exe 所在的文件夹“$work_win”不是只有管理员才能更改"*)
+      pass "autorun close: no task for an exe others could replace, and the user is told" ;;
+    *) fail "autorun close: no task for an exe others could replace, and the user is told: [$box]" ;;
+  esac
   if probe_out gone "$monitor_title" 120 >/dev/null; then
     pass "autorun start: \"退出程序\" in the tray menu ends the program"
   else

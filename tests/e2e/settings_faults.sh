@@ -22,7 +22,7 @@ rm -f "$wechat_config"
 wine reg add 'HKCU\Software\Tencent\WeChat' /v FileSavePath /t REG_DWORD /d 1 /f >>"$log" 2>&1
 e2e_start_program
 box="$(probe_out msgbox 300)"
-expect_eq "the start-up's error box" "Invalid data type for 'FileSavePath'" "$(value_of text <<<"$box")"
+expect_eq "the start-up's error box" "注册表值“FileSavePath”的数据类型无效。" "$(value_of text <<<"$box")"
 probe_out wait "$title" 60 >/dev/null
 e2e_close_and_wait "the program ends at the close"
 if cmp -s "$ini" "$work/ini.before"; then pass "the settings file is as it was"; else fail "the settings file is as it was: $(tr -d '\r' <"$ini" | tr '\n' ' ')"; fi

@@ -3,6 +3,7 @@
 #include "settings/AutoRun.h"
 
 #include "platform/Exception.h"
+#include "settings/AutoRunExe.h"
 #include "settings/AutoRunTask.h"
 #include "tests/native/CommandLine.h"
 #include "tests/native/MemoryStore.h"
@@ -185,4 +186,133 @@ TEST(AutoRunAccount, OnlyTheFirstArgumentNamesAnAccount)
         }
     }
     EXPECT_EQ(AutoRunAccount({}), std::nullopt) << "not even the program";
+}
+
+namespace {
+
+using T = Trustee;
+
+ObjectSecurity Owned(Trustee owner, std::vector<AccessEntry> entries)
+{
+    return ObjectSecurity{owner, false, std::move(entries)};
+}
+
+// What Windows gives a folder of its own (Program Files) and what it gives the user's profile.
+const ObjectSecurity kProtected = MemorySecurity::AdministratorsOnly();
+const ObjectSecurity kUsers = MemorySecurity::UserMayChange();
+constexpr std::uint32_t kReadRun = 0x1200A9, kModify = 0x1301BF;
+
+}  // namespace
+
+// Each row changes one thing of a protected exe, folder and parent; "replaceable" is whether
+// someone other than the administrators could then put another program in the exe's place.
+TEST(OthersCanReplace, TheAccessListsOfTheExeItsFolderAndItsParent)
+{
+    struct Row {
+        const char* what;
+        std::optional<ObjectSecurity> exe = kProtected, folder = kProtected, parent = kProtected;
+        bool folderIsRoot = false;
+        bool replaceable = false;
+    } const rows[] = {
+        {"all three as in Program Files"},
+        {"a folder at a drive's root has no parent to ask", kProtected, kProtected, std::nullopt, true, false},
+        {"a parent that cannot be read", kProtected, kProtected, std::nullopt, false, true},
+        {"the exe unreadable", std::nullopt, kProtected, kProtected, false, true},
+        {"the folder unreadable", kProtected, std::nullopt, kProtected, false, true},
+        {"the Desktop: the user may change all three", kUsers, kUsers, kUsers, false, true},
+        {"a NULL access list on the exe", ObjectSecurity{T::Administrators, true, {}}, kProtected, kProtected, false, true},
+        {"the exe owned by the user", Owned(T::Other, kProtected.entries), kProtected, kProtected, false, true},
+        {"the folder owned by the user", kProtected, Owned(T::Other, kProtected.entries), kProtected, false, true},
+        {"the exe owned by SYSTEM", Owned(T::System, kProtected.entries), kProtected, kProtected, false, false},
+        {"the exe owned by TrustedInstaller", Owned(T::TrustedInstaller, {}), kProtected, kProtected, false, false},
+        {"others may write the exe's data", Owned(T::Administrators, {{T::Other, 0x2, true, false}}), kProtected,
+         kProtected, false, true},
+        {"others may append to the exe", Owned(T::Administrators, {{T::Other, 0x4, true, false}}), kProtected,
+         kProtected, false, true},
+        {"others may delete the exe", Owned(T::Administrators, {{T::Other, 0x10000, true, false}}), kProtected,
+         kProtected, false, true},
+        {"others may rewrite the exe's access list", Owned(T::Administrators, {{T::Other, 0x40000, true, false}}),
+         kProtected, kProtected, false, true},
+        {"others may take the exe", Owned(T::Administrators, {{T::Other, 0x80000, true, false}}), kProtected,
+         kProtected, false, true},
+        {"generic write on the exe", Owned(T::Administrators, {{T::Other, 0x40000000, true, false}}), kProtected,
+         kProtected, false, true},
+        {"generic all on the exe", Owned(T::Administrators, {{T::Other, 0x10000000, true, false}}), kProtected,
+         kProtected, false, true},
+        {"others may read, run and change the exe's attributes",
+         Owned(T::Administrators, {{T::Other, kReadRun | 0x100, true, false}}), kProtected, kProtected, false, false},
+        {"administrators may modify the exe", Owned(T::Administrators, {{T::Administrators, kModify, true, false}}),
+         kProtected, kProtected, false, false},
+        {"a deny entry does not protect: another trustee's allow still counts",
+         Owned(T::Administrators, {{T::Other, 0x2, false, false}, {T::Other, 0x2, true, false}}), kProtected,
+         kProtected, false, true},
+        {"a deny entry alone grants nothing", Owned(T::Administrators, {{T::Other, 0x1F01FF, false, false}}),
+         kProtected, kProtected, false, false},
+        {"others may add a file to the folder", kProtected, Owned(T::Administrators, {{T::Other, 0x2, true, false}}),
+         kProtected, false, true},
+        {"others may add a folder to the folder", kProtected,
+         Owned(T::Administrators, {{T::Other, 0x4, true, false}}), kProtected, false, true},
+        {"others may delete in the folder", kProtected, Owned(T::Administrators, {{T::Other, 0x40, true, false}}),
+         kProtected, false, true},
+        {"others may delete the folder", kProtected, Owned(T::Administrators, {{T::Other, 0x10000, true, false}}),
+         kProtected, false, true},
+        {"others may rewrite the folder's access list", kProtected,
+         Owned(T::Administrators, {{T::Other, 0x40000, true, false}}), kProtected, false, true},
+        {"an inherit-only grant on the folder applies to what it holds only", kProtected,
+         Owned(T::Administrators, {{T::Other, 0x10000000, true, true}}), kProtected, false, false},
+        {"others may delete in the parent: the folder can be moved away", kProtected, kProtected,
+         Owned(T::Administrators, {{T::Other, 0x40, true, false}}), false, true},
+        {"others may make folders in the parent (as on C:\\)", kProtected, kProtected,
+         Owned(T::Administrators, {{T::Other, 0x4 | 0x2, true, false}}), false, false},
+        {"the parent owned by the user", kProtected, kProtected, Owned(T::Other, {}), false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(OthersCanReplace(row.exe, row.folder, row.parent, row.folderIsRoot), row.replaceable);
+    }
+}
+
+// The close with 开机自启动 checked: an exe the user could replace gets no task, one left by an
+// earlier run goes, the user is told why and where the exe belongs; nothing else changes.
+TEST_F(AutoRunTest, NoTaskForAnExeOthersCouldReplace)
+{
+    const String desktop = u"C:\\users\\li\\Desktop\\Quenbrook.exe";
+    const std::string told =
+        "没有设置开机自启动：Quenbrook.exe 所在的文件夹“C:\\users\\li\\Desktop”不是只有管理员才能更改，"
+        "其他程序不用管理员权限就能替换其中的 Quenbrook.exe，而开机自启动会以管理员权限运行它。\r\n"
+        "请把 Quenbrook.exe 放到只有管理员才能更改的文件夹“C:\\Program Files\\Quenbrook”中，从那里运行它，再勾选“开机自启动”。";
+    struct Row {
+        const char* what;
+        String exe;
+        std::optional<std::string> error;
+        std::string task;
+    } const rows[] = {
+        {"Program Files", kExe, std::nullopt, "wxid_abc"},
+        {"the Desktop: the task of the earlier close goes", desktop, told, "<none>"},
+        {"the Desktop again: told again, still no task", desktop, told, "<none>"},
+        {"back in Program Files", kExe, std::nullopt, "wxid_abc"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        p.process.exePath = row.exe;
+        std::optional<std::string> error;
+        try {
+            SetAutoRun(u"wxid_abc", true);
+        } catch (const EAutoRunRefused& refused) {
+            error = U8(refused.Message());
+        }
+        EXPECT_EQ(error, row.error);
+        if (row.task == "<none>")
+            EXPECT_EQ(p.tasks.tasks.count(kAutoRunTaskName), 0u);
+        else
+            EXPECT_EQ(TaskAccount(), row.task);
+    }
+
+    // A folder made by hand in Program Files that the user was given to change is no safe place.
+    p.security.Set(u"C:\\Program Files\\Quenbrook", MemorySecurity::UserMayChange());
+    p.process.exePath = kExe;
+    EXPECT_THROW(SetAutoRun(u"wxid_abc", true), EAutoRunRefused);
+    EXPECT_EQ(p.tasks.tasks.count(kAutoRunTaskName), 0u);
+    // Turning autorun off never asks.
+    EXPECT_NO_THROW(SetAutoRun(u"wxid_abc", false));
 }

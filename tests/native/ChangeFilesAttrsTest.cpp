@@ -200,7 +200,8 @@ TEST_F(ChangeFilesAttrsTest, WhatIsCountedAndWhatIsLeftAlone)
     p.fs.MakeFile(may + u"\\system.txt", 0x25);
     p.fs.MakeFile(may + u"\\sub\\deep.txt", 0x21);
     p.fs.MakeDir(april);
-    // A link is one file, and its target takes the word, also one relative to the link's folder.
+    // A link is no file of the store: neither it nor its target is written or counted, also one
+    // relative to the link's folder.
     p.fs.MakeFile(u"E:\\Elsewhere\\target.txt", 0x21);
     p.fs.MakeFile(dir + u"\\shared.txt", 0x23);
     const String linkFolder = Month(u"2024-03");
@@ -214,7 +215,7 @@ TEST_F(ChangeFilesAttrsTest, WhatIsCountedAndWhatIsLeftAlone)
     } const cases[] = {
         {"files directly in the folder; sub-folders are left alone", {may}, 1, 3},
         {"an empty folder counts", {april}, 1, 0},
-        {"links", {linkFolder}, 1, 2},
+        {"links", {linkFolder}, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,8 +228,8 @@ TEST_F(ChangeFilesAttrsTest, WhatIsCountedAndWhatIsLeftAlone)
     EXPECT_EQ(Word(may + u"\\system.txt"), 0x20u);
     EXPECT_EQ(Word(may + u"\\sub\\deep.txt"), 0x21u) << "sub-folders are left alone";
     EXPECT_EQ(Word(may + u"\\sub"), 0x10u);
-    EXPECT_EQ(Word(u"E:\\Elsewhere\\target.txt"), 0x20u);
-    EXPECT_EQ(Word(dir + u"\\shared.txt"), 0x22u);
+    EXPECT_EQ(Word(u"E:\\Elsewhere\\target.txt"), 0x21u);
+    EXPECT_EQ(Word(dir + u"\\shared.txt"), 0x23u);
     EXPECT_EQ(Word(linkFolder + u"\\abs.txt"), 0x420u) << "the link itself keeps its own word";
 }
 
@@ -257,7 +258,7 @@ TEST_F(ChangeFilesAttrsTest, TheTreeChangesWhileTheBatchRuns)
     const String a = Month(u"2024-04"), b = Month(u"2024-05");
     const String a1 = a + u"\\1.txt", a2 = a + u"\\2.txt", b1 = b + u"\\1.txt", b2 = b + u"\\2.txt";
     const String renamed = a + u"\\2 renamed.txt";
-    const std::string a2Gone = U8(u"The specified file was not found\r\n[" + a2 + u"]");
+    const std::string a2Gone = U8(u"找不到指定的文件\r\n[" + a2 + u"]");
     using Words = std::vector<std::pair<String, std::optional<std::uint32_t>>>;
     struct Case {
         const char* name;
@@ -291,9 +292,9 @@ TEST_F(ChangeFilesAttrsTest, TheTreeChangesWhileTheBatchRuns)
          [&] { p.fs.Remove(b); }, std::nullopt, 2, {{a1, 0x20}, {a2, 0x20}, {b1, std::nullopt}}, {U8(a1), U8(a2)}},
         // The file's own check finds its folder gone and names the file.
         {"a month folder removed after its listing", "FindEntries", b, [&] { p.fs.Remove(b); },
-         U8(u"The specified path was not found\r\n[" + b1 + u"]"), 0, {{a1, 0x20}, {a2, 0x20}}, {U8(a1), U8(a2)}},
+         U8(u"找不到指定的路径\r\n[" + b1 + u"]"), 0, {{a1, 0x20}, {a2, 0x20}}, {U8(a1), U8(a2)}},
         {"the first month folder removed after its listing", "FindEntries", a, [&] { p.fs.Remove(a); },
-         U8(u"The specified path was not found\r\n[" + a1 + u"]"), 0, {{b1, 0x21}, {b2, 0x21}}, {}},
+         U8(u"找不到指定的路径\r\n[" + a1 + u"]"), 0, {{b1, 0x21}, {b2, 0x21}}, {}},
         // Between a file's read and its write. The write is the second look at the file: only when
         // it fails is the path checked, to name the error with the same texts as a check before it.
         {"a file removed after its read", "GetAttributes", a2, [&] { p.fs.Remove(a2); }, a2Gone, 0,
@@ -306,7 +307,7 @@ TEST_F(ChangeFilesAttrsTest, TheTreeChangesWhileTheBatchRuns)
          },
          a2Gone, 0, {{a1, 0x20}, {a2, 0x10}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
         {"a month folder removed after a file's read", "GetAttributes", a2, [&] { p.fs.Remove(a); },
-         U8(u"The specified path was not found\r\n[" + a2 + u"]"), 0, {{a1, std::nullopt}, {b1, 0x21}, {b2, 0x21}},
+         U8(u"找不到指定的路径\r\n[" + a2 + u"]"), 0, {{a1, std::nullopt}, {b1, 0x21}, {b2, 0x21}},
          {U8(a1)}},
         {"a file locked after its read", "GetAttributes", a2, [&] { p.fs.SetLocked(a2, true); }, std::nullopt, 3,
          {{a1, 0x20}, {a2, 0x21}, {b1, 0x20}, {b2, 0x20}}, {U8(a1), U8(b1), U8(b2)}, 1},
@@ -336,47 +337,29 @@ TEST_F(ChangeFilesAttrsTest, TheTreeChangesWhileTheBatchRuns)
     }
 }
 
-TEST_F(ChangeFilesAttrsTest, PathsAroundTheLengthLimit)
+// No path is too long: files beyond the old limit of 260 characters, and a month folder at it.
+TEST_F(ChangeFilesAttrsTest, PathsOfAnyLength)
 {
     // The month folder's path is 52 characters; each file name brings a path to its length.
     const String month = Month(u"2024-05");
     ASSERT_EQ(month.size(), 52u);
     const auto fileOfLength = [&](std::size_t length) { return month + u"\\" + String(length - 53, u'f'); };
-    const String f259 = fileOfLength(259), f260 = fileOfLength(260), f261 = fileOfLength(261);
+    const String files[] = {fileOfLength(259), fileOfLength(260), fileOfLength(275), fileOfLength(1000)};
     // A month folder of 260 characters, below an account of a long name.
     const String longMonth = FileDir(u"wxid_" + String(209, u'm')) + u"\\2024-05";
     ASSERT_EQ(longMonth.size(), 260u);
     const String inLongMonth = longMonth + u"\\a.txt";
+    for (const String& file : files)
+        p.fs.MakeFile(file, 0x21);
+    p.fs.MakeFile(inLongMonth, 0x21);
 
-    struct Case {
-        const char* name;
-        bool limited;
-        String folder;
-        std::optional<std::string> error;
-        int files;
-        std::vector<std::pair<String, std::uint32_t>> words;
-    } const cases[] = {
-        {"files, Windows 10", false, month, std::nullopt, 3, {{f259, 0x20}, {f260, 0x20}, {f261, 0x20}}},
-        {"files, Windows before 10", true, month, U8(u"The specified path is too long\r\n[" + f260 + u"]"), 0,
-         {{f259, 0x20}, {f260, 0x21}, {f261, 0x21}}},
-        {"a month folder of 260, Windows 10", false, longMonth, std::nullopt, 1, {{inLongMonth, 0x20}}},
-        // The listing that refuses is caught: the folder counts, its files are not visited.
-        {"a month folder of 260, Windows before 10", true, longMonth, std::nullopt, 0, {{inLongMonth, 0x21}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const String& file : {f259, f260, f261, inLongMonth})
-            p.fs.MakeFile(file, 0x21);
-        p.fs.pathLengthLimited = c.limited;
-        const Run run = Change({c.folder}, kReadOnly, true);
-        EXPECT_EQ(run.error, c.error);
-        if (!c.error) {
-            EXPECT_EQ(run.counts.folders, 1);
-            EXPECT_EQ(run.counts.files, c.files);
-        }
-        for (const auto& [path, word] : c.words)
-            EXPECT_EQ(Word(path), word) << U8(path);
-    }
+    const Run run = Change({month, longMonth}, kReadOnly, true);
+    EXPECT_EQ(run.error, std::nullopt);
+    EXPECT_EQ(run.counts.folders, 2);
+    EXPECT_EQ(run.counts.files, 5);
+    for (const String& file : files)
+        EXPECT_EQ(Word(file), 0x20u) << file.size();
+    EXPECT_EQ(Word(inLongMonth), 0x20u);
 }
 
 TEST_F(ChangeFilesAttrsTest, NamesThatAreNotValidUtf16)
@@ -417,6 +400,6 @@ TEST_F(ChangeFilesAttrsTest, AnArrivalLosesReadOnlyAlone)
         ClearReadOnlyOfArrival(file);
         ADD_FAILURE() << "no error";
     } catch (const Exception& error) {
-        EXPECT_EQ(U8(error.Message()), U8(u"The specified file was not found\r\n[" + file + u"]"));
+        EXPECT_EQ(U8(error.Message()), U8(u"找不到指定的文件\r\n[" + file + u"]"));
     }
 }

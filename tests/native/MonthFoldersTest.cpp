@@ -80,12 +80,12 @@ TEST_F(MonthFoldersTest, AParentThatIsNotThere)
             GetYearMonthDirs(missing, mode, {2024, 5, 15}, {});
             ADD_FAILURE() << "no error";
         } catch (const Exception& error) {
-            EXPECT_EQ(U8(error.Message()), U8(u"The specified path was not found\r\n[" + missing + u"]"));
+            EXPECT_EQ(U8(error.Message()), U8(u"找不到指定的路径\r\n[" + missing + u"]"));
         }
     }
 }
 
-TEST_F(MonthFoldersTest, AParentOverTheLengthLimit)
+TEST_F(MonthFoldersTest, AParentOfTheOldLengthLimit)
 {
     // An account name that brings its month-folder parent to 260 characters.
     const String longFileDir = FileDir(u"wxid_" + String(217, u'd'));
@@ -93,11 +93,4 @@ TEST_F(MonthFoldersTest, AParentOverTheLengthLimit)
     ASSERT_EQ(longFileDir.size(), 260u);
     EXPECT_EQ(Joined(GetYearMonthDirs(longFileDir, MonthMode::AllYearMonths, {2024, 5, 15}, {})),
               U8(longFileDir + u"\\2024-05"));
-    p.fs.pathLengthLimited = true;
-    try {
-        GetYearMonthDirs(longFileDir, MonthMode::AllYearMonths, {2024, 5, 15}, {});
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_EQ(U8(error.Message()), U8(u"The specified path is too long\r\n[" + longFileDir + u"]"));
-    }
 }

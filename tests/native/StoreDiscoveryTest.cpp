@@ -165,7 +165,7 @@ TEST_F(WeChatFilesDiscoveryTest, RegistryValuesOfTheWrongType)
                 Discover();
                 ADD_FAILURE() << "no error";
             } catch (const Exception& error) {
-                EXPECT_EQ(U8(error.Message()), "Invalid data type for '" + U8(source.name) + "'");
+                EXPECT_EQ(U8(error.Message()), U8(String(u"注册表值“") + source.name + u"”的数据类型无效。"));
             }
             EXPECT_EQ(U8(gWeChatFilesDir), "");
             EXPECT_EQ(p.registry.Get(RegistryRoot::CurrentUser, source.key, source.name)->raw, value.raw)

@@ -80,7 +80,7 @@ TEST_F(BatchWindowTest, AllMonthsWithoutAnAccountTouchesNothing)
     Click(rb_AllYearMonths);
     Click(btn_DelAttributes);
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(LastBoxText(), U8(u"The specified path was not found\r\n[" + root + u"\\\\FileStorage\\File]."));
+    EXPECT_EQ(LastBoxText(), U8(u"找不到指定的路径\r\n[" + root + u"\\\\FileStorage\\File]."));
     EXPECT_EQ(U8(Boxes()[0].caption), "Quenbrook");
     EXPECT_TRUE(p.fs.writes.empty());
 }

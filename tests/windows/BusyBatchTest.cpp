@@ -159,7 +159,7 @@ TEST_F(BusyBatchTest, AFileThatVanishesEndsTheRunAndLeavesTheWindowAsBefore)
 
     ASSERT_FALSE(during.empty());
     ASSERT_EQ(Boxes().size(), 1u) << "the error box and no summary";
-    EXPECT_EQ(LastBoxText(), U8(u"The specified file was not found\r\n[" + victim + u"]."));
+    EXPECT_EQ(LastBoxText(), U8(u"找不到指定的文件\r\n[" + victim + u"]."));
     EXPECT_EQ(U8(Boxes()[0].caption), "Quenbrook");
     EXPECT_EQ(p.fs.writes.size(), 3u * kFilesPerMonth - 1) << "every file before it";
     ExpectAsBefore(atBox);

@@ -122,7 +122,7 @@ TEST_F(MonthTreeTest, WhenTheAccountsFolderIsGoneTheErrorIsShownAndTheTreeKept)
     Click(rb_CurMonth);
     p.fs.Remove(root + u"\\wxid_a");
     Click(rb_CustomYearMonth);
-    EXPECT_EQ(LastBoxText(), U8(u"The specified path was not found\r\n[" + FileDir(u"wxid_a") + u"]."));
+    EXPECT_EQ(LastBoxText(), U8(u"找不到指定的路径\r\n[" + FileDir(u"wxid_a") + u"]."));
     EXPECT_TRUE(Visible(tv_YearMonth));
     EXPECT_EQ(TreeTexts(), (std::vector<String>{u"File", u"2024-01"}));
     EXPECT_TRUE(F().Tree().Checked(1));

@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "platform/Exception.h"
+#include "platform/win32/Win32Security.h"
 #include "platform/win32/Win32TaskScheduler.h"
 #include "settings/AutoRunTask.h"
+#include "tests/windows/AccessLists.h"
 
 namespace {
 
@@ -152,6 +155,15 @@ TEST(Win32TaskSchedulerTest, WorksWhateverTheThreadsComState)
 TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
 {
     const TaskGone cleanup;
+    // The program in a folder only administrators may change, as the task asks.
+    TestSecurity security;
+    const String app = scratch.MakeDir(u"Quenbrook");
+    process.exe = scratch.MakeFile(u"Quenbrook\\Quenbrook.exe");
+    for (const String& path : {scratch.Path(), app, process.exe})
+        ASSERT_EQ(security.AdministratorsOnly(path), "") << U8(path);
+    Services services = Platform();
+    services.security = &security;
+    SetPlatform(services);
     const String chosen = u"wxid_a b&c%d^e😀";
     AddAccount(u"wxid_a", {CurrentMonth().c_str()});
     AddAccount(chosen, {CurrentMonth().c_str()});
@@ -171,7 +183,7 @@ TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
     EXPECT_FALSE(runValue.Now().has_value()) << "the old Run value is gone";
 
     // Wine reads no action back from a task, so the arguments are the ones the definition holds.
-    iniFile.Write("");
+    scratch.MakeFile(u"Quenbrook\\Quenbrook.ini", "");
     std::vector<String> arguments = SplitAsWindowsDoes(u"\"x.exe\" " + AutoRunArgument(chosen));
     arguments.erase(arguments.begin());
     Start(arguments);
@@ -196,6 +208,9 @@ TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
         EXPECT_EQ(TaskExists(kAutoRunTaskName), !untick);
         EXPECT_EQ(runValue.Now().has_value(), !untick);
     }
+    Stop();
+    for (const String& path : {scratch.Path(), app, process.exe})
+        security.UserMayChange(path, UserSid());
 }
 
 namespace {
@@ -275,4 +290,85 @@ TEST_F(ProgramTest, TrayIconAppearsAfterARefusedAddAndAgainOnANewTaskbar)
     ::SendMessageW(trayWindow, taskbarCreated, 0, 0);
     EXPECT_EQ(shell.adds, 4);
     EXPECT_FALSE(shell.HasIcon());
+}
+
+namespace {
+
+// The real service, keeping the definition of each task it registers: Wine's service writes back
+// neither the action nor the principal of a task.
+class RecordingScheduler : public TaskSchedulerService {
+public:
+    std::map<String, String> registered;
+    String UserId() override { return real_.UserId(); }
+    void RegisterTask(const String& name, const String& xml) override
+    {
+        real_.RegisterTask(name, xml);
+        registered[name] = xml;
+    }
+    void DeleteTask(const String& name) override
+    {
+        real_.DeleteTask(name);
+        registered.erase(name);
+    }
+
+private:
+    Win32TaskScheduler real_;
+};
+
+}  // namespace
+
+// The exe in a folder only administrators may change gets its task; the same program run from the
+// Desktop gets none, the task of the earlier close goes, and the user is told why and where to go.
+TEST_F(ProgramTest, NoLogonTaskForAnExeOthersCouldReplace)
+{
+    const TaskGone cleanup;
+    const String user = UserSid();
+    TestSecurity security;
+    scratch.MakeDir(u"Program Files");
+    scratch.MakeDir(u"Desktop");
+    const String safeApp = scratch.MakeDir(u"Program Files\\Quenbrook");
+    const String safeExe = scratch.MakeFile(u"Program Files\\Quenbrook\\Quenbrook.exe");
+    const String desktopExe = scratch.MakeFile(u"Desktop\\Quenbrook.exe");
+    for (const String& path : {scratch.Path(), scratch / u"Program Files", safeApp, safeExe})
+        ASSERT_EQ(security.AdministratorsOnly(path), "") << U8(path);
+    for (const String& path : {scratch / u"Desktop", desktopExe})
+        ASSERT_EQ(security.UserMayChange(path, user), "") << U8(path);
+    AddAccount(u"wxid_a", {CurrentMonth().c_str()});
+    RecordingScheduler tasks;
+    Services services = Platform();
+    services.tasks = &tasks;
+    services.security = &security;
+    SetPlatform(services);
+
+    process.exe = safeExe;
+    Start();
+    Show();
+    Click(chk_AutoRun);
+    ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Ended());
+    EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+    ASSERT_TRUE(TaskExists(kAutoRunTaskName));
+    const String definition = tasks.registered[kAutoRunTaskName];
+    EXPECT_NE(definition.find(u"<Command>" + safeExe + u"</Command>"), String::npos) << U8(definition);
+    EXPECT_NE(definition.find(u"<RunLevel>HighestAvailable</RunLevel>"), String::npos);
+
+    process.exe = desktopExe;
+    Start();
+    Show();
+    Click(chk_AutoRun);
+    ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Ended());
+    ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
+    EXPECT_EQ(U8(dialogs.boxes[0].text),
+              U8(u"没有设置开机自启动：Quenbrook.exe 所在的文件夹“" + scratch / u"Desktop" +
+                 u"”不是只有管理员才能更改，其他程序不用管理员权限就能替换其中的 Quenbrook.exe，"
+                 u"而开机自启动会以管理员权限运行它。\r\n请把 Quenbrook.exe 放到只有管理员才能更改的文件夹“" +
+                 Win32Security().ProgramFilesFolder() + u"\\Quenbrook”中，从那里运行它，再勾选“开机自启动”。"));
+    EXPECT_FALSE(TaskExists(kAutoRunTaskName)) << "no highest-privilege task runs what lies on the Desktop";
+    EXPECT_TRUE(tasks.registered.empty());
+    EXPECT_NE(::GetFileAttributesW((W(scratch / u"Desktop\\Quenbrook.ini")).c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the settings are still saved";
+    Stop();
+    for (const String& path : {scratch.Path(), scratch / u"Program Files", safeApp, safeExe})
+        security.UserMayChange(path, user);
 }

@@ -38,7 +38,7 @@ public:
     {
         return After("GetAttributes", path, real_.GetAttributes(path));
     }
-    bool SetAttributes(const String& path, std::uint32_t word) override
+    AttributeWrite SetAttributes(const String& path, std::uint32_t word) override
     {
         return After("SetAttributes", path, real_.SetAttributes(path, word));
     }
@@ -47,13 +47,16 @@ public:
     {
         return After("FolderIdentity", path, real_.FolderIdentity(path));
     }
+    bool PlainFolderExists(const String& path) override
+    {
+        return After("PlainFolderExists", path, real_.PlainFolderExists(path));
+    }
     Bytes ReadAllBytes(const String& path) override { return After("ReadAllBytes", path, real_.ReadAllBytes(path)); }
     void WriteAllBytes(const String& path, const Bytes& data) override
     {
         real_.WriteAllBytes(path, data);
         Strike("WriteAllBytes", path);
     }
-    bool PathLengthLimited() override { return real_.PathLengthLimited(); }
 
 private:
     template <typename Result>
@@ -158,9 +161,9 @@ TEST_F(ProgramFaultTest, TheTreeChangesWhileTheBatchRuns)
              ::SetFileAttributesW(W(a2).c_str(), FILE_ATTRIBUTE_NORMAL);
              ::DeleteFileW(W(a2).c_str());
          },
-         U8(u"The specified file was not found\r\n[" + a2 + u"]."), 0, INVALID_FILE_ATTRIBUTES, RO, RO},
+         U8(u"找不到指定的文件\r\n[" + a2 + u"]."), 0, INVALID_FILE_ATTRIBUTES, RO, RO},
         {"a file renamed before its turn", a, [&] { ::MoveFileW(W(a2).c_str(), W(renamed).c_str()); },
-         U8(u"The specified file was not found\r\n[" + a2 + u"]."), 0, INVALID_FILE_ATTRIBUTES, RO, RO},
+         U8(u"找不到指定的文件\r\n[" + a2 + u"]."), 0, INVALID_FILE_ATTRIBUTES, RO, RO},
         // Attribute access is no read or write access: a handle that shares nothing does not stop it.
         {"a file held open without sharing", a,
          [&] {
@@ -173,10 +176,10 @@ TEST_F(ProgramFaultTest, TheTreeChangesWhileTheBatchRuns)
          Summary(1, 2), 0, 0, INVALID_FILE_ATTRIBUTES, INVALID_FILE_ATTRIBUTES},
         // The file's own check finds its folder gone and names the file.
         {"a month folder removed after its listing", b, [&] { RemoveFolder(b); },
-         U8(u"The specified path was not found\r\n[" + b1 + u"]."), 0, 0, INVALID_FILE_ATTRIBUTES,
+         U8(u"找不到指定的路径\r\n[" + b1 + u"]."), 0, 0, INVALID_FILE_ATTRIBUTES,
          INVALID_FILE_ATTRIBUTES},
         {"the first month folder removed after its listing", a, [&] { RemoveFolder(a); },
-         U8(u"The specified path was not found\r\n[" + a1 + u"]."), INVALID_FILE_ATTRIBUTES,
+         U8(u"找不到指定的路径\r\n[" + a1 + u"]."), INVALID_FILE_ATTRIBUTES,
          INVALID_FILE_ATTRIBUTES, RO, RO},
     };
     for (const Case& c : cases) {
@@ -196,7 +199,7 @@ TEST_F(ProgramFaultTest, TheTreeChangesWhileTheBatchRuns)
 
         ASSERT_EQ(dialogs.boxes.size(), 1u) << "one box, and no summary after an error\n" << Boxes();
         EXPECT_EQ(LastBox(), c.box);
-        const bool error = c.box.rfind("The specified", 0) == 0;
+        const bool error = c.box.rfind(U8(u"找不到指定的"), 0) == 0;
         EXPECT_EQ(U8(dialogs.boxes[0].caption), error ? "Quenbrook" : U8(u"处理完毕"));
         EXPECT_EQ(dialogs.boxes[0].flags, error ? 0x10u : 0x40u);
         EXPECT_EQ(KeptBitsOf(a1), c.a1);
@@ -269,10 +272,11 @@ TEST_F(ProgramFaultTest, SettingsFileHeldOpenWithoutSharing)
     }
 }
 
-TEST_F(ProgramFaultTest, PathsAroundTheLengthLimit)
+TEST_F(ProgramFaultTest, PathsOfAnyLength)
 {
-    // An account name that brings its month folder to 259 characters, and files in it whose
-    // paths are 259, 260 and 261 characters long; a second account whose month folder is 260.
+    // An account name that brings its month folder to 250 characters, and files in it whose
+    // paths are 259, 260, 261 and 275 characters long; a second account whose month folder is 260.
+    // Wine says it is Windows 7, where the system itself refuses such paths in their plain form.
     const String fileDirStart = root + u"\\";
     const String monthTail = u"\\FileStorage\\File\\2023-05";
     auto accountFor = [&](std::size_t monthLength) {
@@ -290,21 +294,17 @@ TEST_F(ProgramFaultTest, PathsAroundTheLengthLimit)
     ASSERT_EQ(shortMonth.size(), 250u);
     ASSERT_EQ(longMonth.size(), 260u);
     auto fileOfLength = [&](std::size_t length) { return shortMonth + u"\\" + String(length - 251, u'f'); };
-    const std::vector<String> shortFiles = {fileOfLength(259), fileOfLength(260), fileOfLength(261)};
+    const std::vector<String> shortFiles = {fileOfLength(259), fileOfLength(260), fileOfLength(261),
+                                            fileOfLength(275)};
     const String inLongMonth = longMonth + u"\\a.txt";
 
-    // Before Windows 10 the path checks refuse 260 characters or more: the first such file ends
-    // the run and is named, and a folder that long is listed as holding no file.
     struct Case {
         const char* name;
         String account;
         std::vector<String> files;  // in listing order
-        std::size_t doneWhenLimited;
-        std::string boxWhenLimited;
     } const cases[] = {
-        {"files of 259, 260 and 261 characters", shortAccount, shortFiles, 1,
-         "The specified path is too long\r\n[" + U8(shortFiles[1]) + "]."},
-        {"a month folder of 260 characters", longAccount, {inLongMonth}, 0, Summary(1, 0)},
+        {"files of 259 to 275 characters", shortAccount, shortFiles},
+        {"a month folder of 260 characters", longAccount, {inLongMonth}},
     };
     Start();
     Show();
@@ -321,12 +321,9 @@ TEST_F(ProgramFaultTest, PathsAroundTheLengthLimit)
         Click(btn_DelAttributes);
 
         ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
-        // Windows 10 and later take every length: every file is done.
-        const bool limited = real.fs.PathLengthLimited();
-        const std::size_t done = limited ? c.doneWhenLimited : c.files.size();
-        EXPECT_EQ(LastBox(), limited ? c.boxWhenLimited : Summary(1, static_cast<int>(c.files.size())));
-        for (std::size_t i = 0; i < c.files.size(); ++i)
-            EXPECT_EQ(KeptBitsOf(c.files[i]), i < done ? 0u : RO) << U8(c.files[i]);
+        EXPECT_EQ(LastBox(), Summary(1, static_cast<int>(c.files.size()))) << "every file is done, with no error";
+        for (const String& file : c.files)
+            EXPECT_EQ(KeptBitsOf(file), 0u) << file.size();
     }
     Stop();
     // The scratch folder's own clean-up knows no "\\?\" prefix.

@@ -40,14 +40,16 @@ inline std::string CodePage936(const String& text)
     return bytes;
 }
 
-// The real process, except for the arguments after argument 0, which the test chooses.
+// The real process, except for the arguments after argument 0, which the test chooses, and
+// argument 0 where the test says.
 class ProcessWithArguments : public ProcessService {
 public:
     std::vector<String> extra;
-    String ExePath() override { return real_.ExePath(); }
+    String exe;  // another path for argument 0, when not empty
+    String ExePath() override { return exe.empty() ? real_.ExePath() : exe; }
     std::vector<String> Arguments() override
     {
-        std::vector<String> all{real_.ExePath()};
+        std::vector<String> all{ExePath()};
         all.insert(all.end(), extra.begin(), extra.end());
         return all;
     }

@@ -216,7 +216,7 @@ TEST_F(ProgramSettingsTest, ACloseAfterAStartUpCutShortKeepsWhatTheUserDidNotCho
         Start();
         Show();
         ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
-        EXPECT_EQ(U8(dialogs.boxes[0].text), "Invalid data type for 'FileSavePath'");
+        EXPECT_EQ(U8(dialogs.boxes[0].text), U8(u"注册表值“FileSavePath”的数据类型无效。"));
         dialogs.boxes.clear();
         if (c.checkHide)
             Click(chk_Hide);

@@ -46,7 +46,7 @@ TEST_F(ProgramTest, FileSavePathOfAnotherTypeEndsTheStartUpWithTheDefaultErrorBo
 
     ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
     // The text ends in a quote, which comes before "." in code order: no full stop is added.
-    EXPECT_EQ(U8(dialogs.boxes[0].text), "Invalid data type for 'FileSavePath'");
+    EXPECT_EQ(U8(dialogs.boxes[0].text), U8(u"注册表值“FileSavePath”的数据类型无效。"));
     EXPECT_EQ(U8(dialogs.boxes[0].caption), "Quenbrook");
     EXPECT_EQ(dialogs.boxes[0].flags, 0x10u);
 

@@ -114,7 +114,7 @@ TEST_F(StartupTest, AnErrorCutsTheSequenceShort)
              p.registry.Put(RegistryRoot::CurrentUser, u"Software\\Tencent\\WeChat", u"FileSavePath",
                             RegistryValue{RegistryType::DWord, u"", {1, 0, 0, 0}});
          },
-         "Invalid data type for 'FileSavePath'", false},  // "'" comes before ".": no full stop
+         U8(u"注册表值“FileSavePath”的数据类型无效。"), false},  // its own full stop: no other
         {"WeChat's configuration file locked",
          [&] {
              p.registry.PutString(RegistryRoot::CurrentUser,
@@ -131,7 +131,7 @@ TEST_F(StartupTest, AnErrorCutsTheSequenceShort)
              UseFileSavePath(kNothing);
              p.fs.MakeFile(ini, 0x20, Utf8Bytes("[Main]\r\nYearMonthOrd=3\r\nReadOnly=0\r\nHide=1\r\n"));
          },
-         U8(u"The specified path was not found\r\n[" + kNothing + u"\\WeChat Files\\\\FileStorage\\File]."), true},
+         U8(u"找不到指定的路径\r\n[" + kNothing + u"\\WeChat Files\\\\FileStorage\\File]."), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,7 +167,7 @@ TEST_F(StartupTest, AfterADiscoveryThatRaisedTheRefreshListsWeChat4sAccounts)
     p.registry.Put(RegistryRoot::CurrentUser, u"Software\\Tencent\\WeChat", u"FileSavePath",
                    RegistryValue{RegistryType::DWord, u"", {1, 0, 0, 0}});
     Start();
-    EXPECT_EQ(LastBoxText(), "Invalid data type for 'FileSavePath'");
+    EXPECT_EQ(LastBoxText(), U8(u"注册表值“FileSavePath”的数据类型无效。"));
     EXPECT_TRUE(Listed().empty());
     Click(btn_GetWxIDList);
     EXPECT_EQ(Listed(), std::vector<std::string>{"wxid_x4_0001"});

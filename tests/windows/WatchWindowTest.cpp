@@ -104,7 +104,7 @@ TEST_F(WatchWindowTest, AFileGoneBeforeItsLookIsReportedOnlyWhenNothingSaidWhere
     p.fs.Remove(dir + u"\\gone.txt");
     p.watches.dropping = false;
     Pump();
-    EXPECT_EQ(LastBoxText(), U8(u"The specified file was not found\r\n[" + dir + u"\\gone.txt]."));
+    EXPECT_EQ(LastBoxText(), U8(u"找不到指定的文件\r\n[" + dir + u"\\gone.txt]."));
     EXPECT_TRUE(Monitoring());
     p.fs.MakeFile(dir + u"\\next.txt", 0x21);
     Pump();
@@ -265,7 +265,7 @@ TEST_F(WatchWindowTest, FaultsBetweenAReportAndTheLook)
              p.fs.Remove(created);
              p.watches.dropping = false;
          },
-         U8(u"The specified file was not found\r\n[" + created + u"]."), 0, true},
+         U8(u"找不到指定的文件\r\n[" + created + u"]."), 0, true},
         {"renamed at once: the new name is the arrival", [&] { p.fs.Rename(created, renamed); }, "", 0x20, true},
         {"locked: the write fails unreported", [&] { p.fs.SetLocked(created, true); }, "", 0, true},
         // The system ends a watch whose folder goes.

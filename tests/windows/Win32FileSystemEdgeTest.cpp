@@ -1,6 +1,6 @@
 // The file-system service where the system's plain rules would miss: names ending in a dot or a
 // blank, a settings file that is a symbolic link, two programs saving the same new file at
-// once, and the path-length limit of the Windows version the program runs on.
+// once, and paths of any length.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32Process.h"
 #include "tests/windows/ScratchFolder.h"
+#include "tests/windows/SymbolicLinks.h"
 #include "tests/windows/Wine.h"
 
 namespace {
@@ -39,61 +40,6 @@ void MakeExactFile(const String& path, const std::string& content, DWORD attribu
 
 DWORD ExactAttributes(const String& path) { return ::GetFileAttributesW(Exact(path).c_str()); }
 
-
-// A symbolic link as a user or another program would make it: on Windows with the system call,
-// under Wine (whose CreateSymbolicLinkW makes nothing) with the host's own ln. Empty when made,
-// else why not.
-std::string MakeSymbolicLink(const String& link, const String& target)
-{
-    if (!RunningOnWine()) {
-        const bool made = ::CreateSymbolicLinkW(W(link).c_str(), W(target).c_str(), 0x2 /* unprivileged */) ||
-                          ::CreateSymbolicLinkW(W(link).c_str(), W(target).c_str(), 0);
-        return made ? "" : "CreateSymbolicLinkW failed with " + std::to_string(::GetLastError());
-    }
-    const auto unixName = WineExport<char*(CDECL*)(LPCWSTR)>("wine_get_unix_file_name");
-    if (!unixName)
-        return "no wine_get_unix_file_name";
-    auto take = [&](const String& path) {
-        char* name = unixName(W(path).c_str());
-        const std::string text = name ? name : "";
-        ::HeapFree(::GetProcessHeap(), 0, name);
-        return text;
-    };
-    const std::string command = "/bin/ln -s \"" + take(target) + "\" \"" + take(link) + "\"";
-    std::wstring line = W(FromUtf8(command));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child{};
-    if (!::CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child))
-        return command + ": CreateProcessW failed with " + std::to_string(::GetLastError());
-    const UniqueKernelHandle process(child.hProcess);
-    ::CloseHandle(child.hThread);
-    // Wine cannot wait for a host process: the link is looked for until it is there.
-    ::WaitForSingleObject(process.Get(), 30000);
-    for (int look = 0; look < 100; ++look) {
-        if (::GetFileAttributesW(W(link).c_str()) != INVALID_FILE_ATTRIBUTES)
-            return "";
-        ::Sleep(50);
-    }
-    return command + ": no link made";
-}
-
-// Whether the path names a symbolic link itself, as the host or the system sees it.
-bool IsSymbolicLink(const String& path)
-{
-    if (!RunningOnWine()) {
-        const DWORD word = ::GetFileAttributesW(W(path).c_str());
-        return word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_REPARSE_POINT);
-    }
-    // Wine follows the link for every Win32 call; the final path shows whether there was one.
-    const UniqueFileHandle file(::CreateFileW(W(path).c_str(), FILE_READ_ATTRIBUTES,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    wchar_t final[1024];
-    const DWORD length = file ? ::GetFinalPathNameByHandleW(file.Get(), final, 1024, 0) : 0;
-    const std::wstring resolved(final, length);
-    return length > 0 && resolved != L"\\\\?\\" + W(path);
-}
 
 class Win32FileSystemEdgeTest : public ::testing::Test {
 protected:
@@ -136,7 +82,7 @@ TEST_F(Win32FileSystemEdgeTest, NamesEndingInADotOrABlankAreReachedExactly)
         const std::uint32_t word = fs.GetAttributes(path);
         ASSERT_NE(word, INVALID_FILE_ATTRIBUTES_WORD);
         EXPECT_EQ(word & FILE_ATTRIBUTE_READONLY, static_cast<std::uint32_t>(FILE_ATTRIBUTE_READONLY));
-        ASSERT_TRUE(fs.SetAttributes(path, word & ~FILE_ATTRIBUTE_READONLY));
+        ASSERT_EQ(fs.SetAttributes(path, word & ~FILE_ATTRIBUTE_READONLY), AttributeWrite::Written);
         EXPECT_EQ(ExactAttributes(path) & FILE_ATTRIBUTE_READONLY, 0u) << "this very entry changed";
         // "twin" and "twin." are two files: clearing one leaves the other alone.
         if (name == u"twin") {
@@ -147,44 +93,34 @@ TEST_F(Win32FileSystemEdgeTest, NamesEndingInADotOrABlankAreReachedExactly)
         ::DeleteFileW(Exact(dir / name).c_str());
 }
 
-// Below Windows 10 the path checks refuse paths of 260 characters or more, with their own text.
-TEST_F(Win32FileSystemEdgeTest, PathLengthLimitComesWithTheWindowsVersion)
+// Every call of the service takes paths of any length, on every Windows: Wine says it is
+// Windows 7, which refuses them in their plain form.
+TEST_F(Win32FileSystemEdgeTest, PathsOfAnyLength)
 {
     const String folder = dir.Path();
     ASSERT_LT(folder.size(), 200u);
-    const String longName = String(260 - folder.size() - 1, u'f');
-    const String longFile = folder + u"\\" + longName;
-    ASSERT_EQ(longFile.size(), 260u);
-    MakeExactFile(longFile, "x", FILE_ATTRIBUTE_NORMAL);
-    const String shortFile = dir.MakeFile(u"short.txt");
+    // A month folder of 262 characters and a file in it of 275.
+    const String month = folder + u"\\" + String(262 - folder.size() - 1, u'm');
+    ASSERT_EQ(month.size(), 262u);
+    ASSERT_TRUE(::CreateDirectoryW(Exact(month).c_str(), nullptr));
+    const String file = month + u"\\" + String(275 - month.size() - 1, u'f');
+    ASSERT_EQ(file.size(), 275u);
+    MakeExactFile(file, "x", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+    const String settings = month + u"\\Quenbrook.ini";
 
-    struct Case {
-        const char* system;
-        unsigned long major;
-        bool limited;
-    } const cases[] = {
-        {"Windows 7 and 8.1", 6, true},
-        {"Windows Vista", 6, true},
-        {"Windows XP", 5, true},
-        {"Windows 10 and 11", 10, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.system);
-        Win32FileSystem version(c.major);
-        EXPECT_EQ(version.PathLengthLimited(), c.limited);
-        Services services = previous;
-        services.fs = &version;
-        SetPlatform(services);
-        EXPECT_NO_THROW(CheckFilePath(shortFile));
-        try {
-            CheckFilePath(longFile);
-            EXPECT_FALSE(c.limited) << "a path of 260 characters passed the check";
-        } catch (const EPathTooLongException& e) {
-            EXPECT_TRUE(c.limited) << e.what();
-            EXPECT_EQ(ToUtf8(e.Message()), "The specified path is too long\r\n[" + ToUtf8(longFile) + "]");
-        }
-    }
-    ::DeleteFileW(Exact(longFile).c_str());
+    EXPECT_TRUE(fs.DirectoryExists(month));
+    EXPECT_TRUE(fs.PlainFolderExists(month));
+    EXPECT_EQ(GetFiles(month), std::vector<String>{file});
+    EXPECT_NO_THROW(CheckFilePath(file));
+    const std::uint32_t word = CheckFileAndGetAttributes(file);
+    ASSERT_NE(word, INVALID_FILE_ATTRIBUTES_WORD);
+    EXPECT_EQ(fs.SetAttributes(file, word & ~FILE_ATTRIBUTE_READONLY), AttributeWrite::Written);
+    EXPECT_EQ(ExactAttributes(file) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_NO_THROW(fs.WriteAllBytes(settings, BytesOf("saved")));
+    EXPECT_EQ(fs.ReadAllBytes(settings), BytesOf("saved"));
+    for (const String& made : {file, settings})
+        ::DeleteFileW(Exact(made).c_str());
+    ::RemoveDirectoryW(Exact(month).c_str());
 }
 
 TEST_F(Win32FileSystemEdgeTest, ASettingsFileThatIsALinkStaysALink)

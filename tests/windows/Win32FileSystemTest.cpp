@@ -53,7 +53,7 @@ TEST_F(Win32FileSystemTest, AttributeWordsRoundTripThroughRealFiles)
     const std::uint32_t words[] = {0x1, 0x2, 0x4, 0x21, 0x22, 0x27, 0x0, 0x20};
     for (const std::uint32_t word : words) {
         SCOPED_TRACE(word);
-        ASSERT_TRUE(fs.SetAttributes(file, word));
+        ASSERT_EQ(fs.SetAttributes(file, word), AttributeWrite::Written);
         const std::uint32_t read = fs.GetAttributes(file);
         ASSERT_NE(read, INVALID_FILE_ATTRIBUTES_WORD);
         EXPECT_EQ(read & kKeptBits, word & kKeptBits);
@@ -70,9 +70,9 @@ TEST_F(Win32FileSystemTest, AttributesOfFoldersAndMissingPaths)
     EXPECT_EQ(fs.GetAttributes(dir / u"missing.txt"), INVALID_FILE_ATTRIBUTES_WORD);
     EXPECT_EQ(fs.GetAttributes(dir / u"missing\\file.txt"), INVALID_FILE_ATTRIBUTES_WORD);
     EXPECT_EQ(fs.GetAttributes(u""), INVALID_FILE_ATTRIBUTES_WORD);
-    EXPECT_FALSE(fs.SetAttributes(dir / u"missing.txt", 0x20));
+    EXPECT_EQ(fs.SetAttributes(dir / u"missing.txt", 0x20), AttributeWrite::Failed);
     // A file's word is never written to a folder that has taken the file's place.
-    EXPECT_FALSE(fs.SetAttributes(folder, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(fs.SetAttributes(folder, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), AttributeWrite::Failed);
     EXPECT_EQ(fs.GetAttributes(folder) & kKeptBits, 0u);
 }
 
@@ -104,8 +104,8 @@ TEST_F(Win32FileSystemTest, ExistenceOfFilesAndFolders)
     }
 }
 
-// Reading and writing through a symbolic link reach its target.
-TEST_F(Win32FileSystemTest, AttributesFollowSymbolicLinks)
+// Reading through a symbolic link reaches its target; the write never goes through one.
+TEST_F(Win32FileSystemTest, ReadsFollowSymbolicLinksAndWritesRefuseThem)
 {
     const String target = dir.MakeFile(u"target.jpg", "x", FILE_ATTRIBUTE_READONLY);
     const String link = dir / u"link.jpg";
@@ -119,8 +119,8 @@ TEST_F(Win32FileSystemTest, AttributesFollowSymbolicLinks)
     EXPECT_TRUE(fs.FileExists(link));
     EXPECT_EQ(fs.GetAttributes(link) & (kKeptBits | FILE_ATTRIBUTE_REPARSE_POINT),
               static_cast<std::uint32_t>(FILE_ATTRIBUTE_READONLY));
-    ASSERT_TRUE(fs.SetAttributes(link, FILE_ATTRIBUTE_HIDDEN));
-    EXPECT_EQ(fs.GetAttributes(target) & kKeptBits, static_cast<std::uint32_t>(FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(fs.SetAttributes(link, FILE_ATTRIBUTE_HIDDEN), AttributeWrite::Link);
+    EXPECT_EQ(fs.GetAttributes(target) & kKeptBits, static_cast<std::uint32_t>(FILE_ATTRIBUTE_READONLY));
     EXPECT_NE(::GetFileAttributesW(W(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);  // the link stays a link
 
     ::DeleteFileW(W(target).c_str());

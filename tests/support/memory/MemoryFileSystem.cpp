@@ -44,6 +44,8 @@ bool IsAbsolute(const String& path)
     return ((path.size() >= 2 && path[1] == u':') || IsNetworkPath(path)) && path.find(u'/') == String::npos;
 }
 
+constexpr std::uint32_t kSymbolicLinkTag = 0xA000000C;
+
 String Join(const String& dir, const String& name) { return dir + u"\\" + name; }
 
 // Folds "." and ".." away, as the system does with a link's relative target.
@@ -147,13 +149,18 @@ MemoryFileSystem::Node* MemoryFileSystem::Parent(const String& path, bool create
         return nullptr;
     parts.pop_back();
     Node* at = root_.get();
+    String walked;
     for (const auto& part : parts) {
+        walked = walked.empty() ? part : Join(walked, part);
         Node* next = FindChild(*at, part);
         if (!next) {
             if (!create)
                 return nullptr;
             next = Adopt(*at, NewNode(part, true));
         }
+        // What is made below a link is made where it leads, as the system does.
+        if (!next->linkTarget.empty() && !(next = Find(walked, true)))
+            return nullptr;
         at = next;
     }
     return at;
@@ -188,7 +195,9 @@ void MemoryFileSystem::MakeLink(const String& path, const String& target, bool t
     auto made = NewNode(LastPathComponent(path), false);
     made->linkTarget = target;
     made->attributes = 0x400 | (toDirectory ? FILE_ATTR_DIRECTORY : 0x20);
+    made->created = Now ? Now() : 0;
     Adopt(*parent, std::move(made));
+    Tell(FolderChangeKind::Added, path);
 }
 
 std::unique_ptr<MemoryFileSystem::Node> MemoryFileSystem::Detach(Node& parent, const String& name)
@@ -294,7 +303,8 @@ std::vector<DirEntry> MemoryFileSystem::FindEntries(const String& path)
         entries.push_back({u"..", FILE_ATTR_DIRECTORY});
     }
     for (const auto& child : dir->children)
-        entries.push_back({child->name, child->attributes, child->created});
+        entries.push_back({child->name, child->attributes, child->created,
+                           child->linkTarget.empty() ? 0u : kSymbolicLinkTag});
     return entries;
 }
 
@@ -305,19 +315,33 @@ std::uint32_t MemoryFileSystem::GetAttributes(const String& path)
     return node ? node->attributes : INVALID_FILE_ATTRIBUTES_WORD;
 }
 
-bool MemoryFileSystem::SetAttributes(const String& path, std::uint32_t word)
+bool MemoryFileSystem::PlainFolderExists(const String& path)
+{
+    Hook("PlainFolderExists", path);
+    Node* node = Find(path, false);
+    return node && node->directory && node->linkTarget.empty();
+}
+
+AttributeWrite MemoryFileSystem::SetAttributes(const String& path, std::uint32_t word)
 {
     Hook("SetAttributes", path);
-    Node* node = Find(path, true);
-    if (!node || node->directory || node->locked) {
-        lastFailure_ = !node || node->directory ? kReasonFileNotFound : kReasonSharingViolation;
-        return false;
-    }
+    // The entry itself and its folder itself; links above the folder are followed.
+    Node* node = Find(path, false);
+    Node* folder = Find(ExtractFileDir(path), false);
+    lastFailure_ = kReasonFileNotFound;
+    if (!node || !folder)
+        return AttributeWrite::Failed;
+    if (!node->linkTarget.empty() || !folder->linkTarget.empty())
+        return AttributeWrite::Link;
+    if (node->locked)
+        lastFailure_ = kReasonSharingViolation;
+    if (node->directory || node->locked)
+        return AttributeWrite::Failed;
     // Windows keeps only the bits a caller may set; the program masks before it writes anyway.
     node->attributes = word;
     writes.emplace_back(path, word);
     Tell(FolderChangeKind::Modified, path);
-    return true;
+    return AttributeWrite::Written;
 }
 
 // A folder made again under the same name is another folder, as on a real volume.

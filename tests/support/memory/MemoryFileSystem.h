@@ -35,19 +35,17 @@ public:
     std::function<std::uint64_t()> Now;
     // Every attribute word written, in order.
     std::vector<std::pair<String, std::uint32_t>> writes;
-    // Paths of 260 characters or more are refused, as on Windows before 10.
-    bool pathLengthLimited = false;
 
     bool DirectoryExists(const String& path) override;
     bool FileExists(const String& path) override;
     std::vector<DirEntry> FindEntries(const String& path) override;
     std::uint32_t GetAttributes(const String& path) override;
-    bool SetAttributes(const String& path, std::uint32_t word) override;
+    AttributeWrite SetAttributes(const String& path, std::uint32_t word) override;
+    bool PlainFolderExists(const String& path) override;
     String LastFailure() override { return lastFailure_; }
     std::optional<FileIdentity> FolderIdentity(const String& path) override;
     Bytes ReadAllBytes(const String& path) override;
     void WriteAllBytes(const String& path, const Bytes& data) override;
-    bool PathLengthLimited() override { return pathLengthLimited; }
 
 private:
     struct Node {

@@ -7,7 +7,7 @@ MemoryPlatform::MemoryPlatform(WindowService& windowsInstead, BusyService& busyI
 {
     shell.shellFolders = &registry;
     SetPlatform(Services{&fs, &registry, &shell, &clock, &process, &dialogs, &windowsInstead, &busyInstead, &tasks,
-                         &watches, &workers});
+                         &watches, &workers, &security});
     Connect();
 }
 

@@ -16,6 +16,7 @@ struct MemoryPlatform {
     MemoryTaskScheduler tasks;
     MemoryFolderWatches watches;
     MemoryWorkers workers;
+    MemorySecurity security;
 
     MemoryPlatform();
     // A window system that delivers messages (real windows under test) in place of the in-memory

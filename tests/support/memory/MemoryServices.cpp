@@ -35,6 +35,42 @@ bool MemoryShell::NotifyIcon(NotifyIconAction action, const NotifyIconData& icon
     return true;
 }
 
+ObjectSecurity MemorySecurity::AdministratorsOnly()
+{
+    return ObjectSecurity{Trustee::Administrators,
+                          false,
+                          {{Trustee::TrustedInstaller, 0x1F01FF, true, false},
+                           {Trustee::Administrators, 0x1301BF, true, false},
+                           {Trustee::System, 0x1301BF, true, false},
+                           {Trustee::Other, 0x1200A9, true, false},         // Users: read and run
+                           {Trustee::Other, 0x10000000, true, true}}};  // CREATOR OWNER, for what is made inside
+}
+
+ObjectSecurity MemorySecurity::UserMayChange()
+{
+    return ObjectSecurity{Trustee::Other,
+                          false,
+                          {{Trustee::System, 0x1F01FF, true, false},
+                           {Trustee::Administrators, 0x1F01FF, true, false},
+                           {Trustee::Other, 0x1F01FF, true, false}}};
+}
+
+void MemorySecurity::Set(const String& path, std::optional<ObjectSecurity> security)
+{
+    objects_[AsciiLowerCase(path)] = std::move(security);
+}
+
+std::optional<ObjectSecurity> MemorySecurity::Read(const String& path)
+{
+    const auto found = objects_.find(AsciiLowerCase(path));
+    if (found != objects_.end())
+        return found->second;
+    const String lower = AsciiLowerCase(path);
+    const String under = AsciiLowerCase(programFiles);
+    const bool protectedPlace = lower.rfind(under, 0) == 0 && (lower.size() == under.size() || lower[under.size()] == u'\\');
+    return protectedPlace ? AdministratorsOnly() : UserMayChange();
+}
+
 void MemoryTaskScheduler::RegisterTask(const String& name, const String& xml)
 {
     if (failRegister)

@@ -42,6 +42,26 @@ public:
     void DeleteTask(const String& name) override;
 };
 
+// Owners and access lists by path. A path given none reads as what Windows gives a folder or file
+// made there: below the program-files folder, only the administrators may change it; elsewhere
+// (the user's profile, another drive's folders) the user may too.
+class MemorySecurity : public SecuritySource {
+public:
+    String programFiles = u"C:\\Program Files";
+
+    // The owner and access list of one path; nothing: they cannot be read.
+    void Set(const String& path, std::optional<ObjectSecurity> security);
+
+    static ObjectSecurity AdministratorsOnly();
+    static ObjectSecurity UserMayChange();
+
+    std::optional<ObjectSecurity> Read(const String& path) override;
+    String ProgramFilesFolder() override { return programFiles; }
+
+private:
+    std::map<String, std::optional<ObjectSecurity>> objects_;  // by the path folded
+};
+
 class FixedClock : public ClockService {
 public:
     LocalDate date{2024, 5, 15};
