@@ -10,6 +10,7 @@
 #include "platform/win32/LongPath.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/WorkerThread.h"
 
 namespace {
 
@@ -336,8 +337,12 @@ AttributeWrite Win32FileSystem::SetAttributes(const String& path, std::uint32_t 
     // by a program that could not change the file itself.
     if (IsLinkOnHandle(file.Get(), own.dwFileAttributes) || own.nNumberOfLinks > 1)
         return AttributeWrite::Link;
-    const UniqueFileHandle folder = OpenPlainFolder(FolderPart(entry));
-    if (!folder || !LiesInFolder(file.Get(), FinalPath(folder.Get())))
+    const std::wstring folder = FolderPart(entry);
+    const auto liesInPlainFolder = [&](bool fresh) {
+        const std::optional<std::wstring> final = PlainFolderFinalPath(folder, fresh);
+        return final && LiesInFolder(file.Get(), *final);
+    };
+    if (!liesInPlainFolder(false) && !liesInPlainFolder(true))
         return AttributeWrite::Link;
 
     FILE_BASIC_INFO info{};  // times of 0 are left as they are
@@ -347,6 +352,24 @@ AttributeWrite Win32FileSystem::SetAttributes(const String& path, std::uint32_t 
     info.FileAttributes = settable ? settable : FILE_ATTRIBUTE_NORMAL;
     return ::SetFileInformationByHandle(file.Get(), FileBasicInfo, &info, sizeof info) ? AttributeWrite::Written
                                                                                        : AttributeWrite::Failed;
+}
+
+// Nothing when the folder is no plain folder (a link, or not there): nothing lies in it then.
+std::optional<std::wstring> Win32FileSystem::PlainFolderFinalPath(const std::wstring& folder, bool fresh)
+{
+    if (!fresh) {
+        const ExclusiveLock locked(folderLock_);
+        if (lastFolderFinal_ && lastFolder_ == folder)
+            return lastFolderFinal_;
+    }
+    const UniqueFileHandle handle = OpenPlainFolder(folder);
+    if (!handle)
+        return std::nullopt;
+    std::wstring final = FinalPath(handle.Get());
+    const ExclusiveLock locked(folderLock_);
+    lastFolder_ = folder;
+    lastFolderFinal_ = final;
+    return final;
 }
 
 std::optional<FileIdentity> Win32FileSystem::FolderIdentity(const String& path)
