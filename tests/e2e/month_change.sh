@@ -33,6 +33,8 @@ month_change_stop_preparing() {
 # there; false when the preparation failed.
 month_change_switch() {
   local rc
+  # The tier waits for it now: whatever is left of it runs at the usual priority.
+  renice -n 0 -g "$month_change_prep_pid" >/dev/null 2>&1 || true
   wait "$month_change_prep_pid"
   rc=$?
   month_change_prep_pid=""
