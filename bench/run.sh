@@ -42,7 +42,7 @@ case "$part" in
       "$(stat -c %s "$top/build/windows/Quenbrook.exe") bytes"
     ;;
 esac
-echo "benchmarks: $QB_WINDOWS_ARCH build, $(wine --version)"
+echo "benchmarks: the $QB_WINDOWS_KIND ($QB_WINDOWS_BUILD), $(wine --version)"
 
 finish() {
   wineserver -k >/dev/null 2>&1 || true

@@ -12,13 +12,12 @@
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top="$(dirname "$here")"
-loader32=/usr/lib/wine/wine
 binfmt=/proc/sys/fs/binfmt_misc
 # The magic and mask of an i386 ELF executable, as qemu's own binfmt configuration gives them.
 i386_magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 i386_mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
 
-runs_32bit() { "$loader32" --version >/dev/null 2>&1; }
+runs_32bit() { [ "$(bash "$here/windows-arch.sh")" = i686 ]; }
 
 # Inside the namespace: a binfmt_misc of its own, with qemu for i386 ELF and nothing else.
 register_emulator() {
@@ -103,9 +102,12 @@ e2e_fresh_work || exit 1
 while pgrep -f "qemu-i386-static $qb_wine_loader .*wineboot.exe" >/dev/null; do
   sleep 5
 done
-# The close writes or removes the logon task: the Task Scheduler service must be running.
-if ! timeout 1800 wine net start schedule >>"$log" 2>&1; then
-  fail "the Task Scheduler service starts (see $log)"
+# The close writes or removes the logon task: the Task Scheduler service must be running. Run
+# natively, the session starts it itself, and `net start` then fails as it is running already; its
+# state is asked only then (under emulation each further Wine process costs minutes).
+if ! timeout 1800 wine net start schedule >>"$log" 2>&1 &&
+  [ "$(probe_out service Schedule | value_of service_state)" != 4 ]; then
+  fail "the Task Scheduler service runs (see $log)"
   summary_and_exit
 fi
 phase "demo store, Task Scheduler service"

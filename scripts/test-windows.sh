@@ -24,7 +24,7 @@ fi
 
 qb_build_windows "$QB_WINDOWS_BUILD" qb_windows_tests NoVersion || exit 1
 
-echo "windows tests: $QB_WINDOWS_ARCH build, $(wine --version), prefix $WINEPREFIX"
+echo "windows tests: the $QB_WINDOWS_KIND ($QB_WINDOWS_BUILD), $(wine --version), prefix $WINEPREFIX"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --on-display "$@"
 fi

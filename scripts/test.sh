@@ -103,6 +103,13 @@ PY
 }
 
 # --- windows and e2e tiers -----------------------------------------------------------------
+# Where the machine runs 32-bit code both tiers run the shipped i686 build itself (but for the
+# month's change, tests/e2e/month_change.sh), else its x86_64 stand-in (scripts/wine-env.sh); the
+# summary names which.
+case "$(bash "$here/windows-arch.sh")" in
+  i686) ran_on="i686 product"; e2e_ran_on="i686 product, the month's change on the x86_64 stand-in" ;;
+  *) ran_on="x86_64 stand-in"; e2e_ran_on="$ran_on" ;;
+esac
 step "icon matches resources/icon/make_icon.py" icon_is_current
 if step "windows build" build "$top/build/windows" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake"; then
   step "resources of the shipped Quenbrook.exe" python3 "$top/tests/e2e/check_resources.py" \
@@ -112,11 +119,11 @@ if step "windows build" build "$top/build/windows" -DCMAKE_TOOLCHAIN_FILE="$top/
   # scripts/release.sh runs it. Here, what would make two builds differ: the folders they were
   # built in (the time stamp is checked with the resources).
   step "no build folder in the shipped Quenbrook.exe" no_build_folders "$top/build/windows/Quenbrook.exe"
-  step "windows tests (Wine)" bash "$here/test-windows.sh"
-  step "e2e tests (Wine + Xvfb)" bash "$top/tests/e2e/run.sh"
+  step "windows tests (Wine, $ran_on)" bash "$here/test-windows.sh"
+  step "e2e tests (Wine + Xvfb, $e2e_ran_on)" bash "$top/tests/e2e/run.sh"
 else
-  skip "windows tests (Wine)" "build failed"
-  skip "e2e tests (Wine + Xvfb)" "build failed"
+  skip "windows tests (Wine, $ran_on)" "build failed"
+  skip "e2e tests (Wine + Xvfb, $e2e_ran_on)" "build failed"
 fi
 
 print_summary

@@ -3,13 +3,15 @@
 # first use, and exports:
 #   WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES, LC_ALL
 #   QB_WINDOWS_ARCH       i686 where this machine can run 32-bit code, else x86_64
+#                         (scripts/windows-arch.sh)
+#   QB_WINDOWS_KIND       what that build is to the user: "i686 product" or "x86_64 stand-in"
 #   QB_WINDOWS_TOOLCHAIN  the CMake toolchain file for that architecture
 #   QB_WINDOWS_BUILD      the build folder of the Windows programs that can run here
 # and puts a `wine` first on PATH that runs a program with the loader that works here.
 #
-# Some virtual machines cannot execute 32-bit code at all (every i386 ELF fails with "Exec
-# format error", and so does Wine's 32-bit loader). There only a 64-bit Wine runs, and the
-# Windows programs are built for x86_64 to be run; the shipped program stays the i686 build.
+# Where the machine cannot run 32-bit code, only a 64-bit Wine runs, and the Windows programs are
+# built for x86_64 to be run; the shipped program stays the i686 build. A script that needs the
+# x86_64 build on a machine that runs 32-bit code too switches with qb_use_windows_arch.
 
 qb_top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -19,33 +21,45 @@ export LC_ALL=zh_CN.UTF-8
 # No Mono or Gecko installer dialogs while the prefix is made.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
-if [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; then
-  export QB_WINDOWS_ARCH=i686
-  export WINEARCH=win32
-  export WINEPREFIX="$qb_top/build/wineprefix"
-  export QB_WINDOWS_BUILD="$qb_top/build/windows"
-  qb_wine_loader=/usr/lib/wine/wine
-else
-  export QB_WINDOWS_ARCH=x86_64
-  export WINEARCH=win64
-  export WINEPREFIX="$qb_top/build/wineprefix-win64"
-  export QB_WINDOWS_BUILD="$qb_top/build/windows-x64"
-  qb_wine_loader=/usr/lib/wine/wine64
-  export WINELOADER="$qb_wine_loader"
-fi
-export QB_WINDOWS_TOOLCHAIN="$qb_top/cmake/mingw-$QB_WINDOWS_ARCH.cmake"
+# qb_use_windows_arch ARCH: the variables above, the loader and the `wine` command for ARCH's
+# build and its own prefix (the two prefixes cannot be shared: one is 32-bit, one 64-bit).
+qb_use_windows_arch() {
+  local other
+  export QB_WINDOWS_ARCH="$1"
+  if [ "$1" = i686 ]; then
+    export QB_WINDOWS_KIND="i686 product"
+    export WINEARCH=win32
+    export WINEPREFIX="$qb_top/build/wineprefix"
+    export QB_WINDOWS_BUILD="$qb_top/build/windows"
+    qb_wine_loader=/usr/lib/wine/wine
+    unset WINELOADER
+    other=x86_64
+  else
+    export QB_WINDOWS_KIND="x86_64 stand-in"
+    export WINEARCH=win64
+    export WINEPREFIX="$qb_top/build/wineprefix-win64"
+    export QB_WINDOWS_BUILD="$qb_top/build/windows-x64"
+    qb_wine_loader=/usr/lib/wine/wine64
+    export WINELOADER="$qb_wine_loader"
+    other=i686
+  fi
+  export QB_WINDOWS_TOOLCHAIN="$qb_top/cmake/mingw-$QB_WINDOWS_ARCH.cmake"
 
-# A command, not a shell function, so that `exec wine` and child scripts find it too. One folder
-# an architecture: scripts/smoke-i686.sh runs the 32-bit loader under emulation beside the tiers.
-qb_wine_bin="$qb_top/build/wine-bin-$QB_WINDOWS_ARCH"
-mkdir -p "$qb_wine_bin"
-printf '#!/bin/sh\nexec %s "$@"\n' "$qb_wine_loader" >"$qb_wine_bin/wine.new.$$"
-chmod +x "$qb_wine_bin/wine.new.$$"
-mv -f "$qb_wine_bin/wine.new.$$" "$qb_wine_bin/wine"
-case ":$PATH:" in
-  *":$qb_wine_bin:"*) ;;
-  *) export PATH="$qb_wine_bin:$PATH" ;;
-esac
+  # A command, not a shell function, so that `exec wine` and child scripts find it too. One folder
+  # an architecture: scripts/smoke-i686.sh runs the 32-bit loader under emulation beside the tiers.
+  local bin="$qb_top/build/wine-bin-$QB_WINDOWS_ARCH" path
+  mkdir -p "$bin"
+  printf '#!/bin/sh\nexec %s "$@"\n' "$qb_wine_loader" >"$bin/wine.new.$$"
+  chmod +x "$bin/wine.new.$$"
+  mv -f "$bin/wine.new.$$" "$bin/wine"
+  path=":$PATH:"
+  path="${path//":$qb_top/build/wine-bin-$other:"/:}"
+  path="${path//":$bin:"/:}"
+  path="${path#:}"
+  export PATH="$bin:${path%:}"
+}
+
+qb_use_windows_arch "$(bash "$qb_top/scripts/windows-arch.sh")"
 
 # The prefix is made once; a lock keeps two scripts started together from making it twice.
 qb_make_prefix() {

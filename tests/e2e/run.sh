@@ -16,6 +16,9 @@ source "$here/lib.sh"
 qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook winprobe filemaker || exit 1
 exe="$QB_WINDOWS_BUILD/Quenbrook.exe"
 probe="$QB_WINDOWS_BUILD/winprobe.exe"
+# shellcheck source=month_change.sh
+source "$here/month_change.sh"
+month_change_prepare
 shots="$top/build/screenshots"
 
 title="Quenbrook 1.0"
@@ -27,6 +30,7 @@ mkdir -p "$shots" "$(dirname "$log")"
 : >"$log"
 
 cleanup() {
+  month_change_stop_preparing
   e2e_stop_program
   # An autorun entry left in the prefix could start the program in later Wine sessions.
   wine reg delete 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' /v Marlowen /f >>"$log" 2>&1 || true
@@ -41,7 +45,7 @@ trap cleanup EXIT
 wineserver -k >/dev/null 2>&1 || true
 qb_start_xvfb || exit 1
 qb_caption_font
-echo "e2e: Xvfb on $DISPLAY, Wine prefix $WINEPREFIX"
+echo "e2e: the $QB_WINDOWS_KIND ($exe), $(wine --version), Xvfb on $DISPLAY, Wine prefix $WINEPREFIX"
 
 # --- the demo store and a fresh copy of the program (so no settings file is left from before) --
 e2e_fresh_work || exit 1
@@ -285,5 +289,9 @@ source "$here/onecopy.sh"
 # ================================================================================================
 # shellcheck source=dll_planting.sh
 source "$here/dll_planting.sh"
+
+# ================================================================================================
+# Last: on a machine that runs 32-bit code it leaves the tier on the x86_64 build.
+month_change_run
 
 summary_and_exit

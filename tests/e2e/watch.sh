@@ -1,8 +1,8 @@
 # Sourced by run.sh after the main checks (it sets work, work_win, title, monitor_title, month,
 # log and the helpers): the watch of the real program on real files that another program makes
 # (filemaker.exe, a Windows program of its own), messages that another program posts to the
-# window (winprobe post), the logon start that waits for this month's folder, and, with the
-# clock of the whole Wine session moved by faketime, the move to the next month at midnight.
+# window (winprobe post) and the logon start that waits for this month's folder. The move to the
+# next month at midnight is in month_change.sh.
 
 maker="$QB_WINDOWS_BUILD/filemaker.exe"
 make_files() { wine "$maker" "$@" >>"$log" 2>&1; }
@@ -114,41 +114,4 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
 else
   fail "autorun without this month's folder: \"$monitor_title\" (see $log)"
   e2e_stop_program
-fi
-
-# ================================================================================================
-echo "--- the month's change at midnight, the Wine session's clock moved by faketime"
-if command -v faketime >/dev/null; then
-  clock_account="wxid_clock01"
-  clock_dir="$work/store/WeChat Files/$clock_account/FileStorage/File"
-  clock_win="$work_win\\store\\WeChat Files\\$clock_account\\FileStorage\\File"
-  mkdir -p "$clock_dir/2025-05"
-  wineserver -k >/dev/null 2>&1 || true
-  # A new Wine session on the faked clock, half a minute before June: the program, and the
-  # wineserver it starts, keep that clock.
-  (cd "$work" && exec faketime -f '@2025-05-31 23:59:30' "$qb_wine_loader" "$work_win\\Quenbrook.exe" \
-    "/AutoRun:$clock_account") >>"$log" 2>&1 &
-  qb_program_pid=$!
-  if probe_out exists "$monitor_title" 180 >/dev/null; then
-    pass "started on 31 May, watching 2025-05"
-    make_files make "$clock_win\\2025-05\\五月.jpg" r
-    expect_true "a May file loses read-only" "$(writable_within 20 "$clock_dir/2025-05/五月.jpg")"
-    # June comes while the program runs; the watch's timer looks at the calendar every minute.
-    sleep 40
-    make_files mkdir "$clock_win\\2025-06" make "$clock_win\\2025-06\\六月.jpg" r
-    expect_true "after midnight the watch moves to June's folder: its first file loses read-only" \
-      "$(writable_within 90 "$clock_dir/2025-06/六月.jpg")"
-    make_files make "$clock_win\\2025-05\\五月之后.jpg" r
-    sleep 3
-    expect_true "May's folder is no longer watched" "$(read_only "$clock_dir/2025-05/五月之后.jpg")"
-    probe_out close "$monitor_title" >/dev/null
-    probe_out gone "$monitor_title" 60 >/dev/null
-    e2e_wait_program 60
-  else
-    fail "started under faketime (see $log)"
-  fi
-  e2e_stop_program
-  wineserver -k >/dev/null 2>&1 || true
-else
-  fail "faketime is installed (scripts/setup.sh installs it)"
 fi
