@@ -11,6 +11,7 @@
 #   bash bench/run.sh --start-up [rounds]            the start-up part alone (default 9 rounds)
 #   bash bench/run.sh --watch [files] [rounds]       the watch part alone (default 200 files, 5 rounds)
 #   bash bench/run.sh --click [files] [rounds]       the click part alone (default 20000 files, 7 rounds)
+#   bash bench/run.sh --flood [files] [rounds]       the flood part alone (default 20000 files, 5 rounds)
 # Where this machine cannot run 32-bit code, the x86_64 build stands in for the run-time figures
 # (each figure says which build ran); the size is always the shipped i686 Quenbrook.exe's.
 set -euo pipefail
@@ -19,6 +20,7 @@ case "${1:-}" in
   --start-up) part=start-up; shift ;;
   --watch) part=watch; shift ;;
   --click) part=click; shift ;;
+  --flood) part=flood; shift ;;
 esac
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$top/scripts/setup.sh"
@@ -31,8 +33,9 @@ case "$part" in
   start-up) qb_build_windows "$QB_WINDOWS_BUILD" StartBench ;;
   watch) qb_build_windows "$QB_WINDOWS_BUILD" WatchBench ;;
   click) qb_build_windows "$QB_WINDOWS_BUILD" ClickBench ;;
+  flood) qb_build_windows "$QB_WINDOWS_BUILD" FloodBench ;;
   *)
-    qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook AttrBench StartBench WatchBench ClickBench
+    qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook AttrBench StartBench WatchBench ClickBench FloodBench
     if [ "$QB_WINDOWS_ARCH" != i686 ]; then
       bash "$top/scripts/build-pcre2-mingw.sh" i686
       cmake -S "$top" -B "$top/build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" >/dev/null
@@ -90,5 +93,16 @@ if [ "$part" = all ] || [ "$part" = watch ]; then
     wine "$QB_WINDOWS_BUILD/WatchBench.exe" "$QB_WINDOWS_BUILD/Quenbrook.exe" wxid_demo123 "$month" "${1:-200}" "${2:-5}"
   else
     wine "$QB_WINDOWS_BUILD/WatchBench.exe" "$QB_WINDOWS_BUILD/Quenbrook.exe" wxid_demo123 "$month"
+  fi
+fi
+
+if [ "$part" = all ] || [ "$part" = flood ]; then
+  echo
+  echo "=== flood: arrivals at once while the window is pinged, against the batch over the same files"
+  month="C:\\QuenbrookBench\\WeChat Files\\wxid_demo123\\FileStorage\\File\\$(date +%Y-%m)"
+  if [ "$part" = flood ]; then
+    wine "$QB_WINDOWS_BUILD/FloodBench.exe" "$QB_WINDOWS_BUILD/Quenbrook.exe" wxid_demo123 "$month" "${1:-20000}" "${2:-5}"
+  else
+    wine "$QB_WINDOWS_BUILD/FloodBench.exe" "$QB_WINDOWS_BUILD/Quenbrook.exe" wxid_demo123 "$month"
   fi
 fi
