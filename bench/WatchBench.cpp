@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchFiles.h"
+
 namespace {
 
 double Percentile(std::vector<double> values, double p)
@@ -65,8 +67,7 @@ int RunFloor(const std::wstring& folder)
     return 0;
 }
 
-struct Watcher {
-    PROCESS_INFORMATION process{};
+using Watcher = bench::StartedProgram;
     bool Start(const std::wstring& program, const std::wstring& arguments)
     {
         std::wstring command = L"\"" + program + L"\" " + arguments;

@@ -6,6 +6,7 @@
 #include "common/uCommon.h"
 #include "platform/Services.h"
 #include "settings/AutoRun.h"
+#include "settings/AutoRunExe.h"
 #include "store/StoreRoots.h"
 #include "store/WeChatFilesRoot.h"
 #include "store/XWeChatFilesRoot.h"
@@ -73,10 +74,14 @@ void TfrmQuenbrook::mni_ExitAppClick()
 
 // The close's writes: the autorun entry, then the settings file. A write that fails is reported
 // once, in the default error box, and stops neither the next write nor the end the user asked for.
-// The watch ends with the program.
+// The task is the user's to change; but one that runs an exe others could replace goes whatever
+// the user did, and the user is told. The watch ends with the program.
 void TfrmQuenbrook::FormClose()
 {
-    if (FUsersChoices.ChangeTheTask())
+    const auto leftForReplaceableExe = [this] {
+        return IsChecked(Item(chk_AutoRun)) && ExeReplaceableByOthers(Platform().process->ExePath());
+    };
+    if (FUsersChoices.ChangeTheTask() || leftForReplaceableExe())
         Guard([this] { ApplyAutoRunOnClose(); });
     Guard([this] { SaveSettings(); });
     EndWatch();

@@ -19,6 +19,11 @@ hidden_within() {
 }
 same_file() { cmp -s "$1" "$2" && echo 1 || echo 0; }
 task_there() { [ -f "$(task_file)" ] && echo 1 || echo 0; }
+# The task as the earlier run left it, or none as before (Wine's exe is one others could replace).
+same_task() {
+  if [ ! -f "$(task_file)" ] && [ ! -f "$work/earlier.task" ]; then echo 1
+  else same_file "$(task_file)" "$work/earlier.task"; fi
+}
 
 # What the user chose in an earlier run: 所有年月, 存档, 开机自启动.
 earlier_ini() {
@@ -67,22 +72,23 @@ else
 fi
 
 # ================================================================================================
-echo "--- 开机自启动 ticked by hand: the task"
+echo "--- 开机自启动 ticked by hand: the user's choice is kept, the task refused for an exe others could replace"
 e2e_start_program
 if probe_out wait "$title" 120 >/dev/null; then
   probe_out click "$title" "开机自启动" >/dev/null
   sleep 2
   probe_out close "$title" >/dev/null
+  # Wine keeps no owner of a file: the exe here is one the user's other programs could replace, so
+  # the close writes no task and says why (the task's definition is read in the native tier).
+  box="$(probe_out msgbox 120)"
+  case "$(value_of text <<<"$box")" in
+    "没有设置开机自启动："*) pass "ticked by hand: the user is told why no task was written" ;;
+    *) fail "ticked by hand: the user is told why no task was written: [$box]" ;;
+  esac
   probe_out gone "$title" 60 >/dev/null
   e2e_wait_program 60
   expect_true "settings: AutoRun=1" "$(ini_has "$ini" 'AutoRun=1')"
-  # Wine's service keeps the task but writes back only its settings (trigger, principal and action
-  # are lost on Wine): the native tier reads the definition the program hands over.
-  task="$(task_text)"
-  expect_true "autorun task registered with the Task Scheduler" "$(task_there)"
-  expect_true "autorun task: no time limit, runs on battery" \
-    "$(grep -q '<ExecutionTimeLimit>PT0S</ExecutionTimeLimit>' <<<"$task" &&
-       grep -q '<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>' <<<"$task" && echo 1 || echo 0)"
+  expect_eq "no task for the exe others could replace" "0" "$(task_there)"
 else
   fail "the window \"$title\" appears (see $log)"
   e2e_stop_program
@@ -91,6 +97,7 @@ fi
 # ================================================================================================
 echo "--- an untouched logon run, ended by the session's end"
 earlier_ini "$first"
+rm -f "$work/earlier.task"
 cp "$(task_file)" "$work/earlier.task" 2>/dev/null
 e2e_start_program "/AutoRun:$first"
 if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$monitor_title")" = 1 ]; then
@@ -99,7 +106,7 @@ if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$m
   if e2e_wait_program 30; then pass "the session's end ends the program"; else fail "the session's end ends the program"; fi
   e2e_stop_program
   expect_true "the settings file is byte for byte as it was" "$(same_file "$ini" "$work/earlier.ini")"
-  expect_true "the task is as it was" "$(same_file "$(task_file)" "$work/earlier.task")"
+  expect_true "the task is as it was" "$(same_task)"
 else
   fail "the logon copy watches in the tray (see $log)"
   e2e_stop_program
@@ -119,7 +126,7 @@ if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$m
   for line in "curWxID=$first" YearMonthOrd=2 Archive=1 AutoRun=1 Hide=1; do
     expect_true "settings at the session's end: $line" "$(ini_has "$ini" "$line")"
   done
-  expect_true "the task is as it was" "$(same_file "$(task_file)" "$work/earlier.task")"
+  expect_true "the task is as it was" "$(same_task)"
 else
   fail "the logon copy watches in the tray (see $log)"
   e2e_stop_program
@@ -153,7 +160,7 @@ if probe_out exists "$title" 120 >/dev/null; then
   probe_out gone "$monitor_title" 60 >/dev/null
   e2e_wait_program 60
   expect_true "the settings file is byte for byte as it was" "$(same_file "$ini" "$work/earlier.ini")"
-  expect_true "the task is as it was" "$(same_file "$(task_file)" "$work/earlier.task")"
+  expect_true "the task is as it was" "$(same_task)"
 else
   fail "the logon start's window (see $log)"
   e2e_stop_program
