@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "BenchFiles.h"
 #include "attrs/AttributeWord.h"
 #include "attrs/ChangeFilesAttrs.h"
 #include "platform/win32/Win32Services.h"
@@ -27,6 +26,12 @@ double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
     return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 std::wstring FileName(const std::wstring& folder, int i) { return folder + L"\\flood-" + std::to_wstring(i) + L".dat"; }
@@ -85,10 +90,8 @@ private:
     HANDLE thread_;
 };
 
-// Ended with the round.
-struct Program : bench::StartedProgram {
-    ~Program() { End(); }
-};
+struct Program {
+    PROCESS_INFORMATION process{};
     bool Start(const std::wstring& exe, const std::wstring& arguments)
     {
         std::wstring command = L"\"" + exe + L"\" " + arguments;
@@ -179,7 +182,7 @@ int wmain(int argc, wchar_t** argv)
         answers.push_back(answer);
     }
     std::printf("medians: flood %.2f s, batch %.2f s, flood/batch %.2f; longest WM_NULL answer of all rounds %.0f ms\n",
-                bench::MedianOf(floods), bench::MedianOf(batches), bench::MedianOf(floods) / bench::MedianOf(batches),
+                Median(floods), Median(batches), Median(floods) / Median(batches),
                 *std::max_element(answers.begin(), answers.end()));
     SetPlatform(Services{});
     return 0;

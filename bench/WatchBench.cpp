@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "BenchFiles.h"
-
 namespace {
 
 double Percentile(std::vector<double> values, double p)
@@ -67,7 +65,8 @@ int RunFloor(const std::wstring& folder)
     return 0;
 }
 
-using Watcher = bench::StartedProgram;
+struct Watcher {
+    PROCESS_INFORMATION process{};
     bool Start(const std::wstring& program, const std::wstring& arguments)
     {
         std::wstring command = L"\"" + program + L"\" " + arguments;
