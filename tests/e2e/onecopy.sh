@@ -157,6 +157,11 @@ if probe_out exists "$title" 120 >/dev/null; then
   expect_true "and the next one" "$(writable_within 20 "$late_month/之后.jpg")"
   expect_eq "no message box since" "1" "$(probe_out msgbox 1 >/dev/null; echo $?)"
   probe_out close "$monitor_title" >/dev/null
+  # 开机自启动 is on and Wine's exe is one others could replace: the close says so, and no task.
+  case "$(probe_out msgbox 60 | value_of text)" in
+    "没有设置开机自启动："*) pass "the close says why there is no task" ;;
+    *) fail "the close says why there is no task" ;;
+  esac
   probe_out gone "$monitor_title" 60 >/dev/null
   e2e_wait_program 60
   expect_true "the settings file is byte for byte as it was" "$(same_file "$ini" "$work/earlier.ini")"
