@@ -53,13 +53,23 @@ void MonthWatch::Open(OnFailure onFailure)
         Rescan();  // what came while no one watched this folder
 }
 
+namespace {
+
+constexpr std::uint32_t kReadOnlyBit = 0x1;
+
+}  // namespace
+
 void MonthWatch::Rescan()
 {
     for (const DirEntry& entry : Platform().fs->FindEntries(folder_)) {
         if (entry.IsDotEntry() || entry.IsDirectory() || entry.IsLink() || entry.created < since_)
             continue;
         arrivals_.Arrive(entry.name);
-        Queue(entry.name);
+        // One the listing shows writable needs no look: after a flood whose reports ran over, every
+        // look at the folder would otherwise name again all the files already cleared. Should it
+        // become read-only later, its report names it.
+        if (entry.attributes & kReadOnlyBit)
+            Queue(entry.name);
     }
 }
 
