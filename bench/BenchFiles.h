@@ -110,4 +110,32 @@ inline double MedianOf(std::vector<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// A program the bench starts and ends. A watching Quenbrook has no word to end it but the end of
+// its process.
+struct StartedProgram {
+    PROCESS_INFORMATION process{};
+    StartedProgram() = default;
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+    ~StartedProgram() { End(); }
+    bool Start(const std::wstring& program, const std::wstring& arguments)
+    {
+        std::wstring command = L"\"" + program + L"\" " + arguments;
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        return CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                              &process) != FALSE;
+    }
+    void End()
+    {
+        if (!process.hProcess)
+            return;
+        TerminateProcess(process.hProcess, 0);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        process = PROCESS_INFORMATION{};
+    }
+};
+
 }  // namespace bench

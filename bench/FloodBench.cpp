@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFiles.h"
 #include "attrs/AttributeWord.h"
 #include "attrs/ChangeFilesAttrs.h"
 #include "platform/win32/Win32Services.h"
@@ -90,26 +91,7 @@ private:
     HANDLE thread_;
 };
 
-struct Program {
-    PROCESS_INFORMATION process{};
-    bool Start(const std::wstring& exe, const std::wstring& arguments)
-    {
-        std::wstring command = L"\"" + exe + L"\" " + arguments;
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        return CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                              &process) != FALSE;
-    }
-    ~Program()
-    {
-        if (!process.hProcess)
-            return;
-        TerminateProcess(process.hProcess, 0);
-        WaitForSingleObject(process.hProcess, INFINITE);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-};
+using Program = bench::StartedProgram;
 
 HWND WatchingWindow(DWORD milliseconds)
 {

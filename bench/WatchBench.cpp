@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchFiles.h"
+
 namespace {
 
 double Percentile(std::vector<double> values, double p)
@@ -65,25 +67,7 @@ int RunFloor(const std::wstring& folder)
     return 0;
 }
 
-struct Watcher {
-    PROCESS_INFORMATION process{};
-    bool Start(const std::wstring& program, const std::wstring& arguments)
-    {
-        std::wstring command = L"\"" + program + L"\" " + arguments;
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        return CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                              &process) != FALSE;
-    }
-    // The program's watch has no word to end it but the end of the program.
-    void End()
-    {
-        TerminateProcess(process.hProcess, 0);
-        WaitForSingleObject(process.hProcess, INFINITE);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-};
+using Watcher = bench::StartedProgram;
 
 // Each file's time from its creation to its read-only bit seen cleared; negative when it was not
 // within 10 s.
