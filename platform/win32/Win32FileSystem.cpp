@@ -81,22 +81,27 @@ UniqueFileHandle OpenEntryItself(const std::wstring& path, DWORD access, bool fo
                                           nullptr));
 }
 
-DWORD HandleAttributes(HANDLE handle)
+// What an opened entry's handle says of the entry itself. Neither GetFileInformationByHandle nor
+// FileIdInfo: they also ask for the volume's serial number, which costs more than the rest of a
+// file's write together (a call to the mount manager under Wine).
+struct EntryMarks {
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    DWORD reparseTag = 0;
+};
+
+EntryMarks HandleMarks(HANDLE handle)
 {
-    BY_HANDLE_FILE_INFORMATION info;
-    return ::GetFileInformationByHandle(handle, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag))
+        return EntryMarks{};
+    return EntryMarks{tag.FileAttributes, tag.ReparseTag};
 }
 
 // A link (junction, symbolic link) opened itself, as its handle shows it. Other reparse points
-// (cloud placeholders, deduplicated files) are the file itself; a tag that cannot be read counts
-// as a link.
-bool IsLinkOnHandle(HANDLE handle, DWORD attributes)
+// (cloud placeholders, deduplicated files) are the file itself.
+bool IsLink(const EntryMarks& marks)
 {
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return false;
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    return !::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) ||
-           IsReparseTagNameSurrogate(tag.ReparseTag);
+    return (marks.attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(marks.reparseTag);
 }
 
 std::wstring WithoutTrailingSlashes(std::wstring path)
@@ -143,10 +148,10 @@ UniqueFileHandle OpenPlainFolder(const std::wstring& folder)
     UniqueFileHandle handle = OpenEntryItself(folder, FILE_READ_ATTRIBUTES, true);
     if (!handle)
         return handle;
-    const DWORD word = HandleAttributes(handle.Get());
+    const EntryMarks marks = HandleMarks(handle.Get());
     const std::wstring parent = FolderPart(folder);
-    const bool plain = word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY) &&
-                       !IsLinkOnHandle(handle.Get(), word) &&
+    const bool plain = marks.attributes != INVALID_FILE_ATTRIBUTES && (marks.attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                       !IsLink(marks) &&
                        (parent.empty() || LiesInFolder(handle.Get(), FinalPath(AsFolder(parent))));
     return plain ? std::move(handle) : UniqueFileHandle();
 }
@@ -330,12 +335,14 @@ AttributeWrite Win32FileSystem::SetAttributes(const String& path, std::uint32_t 
     const UniqueFileHandle file = OpenEntryItself(entry, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, false);
     if (!file)
         return AttributeWrite::Failed;
-    BY_HANDLE_FILE_INFORMATION own;
-    if (!::GetFileInformationByHandle(file.Get(), &own) || (own.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    const EntryMarks marks = HandleMarks(file.Get());
+    FILE_STANDARD_INFO names{};
+    if (marks.attributes == INVALID_FILE_ATTRIBUTES || (marks.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !::GetFileInformationByHandleEx(file.Get(), FileStandardInfo, &names, sizeof names))
         return AttributeWrite::Failed;
     // A file of more than one name (a hard link) may have its other one outside the store, given
     // by a program that could not change the file itself.
-    if (IsLinkOnHandle(file.Get(), own.dwFileAttributes) || own.nNumberOfLinks > 1)
+    if (IsLink(marks) || names.NumberOfLinks > 1)
         return AttributeWrite::Link;
     const std::wstring folder = FolderPart(entry);
     const auto liesInPlainFolder = [&](bool fresh) {
