@@ -119,9 +119,12 @@ int wmain(int argc, wchar_t** argv)
 
     Win32Services services;
     SetPlatform(services.AsServices());
-    std::vector<double> floods, batches, answers;
+    std::vector<double> floods, lags, batches, answers;
     for (int round = 1; round <= rounds; ++round) {
-        double flood = -1, answer = -1;
+        // Under Wine each new name is first sought in the whole folder, so the making itself grows
+        // with the square of the count: the flood cannot end before the last file is made, and
+        // what the watch adds is the time after that.
+        double flood = -1, answer = -1, made = -1;
         {
             Program program;
             const HWND window = program.Start(quenbrook, L"/AutoRun:" + account) ? WatchingWindow(60000) : nullptr;
@@ -136,10 +139,18 @@ int wmain(int argc, wchar_t** argv)
             for (int i = 0; i < files; ++i)
                 CloseHandle(CreateFileW(FileName(folder, i).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, nullptr));
-            do {
-                Sleep(20);
-                QueryPerformanceCounter(&now);
-            } while (ReadOnlyLeft(folder) > 0 && Seconds(start, now) < 600);
+            QueryPerformanceCounter(&now);
+            made = Seconds(start, now);
+            // The files in the order they were made, each looked at until it is seen cleared: one
+            // look at a time, where a listing of the whole folder at every look would take the
+            // file system from the program being timed.
+            for (int cleared = 0; cleared < files && Seconds(start, now) < 600; QueryPerformanceCounter(&now)) {
+                const DWORD word = GetFileAttributesW(FileName(folder, cleared).c_str());
+                if (word != INVALID_FILE_ATTRIBUTES && !(word & FILE_ATTRIBUTE_READONLY))
+                    ++cleared;
+                else
+                    Sleep(5);
+            }
             flood = ReadOnlyLeft(folder) == 0 ? Seconds(start, now) : -1;
             answer = pinger.Stop();
         }
@@ -156,15 +167,17 @@ int wmain(int argc, wchar_t** argv)
             SetFileAttributesW(FileName(folder, i).c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileW(FileName(folder, i).c_str());
         }
-        std::printf("round %d: flood cleared in %.2f s (longest WM_NULL answer %.0f ms); batch over the same files "
-                    "%.2f s (%d files); flood/batch %.2f\n",
-                    round, flood, answer, batch, counts.files, flood / batch);
+        std::printf("round %d: files made in %.2f s, flood cleared in %.2f s, %.2f s after the last was made (longest "
+                    "WM_NULL answer %.0f ms); batch over the same files %.2f s (%d files); flood/batch %.2f\n",
+                    round, made, flood, flood - made, answer, batch, counts.files, flood / batch);
         floods.push_back(flood);
+        lags.push_back(flood - made);
         batches.push_back(batch);
         answers.push_back(answer);
     }
-    std::printf("medians: flood %.2f s, batch %.2f s, flood/batch %.2f; longest WM_NULL answer of all rounds %.0f ms\n",
-                Median(floods), Median(batches), Median(floods) / Median(batches),
+    std::printf("medians: flood %.2f s (%.2f s after the last file was made), batch %.2f s, flood/batch %.2f; longest "
+                "WM_NULL answer of all rounds %.0f ms\n",
+                Median(floods), Median(lags), Median(batches), Median(floods) / Median(batches),
                 *std::max_element(answers.begin(), answers.end()));
     SetPlatform(Services{});
     return 0;
