@@ -11,7 +11,6 @@ std::optional<String> ClearReadOnlyOfArrival(const String& Path)
     if (word == INVALID_FILE_ATTRIBUTES_WORD || !(word & FILE_ATTRIBUTE_READONLY_BIT))
         return std::nullopt;
     word &= ~FILE_ATTRIBUTE_READONLY_BIT;
-    CheckFilePath(Path);
     // A link is not written through: no file of the store, nothing to report.
     if (Platform().fs->SetAttributes(Path, word & kWriteBackMask) != AttributeWrite::Failed)
         return std::nullopt;

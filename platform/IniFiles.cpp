@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/Services.h"
+#include "platform/TextFile.h"
 
 namespace {
 
@@ -15,21 +16,16 @@ String Folded(const String& name)
     return folded;
 }
 
-// Lines end at CR LF, a lone CR or a lone LF.
+// Lines end at CR LF, a lone CR or a lone LF; a break at the very end starts no line.
 std::vector<String> Lines(const String& text)
 {
+    const String whole = NormaliseLineBreaks(text);
     std::vector<String> lines;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
+    for (std::size_t end; (end = whole.find(u"\r\n", start)) != String::npos; start = end + 2)
+        lines.push_back(whole.substr(start, end - start));
+    if (start < whole.size())
+        lines.push_back(whole.substr(start));
     return lines;
 }
 
@@ -200,8 +196,5 @@ String TMemIniFile::Text() const
 
 void TMemIniFile::UpdateFile()
 {
-    Bytes data = encoding_->Preamble();
-    const Bytes body = encoding_->GetBytes(Text());
-    data.insert(data.end(), body.begin(), body.end());
-    Platform().fs->WriteAllBytes(fileName_, data);
+    SaveTextFile(fileName_, Text(), encoding_);
 }

@@ -231,13 +231,8 @@ public:
 class WindowService {
 public:
     virtual ~WindowService() = default;
-    virtual void ReleaseCapture() = 0;
-    virtual std::intptr_t SendMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) = 0;
     virtual void PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) = 0;
     virtual void SwitchToThisWindow(WindowHandle window, bool altTab) = 0;
-    // WM_TIMER with the id in wParam every so many milliseconds, until it is killed.
-    virtual void SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t milliseconds) = 0;
-    virtual void KillTimer(WindowHandle window, std::uintptr_t id) = 0;
 };
 
 // The taskbar button's side of a long piece of work.

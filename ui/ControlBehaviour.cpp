@@ -142,6 +142,13 @@ void LinkHoverOff(HWND label, HFONT font)
     ShowLinkLook(label, font, IDC_ARROW);
 }
 
+void DragWindow(HWND window)
+{
+    // The control under the pointer took the capture when the button went down.
+    ReleaseCapture();
+    SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+}
+
 void CenterOnScreen(HWND window)
 {
     RECT rect{};

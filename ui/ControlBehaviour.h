@@ -23,6 +23,9 @@ void KeepFocusOnActivate(HWND window, WPARAM wParam, HWND& lastFocus);
 void LinkHoverOn(HWND label, HFONT font);
 void LinkHoverOff(HWND label, HFONT font);
 
+// The window follows the mouse as when its caption is dragged: for a press on its face.
+void DragWindow(HWND window);
+
 // The window in the middle of the screen.
 void CenterOnScreen(HWND window);
 

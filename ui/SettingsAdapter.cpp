@@ -2,26 +2,9 @@
 // settings code as plain values, and the stored choices put back into the controls.
 #include <windowsx.h>
 
-#include <algorithm>
-
 #include "common/uCommon.h"
 #include "platform/win32/WideText.h"
 #include "ui/fQuenbrook.h"
-
-namespace {
-
-struct BoxChoice {
-    int id;
-    bool SettingsChoices::*member;
-    SettingsKey key;
-};
-const BoxChoice kBoxes[] = {
-    {chk_ReadOnly, &SettingsChoices::ReadOnly, kReadOnlyKey}, {chk_Archive, &SettingsChoices::Archive, kArchiveKey},
-    {chk_Hide, &SettingsChoices::Hide, kHideKey},             {chk_System, &SettingsChoices::System, kSystemKey},
-    {chk_AutoRun, &SettingsChoices::AutoRun, kAutoRunKey},
-};
-
-}  // namespace
 
 SettingsChoices TfrmQuenbrook::ShownChoices() const
 {
@@ -29,11 +12,11 @@ SettingsChoices TfrmQuenbrook::ShownChoices() const
     shown.curWxID = AccountName();
     shown.YearMonthOrd = -1;
     for (std::size_t i = 0; i < std::size(kMonthModeButtons); ++i)
-        if (IsChecked(Item(kMonthModeButtons[i]))) {
+        if (IsChecked(Item(kMonthModeButtons[i].id))) {
             shown.YearMonthOrd = static_cast<int>(i);
             break;
         }
-    for (const BoxChoice& box : kBoxes)
+    for (const ChoiceBox& box : kChoiceBoxes)
         shown.*box.member = IsChecked(Item(box.id));
     return shown;
 }
@@ -52,10 +35,10 @@ void TfrmQuenbrook::LoadSettings()
 
     // 2. The month mode; checking a button runs its click handler.
     if (stored.YearMonthOrd >= 0 && stored.YearMonthOrd < static_cast<int>(std::size(kMonthModeButtons)))
-        CheckMonthMode(kMonthModeButtons[stored.YearMonthOrd]);
+        CheckMonthMode(kMonthModeButtons[stored.YearMonthOrd].id);
 
     // 3. The check boxes.
-    for (const BoxChoice& box : kBoxes)
+    for (const ChoiceBox& box : kChoiceBoxes)
         SetChecked(Item(box.id), stored.*box.member);
 }
 
@@ -73,9 +56,10 @@ void TfrmQuenbrook::NoteUsersChoice(int id, const String& accountBefore)
         return;
     default: break;
     }
-    if (std::find(std::begin(kMonthModeButtons), std::end(kMonthModeButtons), id) != std::end(kMonthModeButtons))
-        FUsersChoices.Changed(kMonthModeKey, shown);
-    for (const BoxChoice& box : kBoxes)
+    for (const MonthModeButton& button : kMonthModeButtons)
+        if (button.id == id)
+            FUsersChoices.Changed(kMonthModeKey, shown);
+    for (const ChoiceBox& box : kChoiceBoxes)
         if (box.id == id)
             FUsersChoices.Changed(box.key, shown);
 }

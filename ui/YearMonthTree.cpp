@@ -310,7 +310,7 @@ void TfrmQuenbrook::FillYearMonthTree()
 {
     // The folders are asked for first: a failing listing leaves the tree as it was.
     std::vector<String> months;
-    for (const String& path : GetYearMonthDirs(MonthMode::AllYearMonths))
+    for (const String& path : MonthFolders(MonthMode::AllYearMonths))
         months.push_back(LastPathComponent(path));
     tree_.Fill(months);
 }

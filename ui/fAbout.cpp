@@ -148,7 +148,7 @@ void TfrmAbout::FormShow()
 
 void TfrmAbout::FormMouseDown()
 {
-    DragWindow(reinterpret_cast<WindowHandle>(hwnd_));
+    DragWindow(hwnd_);
 }
 
 void TfrmAbout::lbl_SiteLinkMouseEnter(int id)

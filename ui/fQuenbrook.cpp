@@ -175,7 +175,7 @@ void TfrmQuenbrook::FormCreate()
     // What the steps put into the controls is no choice of the user's: the close saves only what
     // the user changes afterwards (FUsersChoices).
     gAppVer = GetAppShortVersion();             // 1
-    SetCaption(AppName + u" " + gAppVer);       // 2
+    SetControlText(hwnd_, AppName + u" " + gAppVer);  // 2
     FindStoreRoots();                           // 3
     ShowAccounts(AccountsOfBothStores(gWeChatFilesDir, gXWeChatFilesDir));  // 4
     ComboBox_SetCurSel(Item(cbb_WxIDList), 0);
@@ -386,11 +386,6 @@ void TfrmQuenbrook::Close()
     DestroyWindow(hwnd_);
 }
 
-void TfrmQuenbrook::SetCaption(const String& caption)
-{
-    SetControlText(hwnd_, caption);
-}
-
 void TfrmQuenbrook::ShowPopupMenu(HMENU menu, POINT at)
 {
     // Without the window in the foreground the menu would not close when the user clicks
@@ -405,12 +400,12 @@ void TfrmQuenbrook::ShowPopupMenu(HMENU menu, POINT at)
 
 void TfrmQuenbrook::FormMouseDown()
 {
-    DragWindow(reinterpret_cast<WindowHandle>(hwnd_));
+    DragWindow(hwnd_);
 }
 
 void TfrmQuenbrook::grp_SelecteYearMonthMouseDown()
 {
-    DragWindow(reinterpret_cast<WindowHandle>(hwnd_));
+    DragWindow(hwnd_);
 }
 
 void TfrmQuenbrook::lbl_AboutMouseEnter()
@@ -450,11 +445,11 @@ void TfrmQuenbrook::CheckMonthMode(int button)
 {
     if (IsChecked(Item(button)))
         return;
-    for (const int each : kMonthModeButtons) {
-        const HWND radio = Item(each);
-        SetChecked(radio, each == button);
+    for (const MonthModeButton& each : kMonthModeButtons) {
+        const HWND radio = Item(each.id);
+        SetChecked(radio, each.id == button);
         const LONG_PTR style = GetWindowLongPtrW(radio, GWL_STYLE);
-        SetWindowLongPtrW(radio, GWL_STYLE, each == button ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP}));
+        SetWindowLongPtrW(radio, GWL_STYLE, each.id == button ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP}));
     }
     // Every month button's click shows the tree or hides it; "指定年月"'s fills it too.
     ApplyTreeVisibility();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "attrs/AttributeWord.h"
 #include "ui/BatchProgressView.h"
 #include "ui/BatchRun.h"
 #include "ui/WatchWorker.h"
@@ -67,8 +68,34 @@ constexpr UINT_PTR kLogonStoreTimer = 2;
 constexpr wchar_t kMainWindowClass[] = L"TfrmQuenbrook";
 
 // The month-mode buttons in the order the settings file numbers them.
-constexpr int kMonthModeButtons[] = {rb_CurMonth, rb_AllMonthsOfCurYear, rb_AllYearMonths, rb_CustomYearMonth,
-                                     rb_LastYearMonth};
+// The month buttons in the order the settings file numbers them, with the mode each stands for.
+struct MonthModeButton {
+    int id;
+    MonthMode mode;
+};
+constexpr MonthModeButton kMonthModeButtons[] = {
+    {rb_CurMonth, MonthMode::CurMonth},
+    {rb_AllMonthsOfCurYear, MonthMode::AllMonthsOfCurYear},
+    {rb_AllYearMonths, MonthMode::AllYearMonths},
+    {rb_CustomYearMonth, MonthMode::CustomYearMonths},
+    {rb_LastYearMonth, MonthMode::LastYearMonth},
+};
+
+// The check boxes: the choice each is in the settings, and the attribute bit it asks for (none
+// for 开机自启动).
+struct ChoiceBox {
+    int id;
+    bool SettingsChoices::*member;
+    SettingsKey key;
+    std::uint32_t attributeBit;
+};
+constexpr ChoiceBox kChoiceBoxes[] = {
+    {chk_ReadOnly, &SettingsChoices::ReadOnly, kReadOnlyKey, FILE_ATTRIBUTE_READONLY_BIT},
+    {chk_Archive, &SettingsChoices::Archive, kArchiveKey, FILE_ATTRIBUTE_ARCHIVE_BIT},
+    {chk_Hide, &SettingsChoices::Hide, kHideKey, FILE_ATTRIBUTE_HIDDEN_BIT},
+    {chk_System, &SettingsChoices::System, kSystemKey, FILE_ATTRIBUTE_SYSTEM_BIT},
+    {chk_AutoRun, &SettingsChoices::AutoRun, kAutoRunKey, 0},
+};
 
 class TfrmQuenbrook {
 public:
@@ -139,10 +166,10 @@ private:
     void LookForLogonStore();
     void NoteUsersChoice(int id, const String& accountBefore);
     void ApplyAutoRunOnClose();
-    void ChangeFilesAttrs(bool Clear);
+    void StartBatch(bool Clear);
     void BatchProgressed();
     void BatchDone();
-    std::vector<String> GetYearMonthDirs(MonthMode Mode) const;
+    std::vector<String> MonthFolders(MonthMode Mode) const;
     String AccountFileDir() const;
     String AccountName() const;
     void ShowAccounts(std::vector<Account> accounts);
@@ -151,7 +178,6 @@ private:
     void CheckMonthMode(int button);
     void ApplyTreeVisibility();
     void FillYearMonthTree();
-    void SetCaption(const String& caption);
     void ShowPopupMenu(HMENU menu, POINT at);
 
     void StopMonitor();

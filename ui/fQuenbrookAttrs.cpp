@@ -8,37 +8,16 @@
 
 std::uint32_t TfrmQuenbrook::CheckedAttributeMask() const
 {
-    struct Box {
-        int id;
-        std::uint32_t bit;
-    };
-    const Box boxes[] = {
-        {chk_ReadOnly, FILE_ATTRIBUTE_READONLY_BIT},
-        {chk_Archive, FILE_ATTRIBUTE_ARCHIVE_BIT},
-        {chk_Hide, FILE_ATTRIBUTE_HIDDEN_BIT},
-        {chk_System, FILE_ATTRIBUTE_SYSTEM_BIT},
-    };
     std::uint32_t mask = 0;
-    for (const Box& box : boxes)
+    for (const ChoiceBox& box : kChoiceBoxes)
         if (IsChecked(Item(box.id)))
-            mask |= box.bit;
+            mask |= box.attributeBit;
     return mask;
 }
 
 MonthMode TfrmQuenbrook::CheckedMonthMode() const
 {
-    struct Button {
-        int id;
-        MonthMode mode;
-    };
-    const Button buttons[] = {
-        {rb_CurMonth, MonthMode::CurMonth},
-        {rb_AllMonthsOfCurYear, MonthMode::AllMonthsOfCurYear},
-        {rb_AllYearMonths, MonthMode::AllYearMonths},
-        {rb_LastYearMonth, MonthMode::LastYearMonth},
-        {rb_CustomYearMonth, MonthMode::CustomYearMonths},
-    };
-    for (const Button& button : buttons)
+    for (const MonthModeButton& button : kMonthModeButtons)
         if (IsChecked(Item(button.id)))
             return button.mode;
     return MonthMode::CurMonth;
@@ -46,18 +25,18 @@ MonthMode TfrmQuenbrook::CheckedMonthMode() const
 
 void TfrmQuenbrook::btn_AddAttributesClick()
 {
-    ChangeFilesAttrs(false);
+    StartBatch(false);
 }
 
 void TfrmQuenbrook::btn_DelAttributesClick()
 {
-    ChangeFilesAttrs(true);
+    StartBatch(true);
 }
 
 // Sets or clears the checked attribute bits of every file directly in the month folders of the
 // checked mode, then reports the counts. The files are worked on by the batch's own thread; the
 // window takes no input until it has ended (BatchDone).
-void TfrmQuenbrook::ChangeFilesAttrs(bool Clear)
+void TfrmQuenbrook::StartBatch(bool Clear)
 {
     // 1. Guard.
     const std::uint32_t mask = CheckedAttributeMask();
@@ -67,7 +46,7 @@ void TfrmQuenbrook::ChangeFilesAttrs(bool Clear)
     }
 
     // 2. Folder list.
-    std::vector<String> folders = GetYearMonthDirs(CheckedMonthMode());
+    std::vector<String> folders = MonthFolders(CheckedMonthMode());
 
     // 3, 4, 5. Folders, their files, each file's word.
     batchView_.Begin();

@@ -11,17 +11,6 @@
 #include "ui/ErrorReport.h"
 #include "ui/fQuenbrook.h"
 
-namespace {
-
-// The name after the last "\" or ":" of a chosen folder.
-String LastFolderName(const String& path)
-{
-    const std::size_t cut = path.find_last_of(u"\\:");
-    return cut == String::npos ? path : path.substr(cut + 1);
-}
-
-}  // namespace
-
 // A store without accounts leaves the box as it was.
 void TfrmQuenbrook::ShowAccounts(std::vector<Account> accounts)
 {
@@ -49,7 +38,7 @@ String TfrmQuenbrook::AccountFileDir() const
     return gWeChatFilesDir + u"\\" + name + u"\\FileStorage\\File";
 }
 
-std::vector<String> TfrmQuenbrook::GetYearMonthDirs(MonthMode Mode) const
+std::vector<String> TfrmQuenbrook::MonthFolders(MonthMode Mode) const
 {
     return ::GetYearMonthDirs(AccountFileDir(), Mode, Platform().clock->Today(), tree_.CheckedMonths());
 }
@@ -79,7 +68,7 @@ void TfrmQuenbrook::mni_SelecteWeChatFilesClick()
         if (!chosen)
             return;
         // A chosen store's accounts take the list's place, as a newly found store's would.
-        const String last = LastFolderName(*chosen);
+        const String last = LastPathComponent(*chosen);
         if (SameText(last, u"WeChat Files")) {
             gWeChatFilesDir = *chosen;
             ShowAccounts(WeChatFilesAccounts(*chosen));

@@ -27,7 +27,7 @@ void TfrmQuenbrook::btn_MonitorNewFilesClick()
 void TfrmQuenbrook::StartMonitor(bool WaitForFolder)
 {
     // 1. This month's folder: the user who asks is told when it is missing.
-    const std::vector<String> thisMonth = GetYearMonthDirs(MonthMode::CurMonth);
+    const std::vector<String> thisMonth = MonthFolders(MonthMode::CurMonth);
     if (!WaitForFolder && (thisMonth.empty() || !Platform().fs->DirectoryExists(thisMonth.front()))) {
         ShowMessageBox(u"该账号下不存在当月文件夹\r无法监视", u"文件夹不存在", MB_ICONWARNING);
         return;
@@ -48,7 +48,7 @@ void TfrmQuenbrook::StartMonitor(bool WaitForFolder)
 
     // 4. The watching state.
     SetControlText(Item(btn_MonitorNewFiles), u"停止监视新文件");
-    SetCaption(AppName + u" " + gAppVer + u"    [监视模式]");
+    SetControlText(hwnd_, AppName + u" " + gAppVer + u"    [监视模式]");
     EnableMenuItem(pm_Tray.Get(), mni_StartStopMonitor, MF_BYCOMMAND | MF_ENABLED);
     ShowWatchState();
 }
@@ -57,7 +57,7 @@ void TfrmQuenbrook::StopMonitor()
 {
     EndWatch();
     SetControlText(Item(btn_MonitorNewFiles), u"监视新接收的文件");
-    SetCaption(AppName + u" " + gAppVer);
+    SetControlText(hwnd_, AppName + u" " + gAppVer);
     EnableMenuItem(pm_Tray.Get(), mni_StartStopMonitor, MF_BYCOMMAND | MF_GRAYED);
 }
 

@@ -6,29 +6,9 @@ namespace {
 HWND AsHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 }  // namespace
 
-void Win32Windows::ReleaseCapture()
-{
-    ::ReleaseCapture();
-}
-
-std::intptr_t Win32Windows::SendMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l)
-{
-    return ::SendMessageW(AsHwnd(window), msg, w, l);
-}
-
 void Win32Windows::PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l)
 {
     ::PostMessageW(AsHwnd(window), msg, w, l);
-}
-
-void Win32Windows::SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t milliseconds)
-{
-    ::SetTimer(AsHwnd(window), id, milliseconds, nullptr);
-}
-
-void Win32Windows::KillTimer(WindowHandle window, std::uintptr_t id)
-{
-    ::KillTimer(AsHwnd(window), id);
 }
 
 void Win32Windows::SwitchToThisWindow(WindowHandle window, bool altTab)

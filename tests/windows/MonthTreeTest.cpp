@@ -64,8 +64,8 @@ TEST_F(MonthTreeTest, TheTreeShowsInTheCustomModeOnlyAndIsRebuiltWhenTheModeIsCh
         Click(other);
         EXPECT_FALSE(Visible(tv_YearMonth));
         EXPECT_TRUE(F().Tree().Checked(1)) << "hiding keeps the marks";
-        for (const int each : kMonthModeButtons)
-            EXPECT_EQ(Checked(each), each == other) << "one button of the five is checked";
+        for (const MonthModeButton& each : kMonthModeButtons)
+            EXPECT_EQ(Checked(each.id), each.id == other) << "one button of the five is checked";
     }
     Click(rb_CustomYearMonth);
     EXPECT_TRUE(Visible(tv_YearMonth));

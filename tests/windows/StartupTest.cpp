@@ -18,9 +18,9 @@ protected:
     std::vector<int> CheckedModes() const
     {
         std::vector<int> checked;
-        for (const int id : kMonthModeButtons)
-            if (Checked(id))
-                checked.push_back(id);
+        for (const MonthModeButton& button : kMonthModeButtons)
+            if (Checked(button.id))
+                checked.push_back(button.id);
         return checked;
     }
 };

@@ -118,21 +118,9 @@ std::optional<String> RecordingDialogs::PickFolder(WindowHandle, const String& t
     return answer;
 }
 
-std::intptr_t MemoryWindows::SendMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l)
-{
-    sent.push_back({window, msg, w, l});
-    return 0;
-}
-
 void MemoryWindows::PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l)
 {
     queue.push_back({window, msg, w, l});
-}
-
-void MemoryWindows::TimersDue()
-{
-    for (const auto& timer : timers)
-        PostMsg(timer.first.first, 0x0113 /* WM_TIMER */, timer.first.second, 0);
 }
 
 namespace {

@@ -109,25 +109,13 @@ public:
         std::uintptr_t w = 0;
         std::intptr_t l = 0;
     };
-    int captureReleases = 0;
-    std::vector<Sent> sent;
     std::deque<Sent> queue;
     // What the user does, waiting in the queue as clicks and keys wait in the window system's.
     std::deque<std::function<void()>> input;
     std::vector<WindowHandle> switchedTo;
-    std::map<std::pair<WindowHandle, std::uintptr_t>, std::uint32_t> timers;  // running: their periods
 
-    void ReleaseCapture() override { ++captureReleases; }
-    std::intptr_t SendMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) override;
     void PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) override;
     void SwitchToThisWindow(WindowHandle window, bool) override { switchedTo.push_back(window); }
-    void SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t milliseconds) override
-    {
-        timers[{window, id}] = milliseconds;
-    }
-    void KillTimer(WindowHandle window, std::uintptr_t id) override { timers.erase({window, id}); }
-    // Every running timer comes due once: its WM_TIMER is posted.
-    void TimersDue();
 };
 
 // Folder watches without a system: what a test (or the in-memory file system) reports about a
