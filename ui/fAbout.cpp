@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <utility>
+
 #include "common/uCommon.h"
 #include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
@@ -87,6 +89,8 @@ void TfrmAbout::MakeWindow(HWND owner)
 
 TfrmAbout::~TfrmAbout()
 {
+    if (ownerDisabled_)
+        EnableWindow(owner_, TRUE);
     if (hwnd_) {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
@@ -101,43 +105,31 @@ void TfrmAbout::FormCreate()
     SetLabelText(Item(lbl_CompileDay), u"2023.3.21");
 }
 
-int TfrmAbout::ShowModal()
+// Modal as a dialog box is, without a message loop of its own: the owner takes no input while
+// the box is up, and the program's one loop runs the box. It ends in EndModal.
+void TfrmAbout::ShowModal()
 {
+    if (inModal_)
+        return;
     modalResult_ = 0;
     inModal_ = true;
-    const HWND owner = GetWindow(hwnd_, GW_OWNER);
-    const bool disableOwner = owner && IsWindowEnabled(owner);
+    owner_ = GetWindow(hwnd_, GW_OWNER);
+    ownerDisabled_ = owner_ && IsWindowEnabled(owner_);
     CenterOnScreen(hwnd_);
     FormShow();
     ShowWindow(hwnd_, SW_SHOW);
-    if (disableOwner)
-        EnableWindow(owner, FALSE);
-    MSG msg{};
-    while (modalResult_ == 0 && hwnd_) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            // WM_QUIT is the outer loop's to see.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (got == -1)
-            break;
-        DispatchQueuedMessage(msg);
-    }
-    // The owner is enabled again before the box hides, so that it gets the activation back.
-    if (disableOwner)
-        EnableWindow(owner, TRUE);
-    if (hwnd_)
-        ShowWindow(hwnd_, SW_HIDE);
-    inModal_ = false;
-    return modalResult_;
+    if (ownerDisabled_)
+        EnableWindow(owner_, FALSE);
 }
 
 void TfrmAbout::EndModal(int result)
 {
     modalResult_ = result;
-    // A loop waiting for a message wakes up to see that.
-    PostMessageW(hwnd_, WM_NULL, 0, 0);
+    inModal_ = false;
+    // The owner is enabled again before the box hides, so that it gets the activation back.
+    if (std::exchange(ownerDisabled_, false))
+        EnableWindow(owner_, TRUE);
+    ShowWindow(hwnd_, SW_HIDE);
 }
 
 void TfrmAbout::FormShow()

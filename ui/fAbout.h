@@ -27,9 +27,11 @@ public:
 
     HWND Handle() const { return hwnd_; }
     HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
-    // Shows the box and returns when it is closed, with the id that closed it.
-    int ShowModal();
+    // Shows the box over its owner, which takes no input until the box is closed; returns at
+    // once. The id that closed it is the modal result, 0 while the box is up.
+    void ShowModal();
     int ModalResult() const { return modalResult_; }
+    bool Showing() const { return inModal_; }
 
     void FormCreate();
     void FormShow();
@@ -54,6 +56,8 @@ private:
     int defaultId_ = 0;
     int modalResult_ = 0;
     bool inModal_ = false;
+    HWND owner_ = nullptr;
+    bool ownerDisabled_ = false;  // by the box, to be enabled again when it ends
     bool overLink_ = false;
     COLORREF linkColour_;
 };

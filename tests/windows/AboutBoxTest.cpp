@@ -46,7 +46,14 @@ protected:
                 inside();
             ::PostMessageW(Item(bbt_OK), BM_CLICK, 0, 0);
         });
-        return about->ShowModal();
+        about->ShowModal();
+        return UntilClosed();
+    }
+    // The program's loop runs the box until it is closed; the id that closed it.
+    int UntilClosed()
+    {
+        EXPECT_TRUE(PumpUntil([&] { return !about->Showing(); })) << "the box was not closed";
+        return about->ModalResult();
     }
     void ClickLabel(HWND label) const
     {
@@ -105,14 +112,15 @@ TEST_F(AboutBoxTest, ShownModallyFromTheMainWindowAndEndedWithOk)
         ::PostMessageW(Item(bbt_OK), BM_CLICK, 0, 0);
     });
     ClickLabel(Hwnd(lbl_About));
+    EXPECT_EQ(UntilClosed(), IDOK);
     EXPECT_TRUE(shown) << "the About link opens the box";
     EXPECT_TRUE(mainDisabled);
-    EXPECT_EQ(about->ModalResult(), IDOK);
     EXPECT_FALSE(::IsWindowVisible(about->Handle()));
     EXPECT_TRUE(::IsWindowEnabled(F().Handle()));
 
     const LookFromInside close([&] { ::PostMessageW(about->Handle(), WM_CLOSE, 0, 0); });
-    EXPECT_EQ(about->ShowModal(), IDOK) << "closed by its frame";
+    about->ShowModal();
+    EXPECT_EQ(UntilClosed(), IDOK) << "closed by its frame";
     EXPECT_FALSE(::IsWindowVisible(about->Handle()));
 }
 

@@ -37,7 +37,7 @@ POINT TopLeftOf(HWND window)
 }
 
 // Steps run one a turn of a thread timer while a condition holds, by whichever message loop
-// turns meanwhile (a modal box's own, above all); the timer ends with the object.
+// turns meanwhile; the timer ends with the object.
 class TimedSteps {
 public:
     TimedSteps(const std::vector<std::function<void()>>& steps, std::function<bool()> ready)
@@ -259,7 +259,7 @@ TEST_F(ProgramInputTest, TheAboutBoxEndsWithEnterNotEscapeAndGivesTheFocusBack)
     HWND focusWhileOpen = nullptr;
     HWND focusAfterTab = nullptr;
     bool openAfterEnter = false;
-    // What the user does once the box is up, a step a turn of the timer; the box's own loop runs
+    // What the user does once the box is up, a step a turn of the timer; the program's loop runs
     // them. Should Enter fail, the last step ends the box as its button would.
     const std::vector<std::function<void()>> steps = {
         [&] {
@@ -284,7 +284,7 @@ TEST_F(ProgramInputTest, TheAboutBoxEndsWithEnterNotEscapeAndGivesTheFocusBack)
     // As the label reports the user's click on "关于".
     ::SendMessageW(F().Handle(), WM_COMMAND, MAKEWPARAM(lbl_About, STN_CLICKED),
                    reinterpret_cast<LPARAM>(Hwnd(lbl_About)));
-    Pump();
+    EXPECT_TRUE(PumpUntil([&] { return !about->Showing(); })) << "the box was not closed";
 
     EXPECT_FALSE(openAfterEnter) << "Enter did not close the box";
     EXPECT_FALSE(ownerEnabledWhileOpen) << "the main window takes no input meanwhile";

@@ -311,7 +311,9 @@ TEST_F(ProgramTest, TheTwoHintsAreToolsOfTheirControlsAndTurnBlackAfterTheAboutB
 
     ::SendMessageW(tip, TTM_SETTIPTEXTCOLOR, RGB(0, 128, 0), 0);
     ::PostMessageW(about->Item(bbt_OK), WM_KEYDOWN, VK_RETURN, 0);
-    EXPECT_EQ(about->ShowModal(), IDOK);
+    about->ShowModal();
+    EXPECT_TRUE(PumpUntil([&] { return !about->Showing(); }));
+    EXPECT_EQ(about->ModalResult(), IDOK);
     EXPECT_EQ(static_cast<COLORREF>(::SendMessageW(tip, TTM_GETTIPTEXTCOLOR, 0, 0)), RGB(0, 0, 0));
 }
 
