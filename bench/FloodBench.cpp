@@ -1,6 +1,7 @@
-// A flood of arrivals: FILES read-only files made at once, as fast as this program (another
-// process) can make them, in the month folder that Quenbrook.exe watches from the tray after a
-// "/AutoRun:" start. Timed from the first file's creation to the last read-only bit seen cleared;
+// A flood of arrivals: FILES read-only files arriving at once in the month folder that
+// Quenbrook.exe watches from the tray after a "/AutoRun:" start. Under Wine the host moves them in
+// with one command (see StageOnHost); on Windows this program makes them, as fast as it can. Timed
+// from the move's start (or the first file's creation) to the last read-only bit seen cleared;
 // meanwhile another thread of this program sends the main window WM_NULL every 10 ms and keeps the
 // longest wait for its answer. Side by side, in the same round, the batch over the same files: the
 // program's own batch code run in this process on the same folder, read-only set on every file
@@ -103,6 +104,57 @@ HWND WatchingWindow(DWORD milliseconds)
     return nullptr;
 }
 
+// The host's name of a Windows path, under Wine; empty on Windows.
+std::string HostName(const std::wstring& path)
+{
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = unixName ? unixName(path.c_str()) : nullptr;
+    const std::string text = name ? name : "";
+    HeapFree(GetProcessHeap(), 0, name);
+    return text;
+}
+
+// Starts a script of the host's shell; Wine cannot wait for a host process, so the caller looks
+// for the script's work itself.
+bool StartOnHost(const std::string& script)
+{
+    std::wstring line = L"/bin/sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child))
+        return false;
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return true;
+}
+
+template <class Done>
+bool WaitFor(Done done, DWORD milliseconds)
+{
+    for (DWORD waited = 0; waited < milliseconds; waited += 20) {
+        if (done())
+            return true;
+        Sleep(20);
+    }
+    return done();
+}
+
+// Under Wine every new name, made or moved in, is first sought in the whole folder, so 20,000
+// files made one by one from Windows code take a minute and more, longer than the watch needs to
+// clear them. The host makes them read-only in a folder beside the month's, untimed, and moves
+// them all in with one command: the flood arrives within a fraction of a second.
+bool StageOnHost(const std::string& staging, int files)
+{
+    const std::string done = staging + "/staged";
+    return StartOnHost("rm -rf '" + staging + "' && mkdir -p '" + staging + "' && cd '" + staging + "' && seq 0 " +
+                       std::to_string(files - 1) + " | sed 's/.*/flood-&.dat/' | xargs touch && chmod 444 flood-* && "
+                       ": > staged") &&
+           WaitFor([&] { return GetFileAttributesA(("Z:" + done).c_str()) != INVALID_FILE_ATTRIBUTES; }, 120000);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -114,17 +166,17 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring quenbrook = argv[1], account = argv[2], folder = argv[3];
     const int files = std::max(argc > 4 ? _wtoi(argv[4]) : 20000, 1);
     const int rounds = std::max(argc > 5 ? _wtoi(argv[5]) : 5, 1);
-    std::printf("flood, %s build: %d read-only files made at once, %d rounds\n", sizeof(void*) == 4 ? "i686" : "x86_64",
-                files, rounds);
+    const std::string hostFolder = HostName(folder);
+    const std::string staging = hostFolder + ".flood";
+    std::printf("flood, %s build: %d read-only files %s, %d rounds\n", sizeof(void*) == 4 ? "i686" : "x86_64", files,
+                hostFolder.empty() ? "made at once, one by one" : "moved in at once by the host", rounds);
 
     Win32Services services;
     SetPlatform(services.AsServices());
     std::vector<double> floods, lags, batches, answers;
     for (int round = 1; round <= rounds; ++round) {
-        // Under Wine each new name is first sought in the whole folder, so the making itself grows
-        // with the square of the count: the flood cannot end before the last file is made, and
-        // what the watch adds is the time after that.
         double flood = -1, answer = -1, made = -1;
+        const bool staged = !hostFolder.empty() && StageOnHost(staging, files);
         {
             Program program;
             const HWND window = program.Start(quenbrook, L"/AutoRun:" + account) ? WatchingWindow(60000) : nullptr;
@@ -136,9 +188,13 @@ int wmain(int argc, wchar_t** argv)
             Pinger pinger(window);
             LARGE_INTEGER start{}, now{};
             QueryPerformanceCounter(&start);
-            for (int i = 0; i < files; ++i)
-                CloseHandle(CreateFileW(FileName(folder, i).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, nullptr));
+            if (staged) {
+                StartOnHost("cd '" + staging + "' && mv -t '" + hostFolder + "' -- flood-*");
+            } else {
+                for (int i = 0; i < files; ++i)
+                    CloseHandle(CreateFileW(FileName(folder, i).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, nullptr));
+            }
             QueryPerformanceCounter(&now);
             made = Seconds(start, now);
             // The files in the order they were made, each looked at until it is seen cleared: one
@@ -167,7 +223,7 @@ int wmain(int argc, wchar_t** argv)
             SetFileAttributesW(FileName(folder, i).c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileW(FileName(folder, i).c_str());
         }
-        std::printf("round %d: files made in %.2f s, flood cleared in %.2f s, %.2f s after the last was made (longest "
+        std::printf("round %d: files made or moved in %.2f s, flood cleared in %.2f s, %.2f s after that (longest "
                     "WM_NULL answer %.0f ms); batch over the same files %.2f s (%d files); flood/batch %.2f\n",
                     round, made, flood, flood - made, answer, batch, counts.files, flood / batch);
         floods.push_back(flood);
@@ -175,10 +231,12 @@ int wmain(int argc, wchar_t** argv)
         batches.push_back(batch);
         answers.push_back(answer);
     }
-    std::printf("medians: flood %.2f s (%.2f s after the last file was made), batch %.2f s, flood/batch %.2f; longest "
+    std::printf("medians: flood %.2f s (%.2f s after the making or the move), batch %.2f s, flood/batch %.2f; longest "
                 "WM_NULL answer of all rounds %.0f ms\n",
                 Median(floods), Median(lags), Median(batches), Median(floods) / Median(batches),
                 *std::max_element(answers.begin(), answers.end()));
+    if (!hostFolder.empty())
+        StartOnHost("rm -rf '" + staging + "'");
     SetPlatform(Services{});
     return 0;
 }
