@@ -114,6 +114,12 @@ plant_note_wine() {
   done
 }
 
+# The first program of a Wine session starts wineboot, which would run with the planted overrides
+# and in the planted folder, load the planted copies, leave the prefix half updated and make every
+# later session update it again. The session is started first, as usual, and kept for the case.
+wineserver -p >/dev/null 2>&1
+wine cmd /c exit >>"$log" 2>&1
+
 # ---- the real program, started from the planted folder, shown, closed
 plant_fresh_folder
 # shellcheck disable=SC2154  # qb_wine_loader comes from wine-env.sh
@@ -158,6 +164,7 @@ plant_note_wine naive_loader.exe
 
 chmod -R u+w "$plant_dir" 2>/dev/null || true
 rm -rf "$plant_dir"
+wineserver -k >/dev/null 2>&1 || true
 
 if [ "$plant_standalone" = 1 ]; then
   summary_and_exit

@@ -55,6 +55,10 @@ month_change_run() {
   echo "--- the month's change at midnight, the Wine session's clock moved by faketime"
   if [ "$QB_WINDOWS_ARCH" = i686 ]; then
     month_change_switch || ready=0
+  else
+    # The cases before may have pointed WeChat's configuration elsewhere (the planted folder's store).
+    e2e_stop_program
+    e2e_fresh_work || ready=0
   fi
   echo "e2e: the month's change runs the $QB_WINDOWS_KIND ($exe), $(wine --version), prefix $WINEPREFIX"
   if [ "$ready" = 0 ]; then
