@@ -192,10 +192,6 @@ std::optional<String> MonthWatch::NextArrival()
             continue;
         if (word != INVALID_FILE_ATTRIBUTES_WORD && (word & FILE_ATTR_DIRECTORY))
             continue;  // a folder is no received file
-        // Writable already: nothing to clear. Every clear is reported back as a change of the
-        // file's attributes, and most reports of a flood are those.
-        if (word != INVALID_FILE_ATTRIBUTES_WORD && !(word & kReadOnlyBit))
-            continue;
         return path;
     }
 }

@@ -24,8 +24,8 @@ public:
     MonthWatch(String account, String monthParent, WindowHandle window, std::uint32_t message,
                std::optional<std::uint64_t> since = std::nullopt);
 
-    // The next arrived file to look at, as a full path: one that is read-only or could not be
-    // looked at; nothing when none is waiting. Takes what the system has reported as needed.
+    // The next arrived file to look at, as a full path; nothing when none is waiting. Takes what
+    // the system has reported as needed.
     std::optional<String> NextArrival();
     // A file named that was gone when it was worked on (renamed or removed right after its
     // look): true when the system's reports say where it went, so that its going is no error.

@@ -86,8 +86,16 @@ qb_make_prefix() {
         printf '"%s"="WenQuanYi Micro Hei"\r\n' "$substitute"
       done
     } | { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$settings"
-    # Wine's drive Z: is the host's root.
-    wine reg import "Z:${settings//\//\\}" >/dev/null 2>&1 || exit 1
+    # Wine's drive Z: is the host's root. The first session on a prefix just made has been seen to
+    # refuse the import once (the run went on without a word); it is tried again in a new session.
+    local try
+    for try in 1 2 3; do
+      wine reg import "Z:${settings//\//\\}" >/dev/null 2>&1 && break
+      wineserver -k >/dev/null 2>&1 || true
+      wineserver -w
+      [ "$try" = 3 ] && { echo "wine-env: could not import the settings into $WINEPREFIX" >&2; exit 1; }
+      sleep 2
+    done
     rm -f "$settings"
     wineserver -w
     touch "$WINEPREFIX/.quenbrook-ready"

@@ -62,18 +62,12 @@ TEST_F(MonthWatchTest, WatchesThisMonthsFolderAndNamesWhatArrives)
 
     Later();
     p.fs.MakeFile(Month(u"2024-05") + u"\\new.jpg", 0x21);
-    p.fs.MakeFile(Month(u"2024-05") + u"\\writable.jpg", 0x20);
     p.fs.MakeDir(Month(u"2024-05") + u"\\folder");
     p.fs.SetRawAttributes(Month(u"2024-05") + u"\\before.jpg", 0x21);
     ASSERT_EQ(p.windows.queue.size(), 1u) << "one word for what waits";
     EXPECT_EQ(p.windows.queue[0].window, kWindow);
     EXPECT_EQ(p.windows.queue[0].msg, kMessage);
-    EXPECT_EQ(Named(), Joined({Month(u"2024-05") + u"\\new.jpg"}))
-        << "no folder, nothing there before, nothing writable already";
-
-    // Made read-only later (at the end of a download), the file is named then.
-    p.fs.SetRawAttributes(Month(u"2024-05") + u"\\writable.jpg", 0x21);
-    EXPECT_EQ(Named(), Joined({Month(u"2024-05") + u"\\writable.jpg"}));
+    EXPECT_EQ(Named(), Joined({Month(u"2024-05") + u"\\new.jpg"})) << "no folder, nothing there before";
 }
 
 TEST_F(MonthWatchTest, TheMonthsChangeMovesTheWatch)
