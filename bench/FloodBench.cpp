@@ -155,6 +155,40 @@ bool StageOnHost(const std::string& staging, int files)
            WaitFor([&] { return GetFileAttributesA(("Z:" + done).c_str()) != INVALID_FILE_ATTRIBUTES; }, 120000);
 }
 
+// What a round that did not clear its flood left: the first file still read-only and every window
+// of the program's but its main one (a box it shows).
+void ReportLeft(const std::wstring& folder, int first, DWORD program)
+{
+    std::printf("  left read-only: %d files, the first flood-%d.dat (attributes 0x%lx)\n", ReadOnlyLeft(folder), first,
+                GetFileAttributesW(FileName(folder, first).c_str()));
+    struct Search {
+        DWORD program;
+    } search{program};
+    EnumWindows(
+        [](HWND window, LPARAM lParam) -> BOOL {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != reinterpret_cast<Search*>(lParam)->program || !IsWindowVisible(window))
+                return TRUE;
+            wchar_t caption[256] = L"";
+            GetWindowTextW(window, caption, 256);
+            std::printf("  the program shows \"%ls\"", caption);
+            EnumChildWindows(
+                window,
+                [](HWND child, LPARAM) -> BOOL {
+                    wchar_t text[1024] = L"";
+                    GetWindowTextW(child, text, 1024);
+                    if (text[0])
+                        std::printf(" | %ls", text);
+                    return TRUE;
+                },
+                0);
+            std::printf("\n");
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -200,14 +234,21 @@ int wmain(int argc, wchar_t** argv)
             // The files in the order they were made, each looked at until it is seen cleared: one
             // look at a time, where a listing of the whole folder at every look would take the
             // file system from the program being timed.
-            for (int cleared = 0; cleared < files && Seconds(start, now) < 600; QueryPerformanceCounter(&now)) {
+            // A file still read-only a minute after the one before it was seen cleared is given up.
+            LARGE_INTEGER progress = start;
+            int cleared = 0;
+            for (; cleared < files && Seconds(progress, now) < 60; QueryPerformanceCounter(&now)) {
                 const DWORD word = GetFileAttributesW(FileName(folder, cleared).c_str());
-                if (word != INVALID_FILE_ATTRIBUTES && !(word & FILE_ATTRIBUTE_READONLY))
+                if (word != INVALID_FILE_ATTRIBUTES && !(word & FILE_ATTRIBUTE_READONLY)) {
                     ++cleared;
-                else
+                    progress = now;
+                } else {
                     Sleep(5);
+                }
             }
             flood = ReadOnlyLeft(folder) == 0 ? Seconds(start, now) : -1;
+            if (flood < 0)
+                ReportLeft(folder, cleared, program.process.dwProcessId);
             answer = pinger.Stop();
         }
         for (int i = 0; i < files; ++i)
