@@ -61,6 +61,7 @@ constexpr std::uint32_t kReadOnlyBit = 0x1;
 
 void MonthWatch::Rescan()
 {
+    reportsSinceLook_ = 0;
     for (const DirEntry& entry : Platform().fs->FindEntries(folder_)) {
         if (entry.IsDotEntry() || entry.IsDirectory() || entry.IsLink() || entry.created < since_)
             continue;
@@ -109,6 +110,22 @@ void MonthWatch::Review()
         Open(OnFailure::Wait);
 }
 
+// Wine has been seen to drop one report of a flood of thousands without the word that reports
+// were lost: once such a flood has been worked off and a moment has passed without a report, the
+// folder is looked at. A pause in the middle of a flood brings its next reports instead. True when
+// either came.
+bool MonthWatch::LookAfterAFlood()
+{
+    constexpr std::size_t kFloodReports = 1000;
+    constexpr std::uint32_t kQuietMilliseconds = 100;
+    if (waiting_ || !watch_ || reportsSinceLook_ < kFloodReports)
+        return false;
+    watch_->WaitForChanges(kQuietMilliseconds);
+    if (!TakeReported())
+        Rescan();
+    return true;
+}
+
 // True when there was something to take.
 bool MonthWatch::TakeReported()
 {
@@ -124,6 +141,7 @@ bool MonthWatch::TakeReported()
         Review();  // anything in the parent: the folder may be there now
         return true;
     }
+    reportsSinceLook_ += changes.size();
     for (const String& name : arrivals_.Apply(changes))
         Queue(name);
     if (has(FolderChangeKind::Lost))
@@ -170,11 +188,11 @@ bool MonthWatch::GoneWithAReport(const String& path)
     return WaitForWordOfGone(ExtractFileDir(path), LastPathComponent(path), word);
 }
 
-std::optional<String> MonthWatch::NextArrival()
+std::optional<Arrival> MonthWatch::NextArrival()
 {
     FileSystemService& fs = *Platform().fs;
     for (;;) {
-        if (NothingPending() && !TakeReported())
+        if (NothingPending() && !TakeReported() && !LookAfterAFlood())
             return std::nullopt;
         if (NothingPending())
             continue;
@@ -190,9 +208,11 @@ std::optional<String> MonthWatch::NextArrival()
         PopPending();
         if (!arrivals_.Has(name))
             continue;
-        if (word != INVALID_FILE_ATTRIBUTES_WORD && (word & FILE_ATTR_DIRECTORY))
-            continue;  // a folder is no received file
-        return path;
+        // A folder is no received file; a writable file has nothing to clear: every clear comes back
+        // as a report of the file's attributes, and most reports of a flood are those.
+        if (word != INVALID_FILE_ATTRIBUTES_WORD && (word & (FILE_ATTR_DIRECTORY | kReadOnlyBit)) != kReadOnlyBit)
+            continue;
+        return Arrival{path, word};
     }
 }
 

@@ -15,6 +15,12 @@
 #include "attrs/Arrivals.h"
 #include "platform/Services.h"
 
+// An arrived file as its look found it.
+struct Arrival {
+    String path;
+    std::uint32_t word = INVALID_FILE_ATTRIBUTES_WORD;  // when it could not be looked at
+};
+
 class MonthWatch {
 public:
     // Watches this month's folder of the account, or waits for it. Raises the watch service's
@@ -24,9 +30,9 @@ public:
     MonthWatch(String account, String monthParent, WindowHandle window, std::uint32_t message,
                std::optional<std::uint64_t> since = std::nullopt);
 
-    // The next arrived file to look at, as a full path; nothing when none is waiting. Takes what
-    // the system has reported as needed.
-    std::optional<String> NextArrival();
+    // The next arrived file that is read-only, or could not be looked at, and what its look read;
+    // nothing when none is waiting. Takes what the system has reported as needed.
+    std::optional<Arrival> NextArrival();
     // A file named that was gone when it was worked on (renamed or removed right after its
     // look): true when the system's reports say where it went, so that its going is no error.
     bool GoneWithAReport(const String& path);
@@ -53,6 +59,7 @@ private:
     bool WaitForWordOfGone(const String& folder, const String& name, std::uint32_t& word);
     void Forget();
     bool NothingPending() const { return pendingFrom_ == pending_.size(); }
+    bool LookAfterAFlood();
     void PopPending();
 
     const String account_;
@@ -70,6 +77,7 @@ private:
     std::vector<String> pending_;
     std::size_t pendingFrom_ = 0;
     std::map<String, std::size_t> queued_;  // the same names, folded as names are compared; the value unused
+    std::size_t reportsSinceLook_ = 0;       // taken since the folder was last looked at
 
 };
 

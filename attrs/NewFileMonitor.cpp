@@ -4,9 +4,9 @@
 #include "platform/FileUtils.h"
 #include "platform/Services.h"
 
-std::optional<String> ClearReadOnlyOfArrival(const String& Path)
+std::optional<String> ClearReadOnlyOfArrival(const String& Path, std::uint32_t lookedAt)
 {
-    std::uint32_t word = CheckFileAndGetAttributes(Path);
+    std::uint32_t word = lookedAt != INVALID_FILE_ATTRIBUTES_WORD ? lookedAt : CheckFileAndGetAttributes(Path);
     // No word was read, so none may be written; or there is nothing to clear.
     if (word == INVALID_FILE_ATTRIBUTES_WORD || !(word & FILE_ATTRIBUTE_READONLY_BIT))
         return std::nullopt;

@@ -149,6 +149,7 @@ bool WaitFor(Done done, DWORD milliseconds)
 bool StageOnHost(const std::string& staging, int files)
 {
     const std::string done = staging + "/staged";
+    DeleteFileA(("Z:" + done).c_str());  // the last round's
     return StartOnHost("rm -rf '" + staging + "' && mkdir -p '" + staging + "' && cd '" + staging + "' && seq 0 " +
                        std::to_string(files - 1) + " | sed 's/.*/flood-&.dat/' | xargs touch && chmod 444 flood-* && "
                        ": > staged") &&
@@ -210,7 +211,6 @@ int wmain(int argc, wchar_t** argv)
     std::vector<double> floods, lags, batches, answers;
     for (int round = 1; round <= rounds; ++round) {
         double flood = -1, answer = -1, made = -1;
-        const bool staged = !hostFolder.empty() && StageOnHost(staging, files);
         {
             Program program;
             const HWND window = program.Start(quenbrook, L"/AutoRun:" + account) ? WatchingWindow(60000) : nullptr;
@@ -218,6 +218,9 @@ int wmain(int argc, wchar_t** argv)
                 std::fprintf(stderr, "Quenbrook did not start watching\n");
                 return 1;
             }
+            // Made while the watch runs, as received files are: a file made before the watch began
+            // is one it leaves alone when it looks at the folder.
+            const bool staged = !hostFolder.empty() && StageOnHost(staging, files);
             Sleep(500);
             Pinger pinger(window);
             LARGE_INTEGER start{}, now{};

@@ -54,19 +54,19 @@ void WatchWorker::ClearArrivals()
     for (;;) {
         if (stopping_)
             return;
-        std::optional<String> path;
+        std::optional<Arrival> arrival;
         try {
-            path = watch_->NextArrival();
-            if (!path)
+            arrival = watch_->NextArrival();
+            if (!arrival)
                 return;
-            if (const std::optional<String> why = ClearReadOnlyOfArrival(*path))
-                refused_.Add(*path, *why, Platform().clock->Milliseconds());
+            if (const std::optional<String> why = ClearReadOnlyOfArrival(arrival->path, arrival->word))
+                refused_.Add(arrival->path, *why, Platform().clock->Milliseconds());
         } catch (const std::exception& error) {
-            if (!path) {
+            if (!arrival) {
                 Fail(error);
                 return;  // the watch itself failed: the next turn looks again
             }
-            if (!watch_->GoneWithAReport(*path))
+            if (!watch_->GoneWithAReport(arrival->path))
                 Fail(error);
         }
     }

@@ -317,33 +317,15 @@ void TfrmQuenbrook::Command(int id, int code)
     const String accountBefore = AccountName();
     if (code == CBN_SELCHANGE && id == cbb_WxIDList)
         Guard([this] { cbb_WxIDListChange(); });
-    else if (code == BN_CLICKED || code == STN_CLICKED)
-        Clicked(id);
-    else
+    else if (code != BN_CLICKED && code != STN_CLICKED)
         return;
+    for (const ClickHandler& click : kClickHandlers)
+        if (click.id == id)
+            Guard([&] { (this->*click.handler)(); });
+    for (const MonthModeButton& button : kMonthModeButtons)
+        if (button.id == id)
+            Guard([&] { CheckMonthMode(id); });
     NoteUsersChoice(id, accountBefore);
-}
-
-void TfrmQuenbrook::Clicked(int id)
-{
-    switch (id) {
-    case lbl_About: Guard([this] { lbl_AboutClick(); }); break;
-    case btn_GetWxIDList: Guard([this] { btn_GetWxIDListClick(); }); break;
-    case btn_AddAttributes: Guard([this] { btn_AddAttributesClick(); }); break;
-    case btn_DelAttributes: Guard([this] { btn_DelAttributesClick(); }); break;
-    case btn_MonitorNewFiles: Guard([this] { btn_MonitorNewFilesClick(); }); break;
-    case rb_CurMonth:
-    case rb_AllMonthsOfCurYear:
-    case rb_LastYearMonth:
-    case rb_AllYearMonths:
-    case rb_CustomYearMonth: Guard([this, id] { CheckMonthMode(id); }); break;
-    case mni_OpenFolder: Guard([this] { mni_OpenFolderClick(); }); break;
-    case mni_SelecteWeChatFiles: Guard([this] { mni_SelecteWeChatFilesClick(); }); break;
-    case mni_ShowMain: Guard([this] { mni_ShowMainClick(); }); break;
-    case mni_StartStopMonitor: Guard([this] { mni_StartStopMonitorClick(); }); break;
-    case mni_ExitApp: Guard([this] { mni_ExitAppClick(); }); break;
-    default: break;
-    }
 }
 
 LRESULT TfrmQuenbrook::Notify(NMHDR& header)

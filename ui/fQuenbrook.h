@@ -67,7 +67,6 @@ constexpr UINT_PTR kLogonStoreTimer = 2;
 // The main window's class: a later start finds the first copy's window by it.
 constexpr wchar_t kMainWindowClass[] = L"TfrmQuenbrook";
 
-// The month-mode buttons in the order the settings file numbers them.
 // The month buttons in the order the settings file numbers them, with the mode each stands for.
 struct MonthModeButton {
     int id;
@@ -156,7 +155,6 @@ private:
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
     void MakeWindow();
     void Command(int id, int code);
-    void Clicked(int id);
     LRESULT Notify(NMHDR& header);
     void Close();
     bool SetCursorFor(HWND under);
@@ -216,6 +214,24 @@ private:
     bool overAbout_ = false;
     bool overGetWxIDList_ = false;
     bool closed_ = false;
+};
+
+// What a click on a button, a label or a menu item runs (the month buttons are in kMonthModeButtons).
+struct ClickHandler {
+    int id;
+    void (TfrmQuenbrook::*handler)();
+};
+constexpr ClickHandler kClickHandlers[] = {
+    {lbl_About, &TfrmQuenbrook::lbl_AboutClick},
+    {btn_GetWxIDList, &TfrmQuenbrook::btn_GetWxIDListClick},
+    {btn_AddAttributes, &TfrmQuenbrook::btn_AddAttributesClick},
+    {btn_DelAttributes, &TfrmQuenbrook::btn_DelAttributesClick},
+    {btn_MonitorNewFiles, &TfrmQuenbrook::btn_MonitorNewFilesClick},
+    {mni_OpenFolder, &TfrmQuenbrook::mni_OpenFolderClick},
+    {mni_SelecteWeChatFiles, &TfrmQuenbrook::mni_SelecteWeChatFilesClick},
+    {mni_ShowMain, &TfrmQuenbrook::mni_ShowMainClick},
+    {mni_StartStopMonitor, &TfrmQuenbrook::mni_StartStopMonitorClick},
+    {mni_ExitApp, &TfrmQuenbrook::mni_ExitAppClick},
 };
 
 extern TfrmQuenbrook* frmQuenbrook;

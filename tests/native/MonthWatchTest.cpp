@@ -36,8 +36,8 @@ protected:
     std::string Named()
     {
         std::vector<String> paths;
-        while (auto path = watch->NextArrival())
-            paths.push_back(*path);
+        while (const auto arrival = watch->NextArrival())
+            paths.push_back(arrival->path);
         return Joined(paths);
     }
     std::string Watched() const { return Joined(p.watches.OpenFolders()); }
@@ -170,6 +170,47 @@ TEST_F(MonthWatchTest, LostReportsAreMadeUpByTheFilesCreatedSinceTheStart)
     p.fs.SetRawAttributes(dir + u"\\lost 2.jpg", 0x21);
     p.fs.SetRawAttributes(dir + u"\\before renamed.jpg", 0x1);
     EXPECT_EQ(Named(), Joined({dir + u"\\lost 2.jpg"}));
+}
+
+// Wine can drop a report of a flood without saying so: the folder is looked at once the flood has
+// been worked off and a moment passed without a report, not while reports still come.
+TEST_F(MonthWatchTest, AReportDroppedInAFloodIsMadeUpOnceTheFloodGoesQuiet)
+{
+    const String dir = Month(u"2024-05");
+    p.fs.MakeDir(dir);
+    Begin();
+    Later();
+    // What is named is cleared, as the worker does.
+    const auto clearNamed = [&] {
+        std::vector<String> named;
+        while (const auto arrival = watch->NextArrival()) {
+            named.push_back(arrival->path);
+            p.fs.SetRawAttributes(arrival->path, 0x20);
+        }
+        return Joined(named);
+    };
+    std::vector<String> flood;
+    for (int n = 0; n < 1500; ++n) {
+        flood.push_back(dir + u"\\flood-" + IntToStr(n) + u".dat");
+        p.watches.dropping = n == 700;
+        p.fs.MakeFile(flood.back(), 0x21);
+    }
+    p.watches.dropping = false;
+    const String dropped = flood[700];
+    flood.erase(flood.begin() + 700);
+    // The flood's last file comes in the pause after the rest was worked off.
+    const String last = dir + u"\\last.dat";
+    p.watches.Meanwhile = [&](const String&) {
+        p.watches.Meanwhile = nullptr;
+        p.fs.MakeFile(last, 0x21);
+    };
+    flood.push_back(last);
+    flood.push_back(dropped);
+    EXPECT_EQ(clearNamed(), Joined(flood));
+    EXPECT_EQ(p.fs.RawAttributes(dropped), 0x20u);
+
+    p.fs.MakeFile(dir + u"\\one more.dat", 0x21);
+    EXPECT_EQ(clearNamed(), Joined({dir + u"\\one more.dat"})) << "one look per flood";
 }
 
 TEST_F(MonthWatchTest, AFileGoneBeforeItsLookIsNamedOnlyWhenNothingSaysWhereItWent)

@@ -63,7 +63,9 @@ protected:
     void Watch()
     {
         p.fs.BeforeCall = [this, calls = 0](const char*, const String&) mutable {
-            if (++calls % 10 != 0)
+            // Only the batch's own calls (its worker is the last made): the watch's steps run on
+            // this thread too here, and the window's thread never runs inside one of them.
+            if (!p.workers.InLastMadesStep() || ++calls % 10 != 0)
                 return;
             Pump();
             all.push_back(Now());

@@ -192,23 +192,30 @@ namespace {
 
 class MemoryWorker : public Worker {
 public:
-    explicit MemoryWorker(std::function<void()> step) : step_(std::move(step)) {}
+    MemoryWorker(std::function<void()> step, std::size_t number, std::vector<std::size_t>& running)
+        : step_(std::move(step)), number_(number), running_(running)
+    {
+    }
     void Wake() override
     {
         again_ = true;
-        if (running_)
+        if (stepping_)
             return;
-        running_ = true;
+        stepping_ = true;
+        running_.push_back(number_);
         while (again_) {
             again_ = false;
             step_();
         }
-        running_ = false;
+        running_.pop_back();
+        stepping_ = false;
     }
 
 private:
     std::function<void()> step_;
-    bool running_ = false;
+    const std::size_t number_;
+    std::vector<std::size_t>& running_;  // the service's
+    bool stepping_ = false;
     bool again_ = false;
 };
 
@@ -217,5 +224,5 @@ private:
 std::unique_ptr<Worker> MemoryWorkers::Start(std::function<void()> step, std::uint32_t)
 {
     ++started;
-    return std::make_unique<MemoryWorker>(std::move(step));
+    return std::make_unique<MemoryWorker>(std::move(step), started, running);
 }

@@ -172,6 +172,10 @@ public:
 // during a step brings one more step after it. Nothing runs on the interval: a test wakes.
 class MemoryWorkers : public WorkerService {
 public:
-    std::size_t started = 0;  // workers made
+    std::size_t started = 0;  // workers made; each is numbered by the count when it was made
+    // The workers whose steps are under way, by number, innermost last: a step runs inside
+    // another when that one's work wakes its worker.
+    std::vector<std::size_t> running;
+    bool InLastMadesStep() const { return !running.empty() && running.back() == started; }
     std::unique_ptr<Worker> Start(std::function<void()> step, std::uint32_t intervalMilliseconds) override;
 };
