@@ -156,38 +156,36 @@ bool StageOnHost(const std::string& staging, int files)
            WaitFor([&] { return GetFileAttributesA(("Z:" + done).c_str()) != INVALID_FILE_ATTRIBUTES; }, 120000);
 }
 
+BOOL CALLBACK PrintText(HWND child, LPARAM)
+{
+    wchar_t text[1024] = L"";
+    GetWindowTextW(child, text, 1024);
+    if (text[0])
+        std::printf(" | %ls", text);
+    return TRUE;
+}
+
+BOOL CALLBACK PrintProgramsWindow(HWND window, LPARAM program)
+{
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != static_cast<DWORD>(program) || !IsWindowVisible(window))
+        return TRUE;
+    wchar_t caption[256] = L"";
+    GetWindowTextW(window, caption, 256);
+    std::printf("  the program shows \"%ls\"", caption);
+    EnumChildWindows(window, PrintText, 0);
+    std::printf("\n");
+    return TRUE;
+}
+
 // What a round that did not clear its flood left: the first file still read-only and every window
-// of the program's but its main one (a box it shows).
+// of the program's it shows (a box).
 void ReportLeft(const std::wstring& folder, int first, DWORD program)
 {
     std::printf("  left read-only: %d files, the first flood-%d.dat (attributes 0x%lx)\n", ReadOnlyLeft(folder), first,
                 GetFileAttributesW(FileName(folder, first).c_str()));
-    struct Search {
-        DWORD program;
-    } search{program};
-    EnumWindows(
-        [](HWND window, LPARAM lParam) -> BOOL {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != reinterpret_cast<Search*>(lParam)->program || !IsWindowVisible(window))
-                return TRUE;
-            wchar_t caption[256] = L"";
-            GetWindowTextW(window, caption, 256);
-            std::printf("  the program shows \"%ls\"", caption);
-            EnumChildWindows(
-                window,
-                [](HWND child, LPARAM) -> BOOL {
-                    wchar_t text[1024] = L"";
-                    GetWindowTextW(child, text, 1024);
-                    if (text[0])
-                        std::printf(" | %ls", text);
-                    return TRUE;
-                },
-                0);
-            std::printf("\n");
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(PrintProgramsWindow, static_cast<LPARAM>(program));
 }
 
 }  // namespace
