@@ -26,7 +26,7 @@ Outcome ChangeFile(const String& file, std::uint32_t mask, bool clear, Refusals&
     const std::uint32_t read = CheckFileAndGetAttributes(file);
     if (read == INVALID_FILE_ATTRIBUTES_WORD)
         return Outcome::Unread;
-    const std::uint32_t word = (clear ? (read & ~mask) : (read | mask)) & kWriteBackMask;
+    const std::uint32_t word = WordToWrite(read, mask, clear);
     // The word on disk already: writing it would change nothing.
     if (word == read)
         return Outcome::Done;

@@ -6,13 +6,13 @@
 
 std::optional<String> ClearReadOnlyOfArrival(const String& Path, std::uint32_t lookedAt)
 {
-    std::uint32_t word = lookedAt != INVALID_FILE_ATTRIBUTES_WORD ? lookedAt : CheckFileAndGetAttributes(Path);
+    const std::uint32_t read = lookedAt != INVALID_FILE_ATTRIBUTES_WORD ? lookedAt : CheckFileAndGetAttributes(Path);
     // No word was read, so none may be written; or there is nothing to clear.
-    if (word == INVALID_FILE_ATTRIBUTES_WORD || !(word & FILE_ATTRIBUTE_READONLY_BIT))
+    if (read == INVALID_FILE_ATTRIBUTES_WORD || !(read & FILE_ATTRIBUTE_READONLY_BIT))
         return std::nullopt;
-    word &= ~FILE_ATTRIBUTE_READONLY_BIT;
     // A link is not written through: no file of the store, nothing to report.
-    if (Platform().fs->SetAttributes(Path, word & kWriteBackMask) != AttributeWrite::Failed)
+    const std::uint32_t word = WordToWrite(read, FILE_ATTRIBUTE_READONLY_BIT, true);
+    if (Platform().fs->SetAttributes(Path, word) != AttributeWrite::Failed)
         return std::nullopt;
     const String why = Platform().fs->LastFailure();
     CheckFilePath(Path);  // gone meanwhile: that is its error, not a refusal
