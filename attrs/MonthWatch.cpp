@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "attrs/AttributeWord.h"
 #include "platform/Exception.h"
 #include "store/MonthFolders.h"
 
@@ -53,12 +54,6 @@ void MonthWatch::Open(OnFailure onFailure)
         Rescan();  // what came while no one watched this folder
 }
 
-namespace {
-
-constexpr std::uint32_t kReadOnlyBit = 0x1;
-
-}  // namespace
-
 void MonthWatch::Rescan()
 {
     reportsSinceLook_ = 0;
@@ -69,7 +64,7 @@ void MonthWatch::Rescan()
         // One the listing shows writable needs no look: after a flood whose reports ran over, every
         // look at the folder would otherwise name again all the files already cleared. Should it
         // become read-only later, its report names it.
-        if (entry.attributes & kReadOnlyBit)
+        if (entry.attributes & FILE_ATTRIBUTE_READONLY_BIT)
             Queue(entry.name);
     }
 }
@@ -210,7 +205,8 @@ std::optional<Arrival> MonthWatch::NextArrival()
             continue;
         // A folder is no received file; a writable file has nothing to clear: every clear comes back
         // as a report of the file's attributes, and most reports of a flood are those.
-        if (word != INVALID_FILE_ATTRIBUTES_WORD && (word & (FILE_ATTR_DIRECTORY | kReadOnlyBit)) != kReadOnlyBit)
+        const std::uint32_t kind = word & (FILE_ATTR_DIRECTORY | FILE_ATTRIBUTE_READONLY_BIT);
+        if (word != INVALID_FILE_ATTRIBUTES_WORD && kind != FILE_ATTRIBUTE_READONLY_BIT)
             continue;
         return Arrival{path, word};
     }

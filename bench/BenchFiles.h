@@ -68,6 +68,20 @@ inline std::vector<std::wstring> Prepare(const std::wstring& fileDir, int files,
     return dirs;
 }
 
+// Asks found() every millisecond until it gives something (a window, true) or the time is up;
+// what it gave last.
+template <class Found>
+auto WaitFor(Found found, DWORD milliseconds) -> decltype(found())
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const auto result = found();
+        if (result || GetTickCount() - start >= milliseconds)
+            return result;
+        Sleep(1);
+    }
+}
+
 // Calls visit(path, word) for every file directly in the folders, as FindNextFileW lists them.
 template <class Visit>
 inline void ForEachFile(const std::vector<std::wstring>& dirs, Visit visit)

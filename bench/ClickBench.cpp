@@ -47,17 +47,6 @@ bool Run(std::wstring command, DWORD waitMs, PROCESS_INFORMATION* keep = nullptr
     return true;
 }
 
-template <class Found>
-HWND WaitFor(Found found, double seconds)
-{
-    const double end = Now() + seconds;
-    while (Now() < end) {
-        if (const HWND window = found())
-            return window;
-        Sleep(1);
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -98,7 +87,7 @@ int wmain(int argc, wchar_t** argv)
     const HWND main = WaitFor([] {
         const HWND window = FindWindowW(L"TfrmQuenbrook", nullptr);
         return window && IsWindowVisible(window) ? window : nullptr;
-    }, 120);
+    }, 120000);
     const HWND button = main ? FindWindowExW(main, nullptr, L"Button", L"删除指定属性") : nullptr;
     if (!button) {
         std::fprintf(stderr, "no main window with its button\n");
@@ -112,14 +101,14 @@ int wmain(int argc, wchar_t** argv)
         MarkReadOnly(dirs);
         double start = Now();
         PostMessageW(button, BM_CLICK, 0, 0);
-        const HWND box = WaitFor([] { return FindWindowW(L"#32770", L"处理完毕"); }, 600);
+        const HWND box = WaitFor([] { return FindWindowW(L"#32770", L"处理完毕"); }, 600000);
         clicks.push_back(Now() - start);
         if (!box) {
             std::fprintf(stderr, "no summary box\n");
             break;
         }
         PostMessageW(box, WM_COMMAND, IDOK, 0);
-        WaitFor([box] { return IsWindow(box) ? nullptr : box; }, 30);
+        WaitFor([box] { return IsWindow(box) ? nullptr : box; }, 30000);
         left += ReadOnlyLeft(dirs);
 
         MarkReadOnly(dirs);

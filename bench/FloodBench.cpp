@@ -94,15 +94,8 @@ private:
 
 using Program = bench::StartedProgram;
 
-HWND WatchingWindow(DWORD milliseconds)
-{
-    for (DWORD waited = 0; waited < milliseconds; waited += 50) {
-        if (const HWND window = FindWindowW(nullptr, L"Quenbrook 1.0    [监视模式]"))
-            return window;
-        Sleep(50);
-    }
-    return nullptr;
-}
+constexpr wchar_t kWatchingCaption[] = L"Quenbrook 1.0    [监视模式]";
+
 
 // The host's name of a Windows path, under Wine; empty on Windows.
 std::string HostName(const std::wstring& path)
@@ -131,16 +124,6 @@ bool StartOnHost(const std::string& script)
     return true;
 }
 
-template <class Done>
-bool WaitFor(Done done, DWORD milliseconds)
-{
-    for (DWORD waited = 0; waited < milliseconds; waited += 20) {
-        if (done())
-            return true;
-        Sleep(20);
-    }
-    return done();
-}
 
 // Under Wine every new name, made or moved in, is first sought in the whole folder, so 20,000
 // files made one by one from Windows code take a minute and more, longer than the watch needs to
@@ -148,12 +131,12 @@ bool WaitFor(Done done, DWORD milliseconds)
 // them all in with one command: the flood arrives within a fraction of a second.
 bool StageOnHost(const std::string& staging, int files)
 {
-    const std::string done = staging + "/staged";
-    DeleteFileA(("Z:" + done).c_str());  // the last round's
+    const std::string marker = "Z:" + staging + "/staged";
+    DeleteFileA(marker.c_str());  // the last round's
     return StartOnHost("rm -rf '" + staging + "' && mkdir -p '" + staging + "' && cd '" + staging + "' && seq 0 " +
                        std::to_string(files - 1) + " | sed 's/.*/flood-&.dat/' | xargs touch && chmod 444 flood-* && "
                        ": > staged") &&
-           WaitFor([&] { return GetFileAttributesA(("Z:" + done).c_str()) != INVALID_FILE_ATTRIBUTES; }, 120000);
+           bench::WaitFor([&] { return GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, 120000);
 }
 
 BOOL CALLBACK PrintText(HWND child, LPARAM)
@@ -211,7 +194,9 @@ int wmain(int argc, wchar_t** argv)
         double flood = -1, answer = -1, made = -1;
         {
             Program program;
-            const HWND window = program.Start(quenbrook, L"/AutoRun:" + account) ? WatchingWindow(60000) : nullptr;
+            const HWND window = program.Start(quenbrook, L"/AutoRun:" + account)
+                                    ? bench::WaitFor([] { return FindWindowW(nullptr, kWatchingCaption); }, 60000)
+                                    : nullptr;
             if (!window) {
                 std::fprintf(stderr, "Quenbrook did not start watching\n");
                 return 1;
