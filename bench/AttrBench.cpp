@@ -85,10 +85,18 @@ void Batch()
     ChangeFilesAttrs(folders, FILE_ATTRIBUTE_READONLY_BIT, true, unwatched);
 }
 
+RecordingDialogs* gBoxes = nullptr;
+
 // The batch as the main window's button runs it: the boxes read, its progress shown, the summary.
+// The files are worked on by the batch's own thread; the summary comes once the window's loop
+// has taken the batch's end.
 void BatchShown()
 {
+    const std::size_t before = gBoxes->boxes.size();
     frmQuenbrook->btn_DelAttributesClick();
+    MSG message;
+    while (gBoxes->boxes.size() == before && GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
 }
 
 // The times of one contender over all rounds.
@@ -126,6 +134,7 @@ int main(int argc, char** argv)
 
     Win32Services services;
     RecordingDialogs silent;  // the summary box is read, not shown
+    gBoxes = &silent;
     Services platform = services.AsServices();
     platform.dialogs = &silent;
     SetPlatform(platform);
