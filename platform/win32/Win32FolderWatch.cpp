@@ -18,6 +18,11 @@ namespace {
 constexpr DWORD kWhatChanges =
     FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_ATTRIBUTES;
 
+// How long the reports gather before the next read. The system keeps them between reads; a read
+// issued at once after each one takes them one at a time in a flood (every clear of ours comes
+// back as a report), each read a round trip of its own.
+constexpr DWORD kGatherMilliseconds = 10;
+
 // A window that is not taking its reports (a long batch, a modal box) does not make the queue grow
 // without end: past this many, what is waiting becomes one report that changes were lost.
 constexpr std::size_t kMostWaiting = 100000;
@@ -137,6 +142,8 @@ void Win32FolderWatch::Run()
             Append({{FolderChangeKind::Ended, String()}});
             return;
         }
+        if (::WaitForSingleObject(stop_.Get(), kGatherMilliseconds) == WAIT_OBJECT_0)
+            return;
         if (!Read(overlapped)) {
             Append({{FolderChangeKind::Ended, String()}});
             return;
