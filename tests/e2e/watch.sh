@@ -80,6 +80,20 @@ if probe_out wait "$title" 120 >/dev/null; then
   make_files make "$wdir\\之后.jpg" r
   expect_true "the watch goes on after them" "$(writable_within 20 "$dir/之后.jpg")"
 
+  # The folder at this month's path is what is watched: renamed away and made anew, then deleted
+  # by another program and made again.
+  make_files move "$wdir" "$wdir.旧" mkdir "$wdir" make "$wdir\\改名后新建.jpg" r
+  expect_true "the folder renamed away and a new one made: its new file loses read-only" \
+    "$(writable_within 20 "$dir/改名后新建.jpg")"
+  make_files make "$wdir.旧\\旧文件夹里.jpg" r
+  sleep 3
+  expect_true "a new file in the folder renamed away keeps read-only" "$(read_only "$dir.旧/旧文件夹里.jpg")"
+  chmod -R u+w "$dir" "$dir.旧" && rm -rf "$dir" "$dir.旧"
+  sleep 3
+  make_files mkdir "$wdir" make "$wdir\\删除后新建.jpg" r
+  expect_true "the folder deleted and made again: its new file loses read-only" \
+    "$(writable_within 20 "$dir/删除后新建.jpg")"
+
   probe_out click "$monitor_title" "停止监视新文件" >/dev/null
   if probe_out exists "$title" 30 >/dev/null; then pass "stopped: \"$title\""; else fail "stopped: \"$title\""; fi
   make_files make "$wdir\\停止后.jpg" r
