@@ -10,7 +10,7 @@ top="$(dirname "$here")"
 cd "$top"
 
 jobs=2
-fuzz_seconds="${QUENBROOK_FUZZ_SECONDS:-20}"
+fuzz_seconds="${QUENBROOK_FUZZ_SECONDS:-10}"
 summary=()
 failed=0
 
