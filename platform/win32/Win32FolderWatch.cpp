@@ -18,9 +18,9 @@ namespace {
 constexpr DWORD kWhatChanges =
     FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_ATTRIBUTES;
 
-// How long the reports gather before the next read. The system keeps them between reads; a read
-// issued at once after each one takes them one at a time in a flood (every clear of ours comes
-// back as a report), each read a round trip of its own.
+// How long the reports gather before the next read while they stream in. The system keeps them
+// between reads; a read issued at once after each one takes them one at a time in a flood (every
+// clear of ours comes back as a report), each read a round trip of its own.
 constexpr DWORD kGatherMilliseconds = 10;
 
 // A window that is not taking its reports (a long batch, a modal box) does not make the queue grow
@@ -123,7 +123,13 @@ void Win32FolderWatch::Run()
 
     for (;;) {
         const HANDLE events[] = {stop_.Get(), done.Get()};
-        if (::WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+        // A read answered at once found reports waiting: they are streaming in. One that waited
+        // was for a file arriving alone, and the read after it is made at once.
+        DWORD woke = ::WaitForMultipleObjects(2, events, FALSE, 0);
+        const bool streaming = woke != WAIT_TIMEOUT;
+        if (!streaming)
+            woke = ::WaitForMultipleObjects(2, events, FALSE, INFINITE);
+        if (woke != WAIT_OBJECT_0 + 1) {
             // The read must have ended before its buffer and OVERLAPPED go.
             DWORD ignored = 0;
             ::CancelIo(folder_.Get());
@@ -142,7 +148,7 @@ void Win32FolderWatch::Run()
             Append({{FolderChangeKind::Ended, String()}});
             return;
         }
-        if (::WaitForSingleObject(stop_.Get(), kGatherMilliseconds) == WAIT_OBJECT_0)
+        if (streaming && ::WaitForSingleObject(stop_.Get(), kGatherMilliseconds) == WAIT_OBJECT_0)
             return;
         if (!Read(overlapped)) {
             Append({{FolderChangeKind::Ended, String()}});
