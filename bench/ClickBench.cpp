@@ -47,7 +47,6 @@ bool Run(std::wstring command, DWORD waitMs, PROCESS_INFORMATION* keep = nullptr
     return true;
 }
 
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)

@@ -96,7 +96,6 @@ using Program = bench::StartedProgram;
 
 constexpr wchar_t kWatchingCaption[] = L"Quenbrook 1.0    [监视模式]";
 
-
 // The host's name of a Windows path, under Wine; empty on Windows.
 std::string HostName(const std::wstring& path)
 {
@@ -123,7 +122,6 @@ bool StartOnHost(const std::string& script)
     CloseHandle(child.hProcess);
     return true;
 }
-
 
 // Under Wine every new name, made or moved in, is first sought in the whole folder, so 20,000
 // files made one by one from Windows code take a minute and more, longer than the watch needs to
