@@ -32,6 +32,8 @@ public:
 
     const String& FileName() const { return fileName_; }
     TEncoding* Encoding() const { return encoding_; }
+    // The encoding the next UpdateFile writes in; what was read stays as it was decoded.
+    void SetEncoding(TEncoding* Encoding) { encoding_ = Encoding; }
 
 private:
     struct Line {

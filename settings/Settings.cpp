@@ -43,13 +43,24 @@ void OpenSettingsStore()
 {
     gIniFileName = SettingsFileNameFor(Platform().process->ExePath());
 
+    // A file in another encoding is converted, unless the conversion would lose what it holds
+    // (binary content, damaged UTF-16, bytes that are no text of the code page): such a file is
+    // read as its encoding gives it, and stays on disk as it is until the user changes a choice.
+    TEncoding* readAs = TEncoding::UTF8();
     if (Platform().fs->FileExists(gIniFileName)) {
-        TEncoding* encoding = GetFileEncoding(gIniFileName);
-        if (encoding != TEncoding::UTF8())
-            SaveTextFile(gIniFileName, LoadTextFile(gIniFileName, encoding), TEncoding::UTF8());
+        TEncoding* const encoding = GetFileEncoding(gIniFileName);
+        if (encoding != TEncoding::UTF8()) {
+            readAs = encoding;
+            if (IsWholeText(Platform().fs->ReadAllBytes(gIniFileName), encoding)) {
+                SaveTextFile(gIniFileName, LoadTextFile(gIniFileName, encoding), TEncoding::UTF8());
+                readAs = TEncoding::UTF8();
+            }
+        }
     }
 
-    gMemIni = std::make_unique<TMemIniFile>(gIniFileName, TEncoding::UTF8());
+    auto store = std::make_unique<TMemIniFile>(gIniFileName, readAs);
+    store->SetEncoding(TEncoding::UTF8());
+    gMemIni = std::move(store);
 }
 
 SettingsChoices ReadSettingsChoices()
@@ -87,7 +98,7 @@ SettingsChoices UsersChoices::Over(const SettingsChoices& loaded) const
     return result;
 }
 
-void SaveSettingsChoices(const UsersChoices& changes)
+void SaveSettingsChoices(const UsersChoices& changes, const String& shownAccount)
 {
     if (!changes.Any())
         return;
@@ -95,7 +106,10 @@ void SaveSettingsChoices(const UsersChoices& changes)
     // file's other sections and keys are kept and a non-UTF-8 file is converted first.
     if (!gMemIni)
         OpenSettingsStore();
-    const SettingsChoices chosen = changes.Over(ReadSettingsChoices());
+    SettingsChoices chosen = changes.Over(ReadSettingsChoices());
+    // A stored account that no store lists now is kept: its drive may only be missing this run.
+    if (chosen.curWxID.empty())
+        chosen.curWxID = shownAccount;
 
     gMemIni->WriteString(kMain, u"Ver", gAppVer);
     gMemIni->WriteString(kMain, u"curWxID", chosen.curWxID);

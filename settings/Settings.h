@@ -58,6 +58,7 @@ private:
 
 // The choices as the user left them over those the store holds, then the store into the file
 // (opened first if start-up never got to it). A run without changes writes nothing: the file stays
-// byte for byte. Throws EFCreateError, leaving the file
-// as it was.
-void SaveSettingsChoices(const UsersChoices& changes);
+// byte for byte. Where neither the user nor the store names an account, the one the window shows
+// (SHOWNACCOUNT) is written, so that the next start shows it again whatever order the accounts
+// come in. Throws EFCreateError, leaving the file as it was.
+void SaveSettingsChoices(const UsersChoices& changes, const String& shownAccount);

@@ -66,9 +66,38 @@ bool IsUtf8Bytes(const Bytes& Data)
             if (i + 2 >= n || !IsContinuation(Data[i + 1]) || !IsContinuation(Data[i + 2]))
                 return false;
             i += 3;
+        } else if (c <= 0xF4) {
+            // Characters beyond U+FFFF (emoji among them). F5 and above would lie past U+10FFFF.
+            if (i + 3 >= n || !IsContinuation(Data[i + 1]) || !IsContinuation(Data[i + 2]) ||
+                !IsContinuation(Data[i + 3]))
+                return false;
+            i += 4;
         } else {
-            return false;  // four-byte and longer forms are not accepted
+            return false;
         }
+    }
+    return true;
+}
+
+bool IsWholeText(const Bytes& Data, TEncoding* Encoding)
+{
+    const std::size_t start = Encoding->StartsWithPreamble(Data) ? Encoding->Preamble().size() : 0;
+    const String text = Encoding->GetString(Data, start);
+    // Bytes that start no character decode to a replacement, which encodes to other bytes; so
+    // does half a UTF-16 code unit at the end.
+    if (Encoding->GetBytes(text) != Bytes(Data.begin() + std::ptrdiff_t(start), Data.end()))
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            ++i;
+            continue;
+        }
+        if (IsHighSurrogate(c) || IsLowSurrogate(c))
+            return false;
+        // Text has no control characters but the tab and the line and page breaks.
+        if (c < 0x20 && !(c >= u'\t' && c <= u'\r'))
+            return false;
     }
     return true;
 }

@@ -66,5 +66,5 @@ void TfrmQuenbrook::NoteUsersChoice(int id, const String& accountBefore)
 
 void TfrmQuenbrook::SaveSettings()
 {
-    SaveSettingsChoices(FUsersChoices);
+    SaveSettingsChoices(FUsersChoices, AccountName());
 }

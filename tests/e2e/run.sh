@@ -194,10 +194,10 @@ ini="$work/Quenbrook.ini"
 if [ -f "$ini" ]; then
   expect_eq "settings file starts with the UTF-8 mark" "efbbbf" "$(head -c 3 "$ini" | od -An -tx1 | tr -d ' \n')"
   expect_true "settings: [Main] Ver=1.0" "$(ini_has "$ini" 'Ver=1.0')"
-  # The month mode was the user's; the account only the program's first entry, with no file to
-  # say otherwise.
+  # The month mode was the user's; with no file to name an account, the one shown is kept, so
+  # that the next start shows it again.
   expect_true "settings: YearMonthOrd=0" "$(ini_has "$ini" 'YearMonthOrd=0')"
-  expect_true "settings: curWxID= as loaded (none)" "$(ini_has "$ini" 'curWxID=')"
+  expect_true "settings: curWxID=$first, the account shown" "$(ini_has "$ini" "curWxID=$first")"
   expect_true "settings: AutoRun=0" "$(ini_has "$ini" 'AutoRun=0')"
 else
   fail "settings file $ini written at close"

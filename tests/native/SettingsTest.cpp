@@ -47,7 +47,7 @@ void SaveAsChosen(const SettingsChoices& shown)
     for (const SettingsKey key :
          {kAccountKey, kMonthModeKey, kReadOnlyKey, kArchiveKey, kHideKey, kSystemKey, kAutoRunKey})
         changes.Changed(key, shown);
-    SaveSettingsChoices(changes);
+    SaveSettingsChoices(changes, shown.curWxID);
 }
 
 std::string Described(const SettingsChoices& c)
@@ -120,29 +120,62 @@ TEST_F(SettingsTest, TheChoicesTheKeysGive)
     }
 }
 
-TEST_F(SettingsTest, FilesInOtherEncodingsAreRewrittenAsUtf8)
+// Start-up converts a file in another encoding to UTF-8 only when the conversion keeps all it
+// holds; a file that is no text of any of them is read as best it can be and left on disk as it is.
+TEST_F(SettingsTest, StartUpConvertsOnlyWhatItCanConvertWhole)
 {
-    const String text = u"[Main]\r\ncurWxID=wxid_abc\r\n; 中文注释\r\nYearMonthOrd=4";
+    const String text = u"[Main]\r\ncurWxID=wxid_abc\r\n; 中文注释\r\nYearMonthOrd=4\r\n";
+    const String emoji = u"[Main]\r\ncurWxID=wxid_abc\r\n; 备注 😀\r\nYearMonthOrd=4\r\n";
     const auto marked = [](Bytes mark, const Bytes& data) { return Join({mark, data}); };
+    const Bytes utf16 = TEncoding::Unicode()->GetBytes(text);
+    // A high surrogate with no low one after it, in the comment.
+    const Bytes loneSurrogate = TEncoding::Unicode()->GetBytes(text + u"\r\n; " + String(1, char16_t(0xD83D)) + u"x\r\n");
+    const Bytes ansi = TEncoding::ANSI()->GetBytes(text);
+    Bytes binary = Join({Utf8Bytes("[Main]\r\ncurWxID=wxid_abc\r\nYearMonthOrd=4\r\n"), Noise(4096, 38)});
+    for (auto& b : binary)
+        b = b == 0 ? 1 : b;  // no zero byte: it is taken for ANSI
+    binary.push_back(0x81);  // and it is no UTF-8 whatever the noise
     struct Case {
         const char* name;
         Bytes bytes;
-        std::string after;
+        std::optional<std::string> after;  // none: left byte for byte
     } const cases[] = {
-        {"code page 936", TEncoding::ANSI()->GetBytes(text), kMark + U8(text)},
-        {"UTF-16 LE", marked({0xFF, 0xFE}, TEncoding::Unicode()->GetBytes(text)), kMark + U8(text)},
+        {"UTF-8 without mark", TEncoding::UTF8()->GetBytes(text), std::nullopt},
+        {"UTF-8 without mark, a four-byte character", TEncoding::UTF8()->GetBytes(emoji), std::nullopt},
+        {"UTF-8 with mark, a four-byte character", marked({0xEF, 0xBB, 0xBF}, TEncoding::UTF8()->GetBytes(emoji)),
+         std::nullopt},
+        {"code page 936", ansi, kMark + U8(text)},
+        {"UTF-16 LE", marked({0xFF, 0xFE}, utf16), kMark + U8(text)},
         {"UTF-16 BE", marked({0xFE, 0xFF}, TEncoding::BigEndianUnicode()->GetBytes(text)), kMark + U8(text)},
-        {"UTF-8 without mark", TEncoding::UTF8()->GetBytes(text), U8(text)},
+        {"UTF-16 LE without mark", utf16, kMark + U8(text)},
+        {"UTF-16 LE, a four-byte character", marked({0xFF, 0xFE}, TEncoding::Unicode()->GetBytes(emoji)),
+         kMark + U8(emoji)},
         {"lone line breaks", TEncoding::ANSI()->GetBytes(u"[Main]\rcurWxID=wxid_abc\n;中\nYearMonthOrd=4\r\n"),
          kMark + "[Main]\r\ncurWxID=wxid_abc\r\n;中\r\nYearMonthOrd=4\r\n"},
+        {"UTF-16 LE with a lone surrogate", marked({0xFF, 0xFE}, loneSurrogate), std::nullopt},
+        {"UTF-16 LE with a lone surrogate, no mark", loneSurrogate, std::nullopt},
+        {"UTF-16 LE cut in the middle of a unit", marked({0xFF, 0xFE}, Join({utf16, {0x41}})), std::nullopt},
+        {"code page 936 cut after a lead byte", Join({ansi, {0xD6}}), std::nullopt},
+        {"binary after the keys", binary, std::nullopt},
+        // An odd length, so that it is taken for ANSI, not UTF-16.
+        {"a zero byte in ANSI text", Join({ansi, {0x00}}), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteIni(c.bytes);
         const SettingsChoices read = Opened();
-        EXPECT_EQ(IniText(), c.after);
+        if (c.after)
+            EXPECT_EQ(IniText(), *c.after);
+        else
+            EXPECT_TRUE(p.fs.Content(kIni) == c.bytes) << IniText();
         EXPECT_EQ(U8(read.curWxID), "wxid_abc");
         EXPECT_EQ(read.YearMonthOrd, 4);
+        // A change of the user's writes the program's own format, with what could be read.
+        SettingsChoices shown = read;
+        shown.Hide = true;
+        SaveAsChosen(shown);
+        EXPECT_EQ(IniText().substr(0, 3), kMark);
+        EXPECT_EQ(Described(Opened()), "curWxID=wxid_abc YearMonthOrd=4 ReadOnly=1 Archive=0 Hide=1 System=0 AutoRun=0");
     }
 }
 
@@ -402,8 +435,8 @@ TEST_F(SettingsTest, ARunSavesWhatTheUserChangedAndNothingElse)
                 changes.Changed(static_cast<SettingsKey>(step.key), shown);
         }
         // The session's end and the close that may follow save the same.
-        SaveSettingsChoices(changes);
-        SaveSettingsChoices(changes);
+        SaveSettingsChoices(changes, shown.curWxID);
+        SaveSettingsChoices(changes, shown.curWxID);
         if (c.saved.empty()) {
             EXPECT_EQ(IniText(), before);
         } else {
@@ -411,5 +444,48 @@ TEST_F(SettingsTest, ARunSavesWhatTheUserChangedAndNothingElse)
             EXPECT_NE(IniText().find("[Other]\r\nk=v\r\n"), std::string::npos) << IniText();
         }
         EXPECT_EQ(changes.ChangeTheTask(), c.changeTheTask);
+    }
+}
+
+// The account the window shows is written whenever a save writes, though the user never picked it,
+// where neither the user nor the file names one: the next start shows it again, whatever order the
+// stores then list their accounts in.
+TEST_F(SettingsTest, ASaveKeepsTheAccountShownWhereTheFileNamesNone)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;  // none: no file, a first run
+        String shown;                       // the account the window shows
+        std::string curWxID;                // what the file then says
+    } const cases[] = {
+        {"a first run", std::nullopt, u"wxid_first", "wxid_first"},
+        {"a file with an empty account", "[Main]\r\ncurWxID=\r\nYearMonthOrd=2\r\n", u"wxid_first", "wxid_first"},
+        {"a file without the key", "[Main]\r\nYearMonthOrd=2\r\n", u"wxid_first", "wxid_first"},
+        // Its store may only be missing this run (a drive not there yet).
+        {"a file naming an account no store lists now", "[Main]\r\ncurWxID=wxid_gone\r\n", u"wxid_first", "wxid_gone"},
+        {"a first run that finds no account", std::nullopt, u"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gMemIni.reset();
+        p.fs.Remove(kIni);
+        if (c.before)
+            WriteIni(Utf8Bytes(*c.before));
+        OpenSettingsStore();
+        SettingsChoices shown = ReadSettingsChoices();
+        shown.curWxID = c.shown;
+
+        // Nothing changed: nothing is written, not even the account.
+        SaveSettingsChoices(UsersChoices{}, shown.curWxID);
+        EXPECT_EQ(p.fs.FileExists(kIni), c.before.has_value());
+
+        // One change of the user's, 隐藏 ticked; the close, or the session's end, saves.
+        shown.Hide = true;
+        UsersChoices changes;
+        changes.Changed(kHideKey, shown);
+        SaveSettingsChoices(changes, shown.curWxID);
+        const SettingsChoices saved = Opened();
+        EXPECT_EQ(U8(saved.curWxID), c.curWxID) << IniText();
+        EXPECT_TRUE(saved.Hide);
     }
 }
