@@ -15,6 +15,9 @@ void BatchRun::Run()
     } catch (const std::exception& error) {
         error_ = ErrorReportText(error);
     }
+    finished_.store(true, std::memory_order_release);
+    // A word that cannot be posted (a queue full of others) is made up for when the window's
+    // loop next finds its queue empty (TfrmQuenbrook::Idle).
     ::PostMessageW(window_, WM_BATCHDONE, 0, 0);
 }
 
@@ -25,7 +28,7 @@ BatchSnapshot BatchRun::Snapshot() const
 
 BatchCounts BatchRun::Result()
 {
-    worker_.reset();
+    Wait();
     return counts_;
 }
 

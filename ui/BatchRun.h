@@ -38,8 +38,13 @@ public:
     BatchRun& operator=(const BatchRun&) = delete;
 
     BatchSnapshot Snapshot() const;
+    // Whether the batch's thread has done its work: the one proof of its end. kBatchDone is only
+    // a word that it may have come, which any program could post.
+    bool Finished() const { return finished_.load(std::memory_order_acquire); }
     // After kBatchDone: the counts, or what the error box says of the error that ended the batch.
     BatchCounts Result();
+    // Waits for the batch's thread to end.
+    void Wait() { worker_.reset(); }
     const std::optional<String>& Error() const { return error_; }
 
 private:
@@ -61,6 +66,7 @@ private:
     std::atomic<std::size_t> folderDone_{0};
     std::atomic<std::uint64_t> filesDone_{0};
     std::uint64_t lastReport_ = 0;  // the batch's thread's own
+    std::atomic<bool> finished_{false};
 
     BatchCounts counts_;
     std::optional<String> error_;

@@ -17,6 +17,11 @@ int ShowMessageBox(const String& text, const String& caption, unsigned flags)
 
 void ShowErrorReport(const String& text)
 {
+    ShowMessageBox(ErrorBoxText(text), ApplicationTitle, MB_OK | MB_ICONERROR);
+}
+
+String ErrorBoxText(const String& text)
+{
     String shown = text;
     // A full stop goes after a text that does not end in one (or in a character before it).
     // System texts in Chinese end in their own full stop, exclamation or question mark.
@@ -25,7 +30,7 @@ void ShowErrorReport(const String& text)
     };
     if (!shown.empty() && !endsSentence(shown.back()))
         shown += u'.';
-    ShowMessageBox(shown, ApplicationTitle, MB_OK | MB_ICONERROR);
+    return shown;
 }
 
 String ErrorReportText(const std::exception& error)

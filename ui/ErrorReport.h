@@ -12,6 +12,8 @@ extern String ApplicationTitle;
 // A message box owned by the main window.
 int ShowMessageBox(const String& text, const String& caption, unsigned flags);
 void ShowErrorReport(const String& text);
+// The default error box's text: a full stop after a text that does not end a sentence.
+String ErrorBoxText(const String& text);
 // What the box says of an error; an error raised on another thread is reported with it later.
 String ErrorReportText(const std::exception& error);
 void HandleException(const std::exception& error);

@@ -10,8 +10,27 @@
 #include "ui/fAbout.h"
 #include "ui/fQuenbrook.h"
 
+bool HandleQueuedMessage(MSG& msg)
+{
+    if (msg.message != WM_QUIT) {
+        DispatchQueuedMessage(msg);
+        return true;
+    }
+    // The program's own WM_QUIT follows the main window's end. One while the window lives came
+    // from elsewhere: it asks for the close, which runs as the window's own, after a batch's
+    // summary, with the choices saved.
+    if (!frmQuenbrook || frmQuenbrook->Closed() || !IsWindow(frmQuenbrook->Handle()))
+        return false;
+    frmQuenbrook->QuitAsked();
+    return true;
+}
+
 void DispatchQueuedMessage(MSG& msg)
 {
+    // A WM_NOTIFY carries a pointer: only the window's own controls, on its own thread, send it.
+    // A posted one is any program's.
+    if (msg.message == WM_NOTIFY)
+        return;
     if (msg.hwnd) {
         const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
         const bool ours = (frmQuenbrook && root == frmQuenbrook->Handle()) || (frmAbout && root == frmAbout->Handle());
@@ -22,7 +41,7 @@ void DispatchQueuedMessage(MSG& msg)
     DispatchMessageW(&msg);
 }
 
-int RunProgram(const String& title)
+int RunProgram(const String& title, const String& notice)
 {
     ApplicationTitle = title;
     LoadThemeLibrary();
@@ -35,11 +54,18 @@ int RunProgram(const String& title)
     int exitCode = 0;
     try {
         main = std::make_unique<TfrmQuenbrook>();
+        if (!notice.empty())
+            main->ReportAfterStart(notice, false);
         if (main->Handle() && !main->Closed()) {
             ShowWindow(main->Handle(), SW_SHOW);
             MSG msg{};
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0)
-                DispatchQueuedMessage(msg);
+            for (;;) {
+                if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
+                    main->Idle();
+                if (GetMessageW(&msg, nullptr, 0, 0) == -1 || !HandleQueuedMessage(msg))
+                    break;
+            }
+            main->LoopEnded();
         }
     } catch (const std::exception& error) {
         HandleException(error);

@@ -2,6 +2,8 @@
 // settings code as plain values, and the stored choices put back into the controls.
 #include <windowsx.h>
 
+#include <exception>
+
 #include "common/uCommon.h"
 #include "platform/win32/WideText.h"
 #include "ui/fQuenbrook.h"
@@ -33,13 +35,23 @@ void TfrmQuenbrook::LoadSettings()
                 break;
             }
 
-    // 2. The month mode; checking a button runs its click handler.
-    if (stored.YearMonthOrd >= 0 && stored.YearMonthOrd < static_cast<int>(std::size(kMonthModeButtons)))
-        CheckMonthMode(kMonthModeButtons[stored.YearMonthOrd].id);
+    // 2. The month mode; checking a button runs its click handler. A custom mode's tree may not
+    // be made (its account's folder is not there): the boxes are still restored, then the error
+    // goes on.
+    std::exception_ptr failed;
+    if (stored.YearMonthOrd >= 0 && stored.YearMonthOrd < static_cast<int>(std::size(kMonthModeButtons))) {
+        try {
+            CheckMonthMode(kMonthModeButtons[stored.YearMonthOrd].id);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }
 
     // 3. The check boxes.
     for (const ChoiceBox& box : kChoiceBoxes)
         SetChecked(Item(box.id), stored.*box.member);
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 // The user's command ID has run: the choice it is, as the window now shows it. The account counts
@@ -66,5 +78,7 @@ void TfrmQuenbrook::NoteUsersChoice(int id, const String& accountBefore)
 
 void TfrmQuenbrook::SaveSettings()
 {
+    if (FSettingsUnread)
+        return;
     SaveSettingsChoices(FUsersChoices, AccountName());
 }

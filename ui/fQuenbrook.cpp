@@ -3,11 +3,15 @@
 #include <windowsx.h>
 #include <dbt.h>
 
+#include <functional>
+#include <utility>
+
 #include "common/uCommon.h"
 #include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/Win32WindowClass.h"
+#include "settings/AutoRun.h"
 #include "store/StoreRoots.h"
 #include "store/WeChatFilesRoot.h"
 #include "store/XWeChatFilesRoot.h"
@@ -19,6 +23,10 @@
 TfrmQuenbrook* frmQuenbrook = nullptr;
 
 namespace {
+
+// A logon start reads a settings file it cannot open this often, this far apart.
+constexpr int kLogonSettingsReads = 4;
+constexpr DWORD kLogonSettingsReadAgainMilliseconds = 1000;
 
 constexpr int kOuterWidth = 435;
 constexpr int kOuterHeight = 454;
@@ -168,28 +176,68 @@ TfrmQuenbrook::~TfrmQuenbrook()
         frmQuenbrook = nullptr;
 }
 
-// The start-up sequence. An error leaves it at the step that raised it; the default error report
-// shows it and the remaining steps are skipped.
+// The start-up sequence. A step that fails is reported, and each later step runs all the same
+// where it can: a logon start still goes to the tray and watches. A plain start shows each error
+// as it comes; a logon start's wait for the message loop, after its way to the tray, so that no
+// box holds its watch back.
 void TfrmQuenbrook::FormCreate()
 {
+    const auto logonAccount = AutoRunAccount(Platform().process->Arguments());
+    const bool logon = logonAccount && !logonAccount->empty();
+    std::vector<String> errors;
+    const auto step = [&](const std::function<void()>& run) {
+        try {
+            run();
+            return true;
+        } catch (const std::exception& error) {
+            if (logon)
+                errors.push_back(ErrorReportText(error));
+            else
+                HandleException(error);
+            return false;
+        }
+    };
     // What the steps put into the controls is no choice of the user's: the close saves only what
     // the user changes afterwards (FUsersChoices).
-    gAppVer = GetAppShortVersion();             // 1
+    gAppVer = GetAppShortVersion();                   // 1
     SetControlText(hwnd_, AppName + u" " + gAppVer);  // 2
-    FindStoreRoots();                           // 3
-    ShowAccounts(AccountsOfBothStores(gWeChatFilesDir, gXWeChatFilesDir));  // 4
-    ComboBox_SetCurSel(Item(cbb_WxIDList), 0);
-    OpenSettingsStore();                        // 5, 6, 7
-    LoadSettings();                             // 8
-    HandleAutoRunArgument();                    // 9
+    step([] { FindStoreRoots(); });                   // 3
+    step([this] {                                     // 4
+        ShowAccounts(AccountsOfBothStores(gWeChatFilesDir, gXWeChatFilesDir));
+        ComboBox_SetCurSel(Item(cbb_WxIDList), 0);
+    });
+    if (step([logon] { OpenSettingsAtStart(logon); }))  // 5, 6, 7
+        step([this] { LoadSettings(); });               // 8
+    else
+        FSettingsUnread = logon;
+    step([this] { HandleAutoRunArgument(); });  // 9
+    for (const String& error : errors)
+        ReportAfterStart(error, true);
+}
+
+// Steps 5 to 7. At logon another program that starts with Windows (a backup or sync tool) may
+// hold the settings file open for a moment: a logon start reads it again a few times first.
+void TfrmQuenbrook::OpenSettingsAtStart(bool logon)
+{
+    for (int read = 1;; ++read) {
+        try {
+            OpenSettingsStore();
+            return;
+        } catch (const Exception&) {
+            if (!logon || read == kLogonSettingsReads)
+                throw;
+        }
+        Sleep(kLogonSettingsReadAgainMilliseconds);
+    }
 }
 
 LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A later start of the program. (A message that could not be registered is none: 0 is WM_NULL.)
     if (message != WM_NULL && message == ComeForwardMessage()) {
-        Guard([this] { Restore(); });
-        return 0;
+        if (wParam != kJustAnswer)
+            Guard([this] { Restore(); });
+        return kComeForwardAnswer;
     }
     switch (message) {
     case WM_COMMAND:
@@ -199,6 +247,10 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
         KeepFocusOnActivate(hwnd_, wParam, lastFocus_);
         return 0;
     case WM_NOTIFY:
+        // Its pointer is followed only when the window's own thread sent it: another thread's, or
+        // another program's, points at nothing of ours.
+        if (InSendMessageEx(nullptr) != ISMEX_NOSEND || !lParam)
+            return 0;
         return Notify(*reinterpret_cast<NMHDR*>(lParam));
     case WM_CONTEXTMENU:
         if (reinterpret_cast<HWND>(wParam) == Item(btn_GetWxIDList)) {
@@ -247,6 +299,9 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_WATCHNEWS:
         WatchNews();
+        return 0;
+    case WM_STARTUPREPORTS:
+        ShowStartUpReports();
         return 0;
     case WM_BATCHPROGRESS:
         BatchProgressed();
@@ -351,6 +406,31 @@ bool TfrmQuenbrook::SetCursorFor(HWND under)
     return false;
 }
 
+// A batch whose word of its end was lost (a queue too full to take it) is noticed here.
+void TfrmQuenbrook::Idle()
+{
+    if (batch_ && batch_->Finished())
+        Guard([this] { BatchDone(); });
+}
+
+void TfrmQuenbrook::QuitAsked()
+{
+    Guard([this] { Close(); });
+}
+
+// The loop has ended before the window closed (its wait failed): no loop turns any more, so the
+// batch's end is waited for here, and the close runs after its summary.
+void TfrmQuenbrook::LoopEnded()
+{
+    if (closed_)
+        return;
+    if (batch_) {
+        batch_->Wait();
+        Guard([this] { BatchDone(); });
+    }
+    Guard([this] { Close(); });
+}
+
 // The default handling of a close, with the program's handler first. A close while a batch runs
 // waits for its end and its summary.
 void TfrmQuenbrook::Close()
@@ -366,6 +446,26 @@ void TfrmQuenbrook::Close()
     ShowWindow(hwnd_, SW_HIDE);
     TrayIcon.Hide();
     DestroyWindow(hwnd_);
+}
+
+void TfrmQuenbrook::ReportAfterStart(const String& text, bool error)
+{
+    if (FStartUpReports.empty())
+        PostMessageW(hwnd_, WM_STARTUPREPORTS, 0, 0);
+    FStartUpReports.push_back(StartUpReport{text, error});
+}
+
+// Each once, however often the word comes. A window in the notification area owns no box: the
+// system would hide the box with it.
+void TfrmQuenbrook::ShowStartUpReports()
+{
+    const WindowHandle owner = IsWindowVisible(hwnd_) ? reinterpret_cast<WindowHandle>(hwnd_) : 0;
+    for (const StartUpReport& report : std::exchange(FStartUpReports, {})) {
+        if (report.error)
+            Platform().dialogs->ShowMessageBox(owner, ErrorBoxText(report.text), ApplicationTitle, MB_OK | MB_ICONERROR);
+        else
+            Platform().dialogs->ShowMessageBox(owner, report.text, ApplicationTitle, MB_OK | MB_ICONWARNING);
+    }
 }
 
 void TfrmQuenbrook::ShowPopupMenu(HMENU menu, POINT at)

@@ -59,6 +59,8 @@ enum MainMenuItem : UINT {
 // The watch's word that the system has reported changes: it carries nothing, the changes wait in
 // the watch.
 constexpr UINT WM_WATCHCHANGES = WM_APP + 0x10;
+// What start-up has to tell the user waits for the message loop: it carries nothing.
+constexpr UINT WM_STARTUPREPORTS = WM_APP + 0x30;
 // While watching, the calendar and the folders are looked at again on this timer.
 constexpr UINT_PTR kWatchTimer = 1;
 // While a logon start waits for its account's store, the stores are looked for again on this one.
@@ -117,6 +119,11 @@ public:
     const YearMonthTree& Tree() const { return tree_; }
     void SetHintColour(COLORREF colour) { tooltip_->SetTextColor(colour); }
 
+    // The message loop: its queue found empty; a WM_QUIT not of the program's making; its end.
+    void Idle();
+    void QuitAsked();
+    void LoopEnded();
+
     // The handlers, as the window procedure calls them.
     void FormCreate();
     void FormClose();
@@ -148,6 +155,10 @@ public:
     // waits for it.
     void StartMonitor(bool WaitForFolder);
 
+    // A word for the user from start-up, shown once the message loop runs, so that no box stands
+    // between a logon start and its way to the notification area. ERROR: in the default error box.
+    void ReportAfterStart(const String& text, bool error);
+
 private:
     template <class T>
     friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
@@ -159,6 +170,7 @@ private:
     void Close();
     bool SetCursorFor(HWND under);
 
+    static void OpenSettingsAtStart(bool logon);
     void HandleAutoRunArgument();
     void WatchLogonAccount();
     void LookForLogonStore();
@@ -177,6 +189,7 @@ private:
     void ApplyTreeVisibility();
     void FillYearMonthTree();
     void ShowPopupMenu(HMENU menu, POINT at);
+    void ShowStartUpReports();
 
     void StopMonitor();
     void EndWatch();
@@ -206,6 +219,14 @@ private:
     // The logon start's account while no store lists it yet.
     std::optional<String> FLogonAccount;
     UsersChoices FUsersChoices;
+    // A logon start that could not read the settings file never writes it in its run: it went on
+    // with the defaults, which are no choices of the user's.
+    bool FSettingsUnread = false;
+    struct StartUpReport {
+        String text;
+        bool error;
+    };
+    std::vector<StartUpReport> FStartUpReports;
     BatchProgressView batchView_{*this};
     std::unique_ptr<BatchRun> batch_;
     bool closeAsked_ = false;  // during a batch: the close comes after it

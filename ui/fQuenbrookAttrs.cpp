@@ -63,7 +63,7 @@ void TfrmQuenbrook::StartBatch(bool Clear)
 // 6. Summary, once the batch's thread has ended. A close asked for meanwhile comes after it.
 void TfrmQuenbrook::BatchDone()
 {
-    if (!batch_)
+    if (!batch_ || !batch_->Finished())
         return;
     const std::unique_ptr<BatchRun> batch = std::move(batch_);
     batchView_.Update(batch->Snapshot());  // the whole way, on a batch that was shown

@@ -7,6 +7,8 @@
  *   filemaker mkdir PATH          a new folder
  *   filemaker burst DIR COUNT     COUNT new read-only files burst-0001.dat ... in DIR, at once
  *   filemaker wait  MILLISECONDS
+ *   filemaker hold  PATH MILLISECONDS  an existing file held open without sharing, as a backup or
+ *                                 sync program may; "held" on stdout once it is
  *
  * Exit status: 0 done, 1 a command failed (named on stderr), 2 usage. */
 #include <windows.h>
@@ -57,6 +59,17 @@ static int burst(const wchar_t *dir, int count)
     return 0;
 }
 
+static int hold(const wchar_t *path, DWORD milliseconds)
+{
+    HANDLE file = CreateFileW(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE) return failed(L"hold", path);
+    printf("held\n");
+    fflush(stdout);
+    Sleep(milliseconds);
+    CloseHandle(file);
+    return 0;
+}
+
 int wmain(int argc, wchar_t **argv)
 {
     int i = 1;
@@ -79,13 +92,16 @@ int wmain(int argc, wchar_t **argv)
         } else if (wcscmp(command, L"burst") == 0 && left >= 2) {
             rc = burst(argv[i + 1], _wtoi(argv[i + 2]));
             i += 3;
+        } else if (wcscmp(command, L"hold") == 0 && left >= 2) {
+            rc = hold(argv[i + 1], (DWORD)_wtoi(argv[i + 2]));
+            i += 3;
         } else if (wcscmp(command, L"wait") == 0 && left >= 1) {
             Sleep((DWORD)_wtoi(argv[i + 1]));
             rc = 0;
             i += 2;
         } else {
             fwprintf(stderr, L"usage: filemaker make PATH FLAGS | ro PATH | move FROM TO | mkdir PATH"
-                             L" | burst DIR COUNT | wait MILLISECONDS ...\n");
+                             L" | burst DIR COUNT | wait MILLISECONDS | hold PATH MILLISECONDS ...\n");
             return 2;
         }
         if (rc) return rc;

@@ -2,7 +2,9 @@
 # ini, first, log and the helpers; watch.sh make_files and writable_within): one copy per session,
 # the user's choices through a logon copy brought forward by a start by hand, an untouched logon
 # run ended by the session's end as Windows sends it, and a logon start whose drive is mapped
-# after it.
+# after it; another program that makes the one-copy mutex and a window of the main window's class
+# first, a copy of ours that never answers, and a logon start whose settings file another program
+# holds open.
 
 # second_copy [ARGUMENT]: another start in this session, waited for; its exit status (124: it did
 # not end by itself).
@@ -172,3 +174,87 @@ else
 fi
 rm -f "$drive"
 qb_point_wechat_at "$work_win\\store"
+
+# ================================================================================================
+echo "--- another program made the one-copy mutex and a window of the main window's class first"
+e2e_stop_program
+earlier_ini "$first"
+rm -f "$work/squat.out"
+wine "$probe" squat 600 >"$work/squat.out" 2>>"$log" &
+squat_pid=$!
+if probe_out exists squatter 120 >/dev/null; then
+  e2e_start_program
+  if probe_out wait "$title" 120 >/dev/null; then
+    pass "a start comes up though another program made the mutex"
+    expect_eq "and says nothing of it" "1" "$(probe_out msgbox 3 >/dev/null; echo $?)"
+    probe_out post "$title" 0x0112 0xF020 0 >/dev/null  # SC_MINIMIZE: to the tray
+    expect_true "the copy goes to the tray" "$(hidden_within 30 "$title")"
+    expect_eq "a later start ends by itself" "0" "$(second_copy; echo $?)"
+    if probe_out wait "$title" 30 >/dev/null; then
+      pass "and brings the real copy out of the tray"
+    else
+      fail "and brings the real copy out of the tray"
+    fi
+    e2e_stop_program
+  else
+    fail "a start comes up though another program made the mutex (see $log)"
+    e2e_stop_program
+  fi
+  probe_out close squatter >/dev/null
+  wait "$squat_pid"
+  expect_eq "the squatter's window was never asked to come forward" "0" "$?"
+else
+  fail "winprobe squat came up (see $log)"
+  kill "$squat_pid" 2>/dev/null
+fi
+
+echo "--- a copy of ours that never answers: a later start waits a few seconds, then starts and says so"
+wine "$probe" hold 60 >"$work/hold.out" 2>>"$log" &
+hold_pid=$!
+for _ in $(seq 1 120); do grep -q holding=1 "$work/hold.out" 2>/dev/null && break; sleep 1; done
+e2e_start_program
+box="$(probe_out msgbox 120)"
+case "$(value_of text <<<"$box")" in
+  "已有一个 Quenbrook 在运行，但它没有应答。"*) pass "the start says that the running copy did not answer" ;;
+  *) fail "the start says that the running copy did not answer: [$box]" ;;
+esac
+if probe_out wait "$title" 30 >/dev/null; then pass "and comes up all the same"; else fail "and comes up all the same"; fi
+expect_eq "one box only" "1" "$(probe_out msgbox 3 >/dev/null; echo $?)"
+e2e_stop_program
+wait "$hold_pid"
+
+# ================================================================================================
+echo "--- a logon start whose settings file another program holds open for good"
+e2e_stop_program
+printf '\xef\xbb\xbf[Main]\r\nVer=1.0\r\ncurWxID=%s\r\nYearMonthOrd=2\r\nHide=1\r\nAutoRun=1\r\n' "$first" >"$ini"
+cp "$ini" "$work/ini.before"
+rm -f "$work/hold.out"
+wine "$QB_WINDOWS_BUILD/filemaker.exe" hold "$work_win\\Quenbrook.ini" 90000 >"$work/hold.out" 2>>"$log" &
+hold_pid=$!
+for _ in $(seq 1 120); do grep -q held "$work/hold.out" 2>/dev/null && break; sleep 1; done
+e2e_start_program "/AutoRun:$first"
+if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$monitor_title")" = 1 ]; then
+  pass "it goes to the tray, watching"
+  box="$(probe_out msgbox 60)"
+  case "$(value_of text <<<"$box")" in
+    "无法打开文件“"*) pass "the error is shown once it is there" ;;
+    *) fail "the error is shown once it is there: [$box]" ;;
+  esac
+  make_files make "$(month_win "$first" "$month")\\锁定时到达.jpg" r
+  expect_true "a file that arrives loses read-only" "$(writable_within 20 "$(files_of "$first" "$month")/锁定时到达.jpg")"
+  expect_eq "one box only" "1" "$(probe_out msgbox 3 >/dev/null; echo $?)"
+  wait "$hold_pid"
+  # The file is free now; the user's change and the close still write nothing in this run.
+  probe_out tray left >/dev/null
+  probe_out wait "$monitor_title" 30 >/dev/null
+  probe_out click "$monitor_title" "系统" >/dev/null
+  sleep 1
+  probe_out close "$monitor_title" >/dev/null
+  probe_out ends "$monitor_title" 60 >/dev/null
+  e2e_wait_program 60
+  if cmp -s "$ini" "$work/ini.before"; then pass "the settings file is as it was"; else fail "the settings file is as it was: $(tr -d '\r' <"$ini" | tr '\n' ' ')"; fi
+else
+  fail "it goes to the tray, watching (see $log)"
+  e2e_stop_program
+  wait "$hold_pid"
+fi

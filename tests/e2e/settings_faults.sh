@@ -1,5 +1,5 @@
 # Sourced by run.sh after the main checks (it sets work, work_win, title, log and the helpers):
-# the settings file and the Run value around a start-up cut short by an error, a settings file
+# the settings file and the Run value around a start-up step that fails, a settings file
 # that cannot be written at close, and a settings file that is a symbolic link.
 
 ini="$work/Quenbrook.ini"
@@ -13,9 +13,9 @@ e2e_close_and_wait() {
 }
 
 # ================================================================================================
-echo "--- a start-up cut short (FileSavePath is a number), then a close"
+echo "--- a start-up step that fails (FileSavePath is a number), then a close"
 e2e_stop_program
-printf '[Main]\r\ncurWxID=wxid_demo123\r\nArchive=1\r\nAutoRun=1\r\n; mine\r\n' >"$ini"
+printf '[Main]\r\ncurWxID=wxid_demo123\r\nArchive=1\r\n; mine\r\n' >"$ini"
 cp "$ini" "$work/ini.before"
 wine reg add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' /v Marlowen /t REG_SZ /d "$run_before" /f >>"$log" 2>&1
 rm -f "$wechat_config"

@@ -19,6 +19,14 @@
  *   winprobe ends    TITLE SECONDS   wait until no window TITLE exists any more; a message box met
  *                                    on the way (the program's own, at its close) is printed and
  *                                    confirmed as msgbox does
+ *   winprobe squat   SECONDS         what any program on the desktop can do to Quenbrook's one copy:
+ *                                    make the session's mutex of its name first and a window of its
+ *                                    main window's class (titled "squatter"), which answers the
+ *                                    program's come-forward message as its copy would; ends after
+ *                                    SECONDS or at WM_CLOSE, exit status the number of times it was
+ *                                    asked to come forward
+ *   winprobe hold    SECONDS         the mutex as a copy of Quenbrook makes it (owned by
+ *                                    Administrators), with no window: a copy that never answers
  *   winprobe COMMAND ... + COMMAND ...  several commands in one process, in order, up to the first
  *                                    that fails (a new Wine process costs minutes under emulation)
  *
@@ -359,6 +367,77 @@ static int service(const wchar_t *name)
     return 0;
 }
 
+static const wchar_t squat_mutex[] = L"Local\\Quenbrook.OneCopy";
+static UINT come_forward;
+static int asked_forward;
+
+static LRESULT CALLBACK squatter_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
+{
+    if (msg == come_forward && come_forward != 0) {
+        ++asked_forward;
+        return 0x51424B; /* what Quenbrook's window answers */
+    }
+    if (msg == WM_CLOSE) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+/* Turns the loop until SECONDS have passed or a WM_QUIT came. */
+static void run_for(int seconds)
+{
+    DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return;
+            DispatchMessageW(&msg);
+        }
+        LONG left = (LONG)(deadline - GetTickCount());
+        if (left <= 0) return;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, (DWORD)left, QS_ALLINPUT);
+    }
+}
+
+static int squat(int seconds)
+{
+    /* No security of its own: what an unelevated program makes. */
+    HANDLE mutex = CreateMutexW(NULL, FALSE, squat_mutex);
+    come_forward = RegisterWindowMessageW(L"Quenbrook.ComeForward");
+    WNDCLASSW wc = {0};
+    wc.lpfnWndProc = squatter_proc;
+    wc.hInstance = GetModuleHandleW(NULL);
+    wc.lpszClassName = L"TfrmQuenbrook";
+    RegisterClassW(&wc);
+    HWND hwnd = CreateWindowExW(0, L"TfrmQuenbrook", L"squatter", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, NULL, NULL,
+                                wc.hInstance, NULL);
+    if (!mutex || !hwnd) { out(L"error=cannot squat: %lu\n", GetLastError()); return 255; }
+    out(L"squatting=0x%lx\n", (unsigned long)(ULONG_PTR)hwnd);
+    run_for(seconds);
+    out(L"asked=%d\n", asked_forward);
+    return asked_forward;
+}
+
+static int hold(int seconds)
+{
+    SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, FALSE};
+    SECURITY_DESCRIPTOR sd;
+    BYTE admins[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof admins;
+    InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+    if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, NULL, admins, &size) || !SetSecurityDescriptorOwner(&sd, admins, FALSE)) {
+        out(L"error=no owner: %lu\n", GetLastError());
+        return 255;
+    }
+    sa.lpSecurityDescriptor = &sd;
+    HANDLE mutex = CreateMutexW(&sa, FALSE, squat_mutex);
+    if (!mutex) { out(L"error=cannot hold: %lu\n", GetLastError()); return 255; }
+    out(L"holding=1\n");
+    run_for(seconds);
+    return 0;
+}
+
 /* One command, in argv[1] onwards; argv[0] is not looked at. */
 static int run_one(int argc, wchar_t **argv)
 {
@@ -375,6 +454,8 @@ static int run_one(int argc, wchar_t **argv)
     if (argc == 3 && wcscmp(argv[1], L"tray") == 0) return tray(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"menu") == 0) return menu(_wtoi(argv[2]));
     if (argc == 3 && wcscmp(argv[1], L"service") == 0) return service(argv[2]);
+    if (argc == 3 && wcscmp(argv[1], L"squat") == 0) return squat(_wtoi(argv[2]));
+    if (argc == 3 && wcscmp(argv[1], L"hold") == 0) return hold(_wtoi(argv[2]));
     if (argc == 4 && wcscmp(argv[1], L"ends") == 0) return wait_gone(argv[2], _wtoi(argv[3]), TRUE);
     if (argc == 6 && wcscmp(argv[1], L"post") == 0) return post(argv[2], argv[3], argv[4], argv[5]);
     if (argc == 3 && wcscmp(argv[1], L"close") == 0) {
@@ -386,7 +467,7 @@ static int run_one(int argc, wchar_t **argv)
     }
     out(L"usage: winprobe wait|exists|gone TITLE SECONDS | info|combo|close TITLE | click TITLE TEXT"
         L" | msgbox SECONDS | point TITLE CLASS TEXT | treerow TITLE ROW | post TITLE|0xHWND MSG WPARAM LPARAM"
-        L" | service NAME | ends TITLE SECONDS,"
+        L" | service NAME | ends TITLE SECONDS | squat SECONDS | hold SECONDS,"
         L" several joined by +\n");
     return 2;
 }

@@ -228,3 +228,33 @@ TEST_F(BusyBatchTest, NothingThatArrivesDuringTheBatchStartsASecondOperation)
         }
     }
 }
+
+// A word of the batch's end that any program posts while it runs ends nothing; the batch's own
+// word, lost (a queue too full to take it), is made up for: the loop finds the batch ended once
+// its queue is empty, and the summary comes all the same.
+TEST_F(BusyBatchTest, AForgedWordOfTheEndEndsNothingAndALostOneIsMadeUpFor)
+{
+    StartWithManyFiles();
+    Watch();
+    std::optional<bool> busyAfterForgery;
+    Meanwhile = [&] {
+        if (busyAfterForgery)
+            return;
+        ::PostMessageW(F().Handle(), WM_BATCHDONE, 0, 0);
+        Pump();
+        busyAfterForgery = F().Busy();
+    };
+    // The batch runs to its end inside the click, here; its word waits in the queue.
+    ::SendMessageW(Hwnd(btn_DelAttributes), BM_CLICK, 0, 0);
+    ASSERT_TRUE(busyAfterForgery.has_value());
+    EXPECT_TRUE(*busyAfterForgery) << "the forged word ended the batch";
+    EXPECT_TRUE(Boxes().empty()) << LastBoxText();
+
+    MSG lost{};
+    ASSERT_TRUE(::PeekMessageW(&lost, F().Handle(), WM_BATCHDONE, WM_BATCHDONE, PM_REMOVE));
+    EXPECT_TRUE(F().Busy());
+    Pump();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(LastBoxText(), Summary(3, 3 * kFilesPerMonth));
+    ExpectAsBefore(Now());
+}

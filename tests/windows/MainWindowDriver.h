@@ -56,16 +56,15 @@ protected:
         ::SetForegroundWindow(F().Handle());
         Pump();
     }
-    // One turn of the program's message loop: what is queued now.
+    // One turn of the program's message loop: what is queued now, then the loop's look when its
+    // queue is empty.
     void Pump()
     {
         MSG msg{};
-        while (!quit && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                quit = true;
-            else
-                DispatchQueuedMessage(msg);
-        }
+        while (!quit && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            quit = !HandleQueuedMessage(msg);
+        if (!quit && main)
+            main->Idle();
     }
     // The message loop turns until the condition holds or the time is up; whether it holds.
     bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 15000)

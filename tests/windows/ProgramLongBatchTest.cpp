@@ -227,3 +227,106 @@ TEST_F(ProgramLongBatchTest, TheWindowAnswersAndShowsProgressAndIsAsBeforeAfterT
     EXPECT_EQ(U8(TextOf(main)), U8(captionBefore));
     EXPECT_EQ(::GetFocus(), del) << "the focus is where it was";
 }
+
+namespace {
+
+// Another thread posts what any program on the desktop can post to the window while the batch
+// runs: the batch's own word of its end, then WM_QUIT; and it keeps asking the window for an answer
+// to WM_NULL meanwhile.
+class Forger {
+public:
+    explicit Forger(HWND main) : main_(main), thread_(::CreateThread(nullptr, 0, &Forger::Start, this, 0, nullptr))
+    {
+        if (!thread_)
+            ended_ = true;
+    }
+    ~Forger() { Stop(); }
+    Forger(const Forger&) = delete;
+    Forger& operator=(const Forger&) = delete;
+
+    // On the window's thread, which answers the forger until it has ended.
+    void Stop()
+    {
+        stop_ = true;
+        MSG msg{};
+        while (!ended_)
+            ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        if (thread_)
+            ::WaitForSingleObject(thread_.Get(), INFINITE);
+    }
+
+    bool forgedDone = false;
+    bool forgedQuit = false;
+    DWORD slowestAnswerMs = 0;
+    bool unanswered = false;
+
+private:
+    static DWORD WINAPI Start(void* forger)
+    {
+        static_cast<Forger*>(forger)->Run();
+        return 0;
+    }
+
+    void Run()
+    {
+        DWORD doneAt = 0;
+        while (!stop_) {
+            wchar_t text[256] = {};
+            const int length = ::InternalGetWindowText(main_, text, 256);
+            const bool inProgress = std::wstring(text, static_cast<std::size_t>(length)).find(L"正在处理") != std::wstring::npos;
+            if (inProgress && !forgedDone) {
+                forgedDone = ::PostMessageW(main_, WM_BATCHDONE, 0, 0) != FALSE;
+                doneAt = ::GetTickCount();
+            }
+            // Half a second of answers after the forged end, then the forged quit.
+            if (inProgress && forgedDone && !forgedQuit && ::GetTickCount() - doneAt > 500)
+                forgedQuit = ::PostMessageW(main_, WM_QUIT, 0, 0) != FALSE;
+            if (forgedDone && !forgedQuit) {
+                const DWORD start = ::GetTickCount();
+                DWORD_PTR result = 0;
+                if (!::SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result))
+                    unanswered = true;
+                const DWORD took = ::GetTickCount() - start;
+                slowestAnswerMs = took > slowestAnswerMs ? took : slowestAnswerMs;
+            }
+            ::Sleep(5);
+        }
+        ended_ = true;
+    }
+
+    HWND main_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> ended_{false};
+    UniqueKernelHandle thread_;
+};
+
+}  // namespace
+
+// A forged word of the batch's end makes the window wait for nothing: it answers on, and the batch
+// ends as it would. A forged WM_QUIT is a close: after the batch and its summary, with the user's
+// choice saved.
+TEST_F(ProgramLongBatchTest, ForgedWordsOfTheBatchNeitherFreezeTheWindowNorLoseAChoice)
+{
+    LayOut();
+    const HWND main = F().Handle();
+    Click(chk_Hide);  // the user's choice, which the close must save
+    ASSERT_TRUE(Checked(chk_Hide));
+
+    Forger forger(main);
+    Click(btn_DelAttributes);
+    forger.Stop();
+
+    ASSERT_TRUE(forger.forgedDone) << "the batch ended before the forger saw it";
+    EXPECT_FALSE(forger.unanswered);
+    EXPECT_LT(forger.slowestAnswerMs, kShortTimeMs) << "the forged end made the window wait";
+    ASSERT_TRUE(forger.forgedQuit) << "the batch ended before the forged quit";
+    ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
+    EXPECT_EQ(U8(dialogs.boxes[0].text), U8(u"已处理 \r\r文件夹：2 个\r文件：" + IntToStr(2 * kFilesPerMonth) + u" 个文件"));
+    EXPECT_EQ(StillReadOnly(), 0);
+    EXPECT_TRUE(F().Closed()) << "the forged quit closed the window after the summary";
+    EXPECT_TRUE(Ended());
+    const Bytes saved = real.fs.ReadAllBytes(SettingsFileNameFor(real.process.ExePath()));
+    const std::string text(saved.begin(), saved.end());
+    EXPECT_NE(text.find("Hide=1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("YearMonthOrd=2\r\n"), std::string::npos) << text;
+}

@@ -190,11 +190,12 @@ TEST_F(ProgramSettingsTest, AnUnwritableSettingsFileIsReportedOnceAndTheProgramS
     }
 }
 
-// The start-up ends at its third step (WeChat's FileSavePath is a number); the close that follows
-// keeps the file's choices and the Run value the user's earlier run left, and changes only what
-// the user changed.
+// The start-up cannot read the settings file (another program holds it open); the close that
+// follows keeps the file's choices and the Run value the user's earlier run left, and changes only
+// what the user changed.
 TEST_F(ProgramSettingsTest, ACloseAfterAStartUpCutShortKeepsWhatTheUserDidNotChoose)
 {
+    const String ini = SettingsFileNameFor(Win32Process().ExePath());
     const String command = u"\"" + Win32Process().ExePath() + u"\" /AutoRun:wxid_账号";
     const std::string before = ToUtf8(u"[Main]\r\ncurWxID=wxid_账号\r\nArchive=1\r\nAutoRun=1\r\n; 注释\r\n");
     struct Case {
@@ -211,12 +212,16 @@ TEST_F(ProgramSettingsTest, ACloseAfterAStartUpCutShortKeepsWhatTheUserDidNotCho
         SCOPED_TRACE(c.name);
         iniFile.Write(before);
         runValue.PutText(REG_SZ, command);
-        const DWORD number = 1;
-        fileSavePath.Put(REG_DWORD, &number, sizeof number);
-        Start();
+        {
+            const UniqueFileHandle held(
+                ::CreateFileW(W(ini).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(held);
+            Start();
+        }
         Show();
         ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
-        EXPECT_EQ(U8(dialogs.boxes[0].text), U8(u"注册表值“FileSavePath”的数据类型无效。"));
+        EXPECT_EQ(U8(dialogs.boxes[0].text).rfind(U8(u"无法打开文件“" + ini + u"”")), 0u) << Boxes();
+        EXPECT_FALSE(Checked(chk_Archive)) << "the defaults";
         dialogs.boxes.clear();
         if (c.checkHide)
             Click(chk_Hide);

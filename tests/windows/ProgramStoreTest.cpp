@@ -37,7 +37,7 @@ TEST_F(ProgramTest, FileSavePathIsTakenAsStored)
     }
 }
 
-TEST_F(ProgramTest, FileSavePathOfAnotherTypeEndsTheStartUpWithTheDefaultErrorBox)
+TEST_F(ProgramTest, FileSavePathOfAnotherTypeIsReportedInTheDefaultErrorBoxAndTheStartUpGoesOn)
 {
     AddAccount(u"wxid_never_listed");
     const DWORD number = 1;
@@ -50,11 +50,12 @@ TEST_F(ProgramTest, FileSavePathOfAnotherTypeEndsTheStartUpWithTheDefaultErrorBo
     EXPECT_EQ(U8(dialogs.boxes[0].caption), "Quenbrook");
     EXPECT_EQ(dialogs.boxes[0].flags, 0x10u);
 
-    // Steps 1 and 2 ran; the account list, the settings file and the rest did not.
+    // The steps after it ran all the same: no account is listed, the settings store is open, and
+    // nothing is written.
     EXPECT_EQ(U8(Caption()), "Quenbrook 1.0");
     EXPECT_TRUE(Items().empty());
-    EXPECT_TRUE(gIniFileName.empty());
-    EXPECT_EQ(gMemIni, nullptr);
+    EXPECT_FALSE(gIniFileName.empty());
+    EXPECT_NE(gMemIni, nullptr);
     EXPECT_FALSE(iniFile.Content().has_value());
     // The program goes on: the About box is made after the main window.
     ASSERT_NE(about, nullptr);

@@ -68,3 +68,64 @@ TEST_F(MemoryProgramTest, ASettingsFileThatIsReadOnlyOrLockedIsReportedAndLeftAs
             << "the user changed neither the account nor 开机自启动: the task stays";
     }
 }
+
+// A logon start whose settings file another program that starts with Windows holds open (a backup
+// or sync tool): it reads again for a few seconds. A file freed meanwhile is read as any other.
+// One held for good leaves the start to go on with the command line's account and the defaults:
+// to the tray and watching, the error shown once after that, in a box that holds nothing back, and
+// nothing that run does writes the file.
+TEST_F(MemoryProgramTest, ALogonStartWithALockedSettingsFileStillWatches)
+{
+    const Bytes before = Utf8Bytes("[Main]\r\ncurWxID=wxid_b\r\nYearMonthOrd=2\r\nHide=1\r\nAutoRun=1\r\n; mine\r\n");
+    const std::string locked = U8(u"无法打开文件“" + ini + u"”\r\n" + kReasonSharingViolation) + ".";
+    UseFileSavePath(base);
+    AddAccount(u"wxid_a", {u"2024-05"});
+    AddAccount(u"wxid_b", {u"2024-05"});
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "freed while it reads again" : "held for good");
+        p.fs.SetLocked(ini, false);
+        p.fs.MakeFile(ini, 0x20, before);
+        p.fs.SetLocked(ini, true);
+        int reads = 0;
+        p.fs.BeforeCall = [&](const char* call, const String& path) {
+            if (path == ini && std::string(call) == "ReadAllBytes" && ++reads == 2 && freed)
+                p.fs.SetLocked(ini, false);
+        };
+        Start({u"/AutoRun:wxid_b"});
+        p.fs.BeforeCall = nullptr;
+        EXPECT_TRUE(Boxes().empty()) << "no box during the start: " << LastBoxText();
+        ::ShowWindow(F().Handle(), SW_SHOW);  // as the loop's first turn does
+        Pump();
+
+        EXPECT_GE(reads, 2) << "read again";
+        EXPECT_TRUE(Monitoring()) << "watching";
+        EXPECT_FALSE(::IsWindowVisible(F().Handle())) << "in the tray";
+        EXPECT_TRUE(F().Tray().Visible());
+        EXPECT_EQ(U8(Text(cbb_WxIDList)), "wxid_b") << "the command line's account";
+        EXPECT_TRUE(Checked(chk_AutoRun));
+        EXPECT_EQ(Checked(chk_Hide), false) << "the watch's boxes, whatever the file says";
+        if (freed) {
+            EXPECT_TRUE(Boxes().empty()) << LastBoxText();
+        } else {
+            ASSERT_EQ(Boxes().size(), 1u) << "shown once";
+            EXPECT_EQ(LastBoxText(), locked);
+            EXPECT_EQ(Boxes()[0].flags, static_cast<std::uint32_t>(MB_OK | MB_ICONERROR));
+        }
+
+        // The user's change, the session's end and the close: a run that could not read the file
+        // never writes it; one that read it late writes the user's change over what it read.
+        p.fs.SetLocked(ini, false);
+        ClickTrayIcon();
+        SetCheck(chk_System, true);
+        ::SendMessageW(F().Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
+        Pump();
+        EXPECT_TRUE(quit);
+        if (freed) {
+            EXPECT_NE(IniText().find("YearMonthOrd=2\r\n"), std::string::npos) << IniText();
+            EXPECT_NE(IniText().find("System=1\r\n"), std::string::npos) << IniText();
+        } else {
+            EXPECT_TRUE(p.fs.Content(ini) == before) << IniText();
+        }
+    }
+}

@@ -98,9 +98,10 @@ TEST_F(StartupTest, TheStoredAccountIsMatchedWithoutAsciiCase)
     }
 }
 
-// An error ends the sequence at its step: the default error box shows it, the later steps (the
-// accounts, the settings, the command line) are skipped, and the About box is made all the same.
-TEST_F(StartupTest, AnErrorCutsTheSequenceShort)
+// A step that fails is reported, and each later step still runs: the accounts, the settings, the
+// command line. A plain start shows the error as it comes; a logon start on its way to the tray,
+// once the loop runs, so that no box holds it back. The About box is made all the same.
+TEST_F(StartupTest, AStepThatFailsIsReportedAndTheLaterStepsStillRun)
 {
     const String kNothing = u"D:\\Nothing";
     struct Case {
@@ -133,33 +134,39 @@ TEST_F(StartupTest, AnErrorCutsTheSequenceShort)
          },
          U8(u"找不到指定的路径\r\n[" + kNothing + u"\\WeChat Files\\\\FileStorage\\File]."), true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        p.registry = MemoryRegistry();
-        p.fs.Remove(kConfigFile);
-        p.fs.MakeFile(ini, 0x20, Utf8Bytes("[Main]\r\nReadOnly=0\r\nHide=1\r\n"));
-        AddAccount(u"wxid_a", {u"2024-05"});
-        c.fault();
-        Start({u"/AutoRun:wxid_a"});
-        Show();
+    for (const bool logon : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (logon ? ", at logon" : ", by hand"));
+            p.registry = MemoryRegistry();
+            p.fs.Remove(kConfigFile);
+            p.fs.MakeFile(ini, 0x20, Utf8Bytes("[Main]\r\nReadOnly=0\r\nHide=1\r\n"));
+            AddAccount(u"wxid_a", {u"2024-05"});
+            c.fault();
+            Start(logon ? std::vector<String>{u"/AutoRun:wxid_a"} : std::vector<String>{});
+            EXPECT_EQ(Boxes().size(), logon ? 0u : 1u) << "a plain start shows it as it comes";
+            Show();
 
-        ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_EQ(LastBoxText(), c.box);
-        EXPECT_EQ(U8(Boxes()[0].caption), "Quenbrook");
-        EXPECT_EQ(Boxes()[0].flags, static_cast<std::uint32_t>(MB_OK | MB_ICONERROR));
-        EXPECT_EQ(U8(Caption()), "Quenbrook 1.0") << "the steps before the error ran";
-        EXPECT_TRUE(Items().empty());
-        EXPECT_TRUE(Checked(chk_ReadOnly)) << "the settings' boxes were not applied";
-        EXPECT_FALSE(Checked(chk_Hide));
-        EXPECT_EQ(Visible(tv_YearMonth), c.treeShown);
-        EXPECT_EQ(F().Tree().Count(), 0);
-        EXPECT_FALSE(Monitoring()) << "the command line was not handled";
-        EXPECT_TRUE(::IsWindowVisible(F().Handle())) << "and the window is not sent to the tray";
-        EXPECT_TRUE(about && ::IsWindow(about->Handle())) << "start-up goes on with the About box";
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_EQ(LastBoxText(), c.box);
+            EXPECT_EQ(U8(Boxes()[0].caption), "Quenbrook");
+            EXPECT_EQ(Boxes()[0].flags, static_cast<std::uint32_t>(MB_OK | MB_ICONERROR));
+            EXPECT_EQ(U8(Caption()), "Quenbrook 1.0");
+            EXPECT_FALSE(Checked(chk_ReadOnly)) << "the settings' boxes were applied";
+            EXPECT_TRUE(Checked(chk_Hide));
+            // Shown in its window, which a logon start has sent to the tray.
+            EXPECT_EQ((::GetWindowLongPtrW(Hwnd(tv_YearMonth), GWL_STYLE) & WS_VISIBLE) != 0, c.treeShown);
+            EXPECT_EQ(F().Tree().Count(), 0);
+            // No store lists wxid_a: the logon start waits for it in the tray.
+            EXPECT_EQ(::IsWindowVisible(F().Handle()) != FALSE, !logon) << "the command line was handled";
+            EXPECT_EQ(F().Tray().Visible(), logon);
+            EXPECT_FALSE(Monitoring());
+            EXPECT_TRUE(about && ::IsWindow(about->Handle())) << "start-up goes on with the About box";
+        }
     }
 }
 
-// A "WeChat Files" discovery that raises still leaves WeChat 4's store known: "重新获取" lists it.
+// A "WeChat Files" discovery that raises still leaves WeChat 4's store known: start-up and "重新获取"
+// list it.
 TEST_F(StartupTest, AfterADiscoveryThatRaisedTheRefreshListsWeChat4sAccounts)
 {
     p.shell.documents = kDocuments;
@@ -168,7 +175,7 @@ TEST_F(StartupTest, AfterADiscoveryThatRaisedTheRefreshListsWeChat4sAccounts)
                    RegistryValue{RegistryType::DWord, u"", {1, 0, 0, 0}});
     Start();
     EXPECT_EQ(LastBoxText(), U8(u"注册表值“FileSavePath”的数据类型无效。"));
-    EXPECT_TRUE(Listed().empty());
+    EXPECT_EQ(Listed(), std::vector<std::string>{"wxid_x4_0001"}) << "the accounts' step still ran";
     Click(btn_GetWxIDList);
     EXPECT_EQ(Listed(), std::vector<std::string>{"wxid_x4_0001"});
     EXPECT_EQ(ItemIndex(), 0);

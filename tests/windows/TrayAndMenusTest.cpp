@@ -192,7 +192,7 @@ TEST_F(TrayAndMenusTest, ALaterStartBringsTheWindowOutOfTheTray)
     ClickSpeedButton(btn_MonitorNewFiles);
     Minimise();
     ExpectState({false, true, true});
-    ASSERT_TRUE(AskFirstCopyForward()) << "the window is found by its class";
+    ASSERT_TRUE(AskFirstCopyForward(true, 0)) << "the window is found by its class, in an elevated copy";
     Pump();
     ExpectState({true, false, true});
     EXPECT_TRUE(Boxes().empty()) << LastBoxText();
