@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win32/SystemLibrary.h"
+#include "platform/win32/WideText.h"
 #include "ui/fQuenbrook.h"
 
 namespace {
@@ -64,7 +65,7 @@ std::wstring SessionSuffix()
 {
     DWORD session = 0;
     ProcessIdToSessionId(GetCurrentProcessId(), &session);
-    return std::to_wstring(session);
+    return W(UIntToStr(session));
 }
 
 std::wstring ImagePath(HANDLE process)
