@@ -178,8 +178,8 @@ TfrmQuenbrook::~TfrmQuenbrook()
 
 // The start-up sequence. A step that fails is reported, and each later step runs all the same
 // where it can: a logon start still goes to the tray and watches. A plain start shows each error
-// as it comes; a logon start's wait for the message loop, after its way to the tray, so that no
-// box holds its watch back.
+// as it comes; a logon start's errors wait for the message loop, after its way to the tray, so
+// that no box holds its watch back.
 void TfrmQuenbrook::FormCreate()
 {
     const auto logonAccount = AutoRunAccount(Platform().process->Arguments());
