@@ -364,3 +364,20 @@ TEST_F(ProgramTest, FileVersionTextOfRealExecutables)
         EXPECT_EQ(U8(GetFileVersionText(c.path)), U8(c.expected));
     }
 }
+
+// A notification that another program posts carries a "pointer" that points at nothing of this
+// process: the window never follows it, whichever control's id it claims.
+TEST_F(ProgramTest, ANotificationPostedByAnotherProgramIsNeverFollowed)
+{
+    Start();
+    Show();
+    wchar_t window[32] = {};
+    _snwprintf(window, 31, L"0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(F().Handle())));
+    for (const char16_t* id : {u"109", u"0"})
+        for (const char16_t* pointer : {u"2", u"0x1234"})
+            ASSERT_EQ(RunOutside(u"winprobe.exe", {u"post", S(window), u"0x4E", id, pointer}), 0);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(::IsWindow(F().Handle()));
+    EXPECT_FALSE(F().Closed());
+    EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+}
