@@ -1,46 +1,46 @@
 #include "attrs/ChangeFilesAttrs.h"
 
+#include <memory>
+
 #include "attrs/AttributeWord.h"
-#include "platform/Exception.h"
-#include "platform/FileUtils.h"
 #include "platform/Services.h"
 
 namespace {
 
-std::vector<String> FilesOrNone(const String& folder)
+// What the held folder lists as files: no folder, no link as far as the listing shows one.
+std::vector<DirEntry> ListedFiles(HeldFolder& folder)
 {
-    try {
-        return GetFiles(folder);
-    } catch (const Exception&) {
-        return {};
-    }
+    std::vector<DirEntry> files;
+    for (DirEntry& entry : folder.Entries())
+        if (!entry.IsDotEntry() && !entry.IsDirectory() && !entry.IsLink())
+            files.push_back(std::move(entry));
+    return files;
 }
 
-enum class Outcome { Unread, Done, Refused, Link };
-
-// One file's round trip. Nothing derived from a failed read is ever written, and a file counts as
-// done only when its word now holds what was asked: a write the file system refuses (access,
-// sharing, a file it keeps unchangeable) is a refusal, not a success.
-Outcome ChangeFile(const String& file, std::uint32_t mask, bool clear, Refusals& refused)
+// One file's turn. The listing's word is the read: a file that holds what is asked already is not
+// opened. Otherwise the word written is made from the one its own handle reads, never from the
+// listing's, so a change another program made since is kept.
+void ChangeFile(HeldFolder& folder, const String& folderPath, const DirEntry& file, const WordChange& change,
+                BatchCounts& counts)
 {
-    const std::uint32_t read = CheckFileAndGetAttributes(file);
-    if (read == INVALID_FILE_ATTRIBUTES_WORD)
-        return Outcome::Unread;
-    const std::uint32_t word = WordToWrite(read, mask, clear);
-    // The word on disk already: writing it would change nothing.
-    if (word == read)
-        return Outcome::Done;
-    // A link is never written through, and is no file of the store.
-    const AttributeWrite written = Platform().fs->SetAttributes(file, word);
-    if (written == AttributeWrite::Written)
-        return Outcome::Done;
-    if (written == AttributeWrite::Link)
-        return Outcome::Link;
-    // The reason first: the look at the path that names a file gone away comes after.
-    const String why = Platform().fs->LastFailure();
-    CheckFilePath(file);
-    refused.Add(file, why);
-    return Outcome::Refused;
+    if (change(file.attributes) == file.attributes) {
+        ++counts.files;
+        return;
+    }
+    const EntryWriteResult written = folder.WriteEntry(file.name, change);
+    switch (written.outcome) {
+    case EntryWrite::Done:
+        ++counts.files;
+        break;
+    case EntryWrite::Gone:
+        ++counts.gone;
+        break;
+    case EntryWrite::Link:  // no file of the store
+        break;
+    case EntryWrite::Refused:
+        counts.refused.Add(folderPath + u"\\" + file.name, written.reason);
+        break;
+    }
 }
 
 }  // namespace
@@ -60,17 +60,18 @@ BatchCounts ChangeFilesAttrs(const std::vector<String>& Folders, std::uint32_t M
     BatchCounts counts;
     if (Folders.empty())
         return counts;
+    const WordChange change = [Mask, Clear](std::uint32_t word) { return WordToWrite(word, Mask, Clear); };
     Progress.Begin(Folders.size());
     for (std::size_t index = 0; index < Folders.size(); ++index) {
         const String folder = TrimPathChars(Folders[index], u" \\");
-        if (!Platform().fs->PlainFolderExists(folder))
+        const std::unique_ptr<HeldFolder> held = folder.empty() ? nullptr : Platform().fs->HoldFolder(folder);
+        if (!held)
             continue;
         ++counts.folders;
-        const std::vector<String> files = FilesOrNone(folder);
+        const std::vector<DirEntry> files = ListedFiles(*held);
         Progress.Folder(index, files.size());
-        for (const String& file : files) {
-            if (ChangeFile(file, Mask, Clear, counts.refused) == Outcome::Done)
-                ++counts.files;
+        for (const DirEntry& file : files) {
+            ChangeFile(*held, folder, file, change, counts);
             Progress.File();
         }
     }
@@ -82,14 +83,16 @@ String BatchSummaryText(const BatchCounts& counts)
 {
     String text = u"已处理 \r\r文件夹：" + IntToStr(counts.folders) + u" 个\r文件：" + IntToStr(counts.files) + u" 个文件";
     const Refusals& refused = counts.refused;
-    if (refused.count == 0)
-        return text;
-    text += u"\r\r" + IntToStr(refused.count) + u" 个文件无法修改：";
-    for (const String& path : refused.first)
-        text += u"\r" + LastPathComponent(path);
-    if (refused.count > static_cast<std::int32_t>(refused.first.size()))
-        text += u"\r……";
-    if (!refused.reason.empty())
-        text += u"\r原因：" + refused.reason;
+    if (refused.count > 0) {
+        text += u"\r\r" + IntToStr(refused.count) + u" 个文件无法修改：";
+        for (const String& path : refused.first)
+            text += u"\r" + LastPathComponent(path);
+        if (refused.count > static_cast<std::int32_t>(refused.first.size()))
+            text += u"\r……";
+        if (!refused.reason.empty())
+            text += u"\r原因：" + refused.reason;
+    }
+    if (counts.gone > 0)
+        text += u"\r\r" + IntToStr(counts.gone) + u" 个文件在处理时已不存在";
     return text;
 }

@@ -19,15 +19,21 @@ struct Refusals {
 struct BatchCounts {
     std::int32_t folders = 0;  // existing folders of the list
     std::int32_t files = 0;    // files whose word is now what was asked
-    Refusals refused;          // files whose word is not, though it was read
+    Refusals refused;          // files the system would not open or change
+    std::int32_t gone = 0;     // files listed and gone before their turn (removed, renamed)
 };
 
 // Sets (Clear false) or clears the bits of Mask in the word of every file directly in each
-// existing folder of Folders (each taken without surrounding spaces and trailing backslashes);
-// a folder whose files cannot be listed counts with none. Progress goes to the given watcher,
-// folder by folder and file by file; an empty list tells it nothing.
+// existing folder of Folders (each taken without surrounding spaces and trailing backslashes).
+// Each folder is held from its check to its last file, and its files are written through it: a
+// folder renamed or replaced meanwhile changes nothing. A folder that is no plain folder (missing,
+// a link) is passed over and not counted; one whose files cannot be listed counts with none.
+// Links and files of more than one name are neither written nor counted. Nothing that goes away
+// meanwhile stops the batch. Progress goes to the given watcher, folder by folder and file by
+// file; an empty list tells it nothing.
 BatchCounts ChangeFilesAttrs(const std::vector<String>& Folders, std::uint32_t Mask, bool Clear,
                              BatchProgress& Progress);
 
-// The summary box's text: the counts, then a line for the refused files when there are any.
+// The summary box's text: the counts, then the refused files when there are any, and last a line
+// for the files gone before their turn.
 String BatchSummaryText(const BatchCounts& counts);

@@ -2,19 +2,30 @@
 
 #include "attrs/AttributeWord.h"
 #include "platform/FileUtils.h"
-#include "platform/Services.h"
+
+EntryWriteResult ClearReadOnlyOfEntry(HeldFolder& Folder, const String& Name)
+{
+    return Folder.WriteEntry(Name, [](std::uint32_t word) {
+        return (word & FILE_ATTRIBUTE_READONLY_BIT) ? WordToWrite(word, FILE_ATTRIBUTE_READONLY_BIT, true) : word;
+    });
+}
 
 std::optional<String> ClearReadOnlyOfArrival(const String& Path, std::uint32_t lookedAt)
 {
-    const std::uint32_t read = lookedAt != INVALID_FILE_ATTRIBUTES_WORD ? lookedAt : CheckFileAndGetAttributes(Path);
-    // No word was read, so none may be written; or there is nothing to clear.
-    if (read == INVALID_FILE_ATTRIBUTES_WORD || !(read & FILE_ATTRIBUTE_READONLY_BIT))
+    if (lookedAt != INVALID_FILE_ATTRIBUTES_WORD && !(lookedAt & FILE_ATTRIBUTE_READONLY_BIT))
         return std::nullopt;
-    // A link is not written through: no file of the store, nothing to report.
-    const std::uint32_t word = WordToWrite(read, FILE_ATTRIBUTE_READONLY_BIT, true);
-    if (Platform().fs->SetAttributes(Path, word) != AttributeWrite::Failed)
+    const std::unique_ptr<HeldFolder> folder = Platform().fs->HoldFolder(ExtractFileDir(Path));
+    const EntryWriteResult written =
+        folder ? ClearReadOnlyOfEntry(*folder, LastPathComponent(Path)) : EntryWriteResult{EntryWrite::Gone, String()};
+    switch (written.outcome) {
+    case EntryWrite::Refused:
+        return written.reason;
+    case EntryWrite::Gone:
+        // Gone meanwhile, or its folder: that is its error. A folder that is a link holds no file
+        // of the store: nothing to do.
+        CheckFilePath(Path);
         return std::nullopt;
-    const String why = Platform().fs->LastFailure();
-    CheckFilePath(Path);  // gone meanwhile: that is its error, not a refusal
-    return why;
+    default:
+        return std::nullopt;
+    }
 }

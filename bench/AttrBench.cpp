@@ -1,5 +1,5 @@
 // Throughput of the batch attribute editor on the real file system, against the floor (a bare
-// enumerate / get / set loop over the same files) and the system's own attrib command, and the
+// listing and one set per file over the same files) and the system's own attrib command, and the
 // cost of running the batch again over files it has already changed. Several rounds; in each the
 // contenders run one after the other on files reset to read-only; medians decide.
 //
@@ -36,11 +36,11 @@ std::wstring TempRoot()
     return std::wstring(buffer) + L"QuenbrookBench";
 }
 
-// The floor: what any program must do at the least, one read and one write per listed file.
+// The floor: what any program must do at the least, the listing and one write per listed file,
+// its word taken from the listing.
 void Floor(const std::vector<std::wstring>& dirs)
 {
-    ForEachFile(dirs, [](const std::wstring& file, DWORD) {
-        const DWORD word = GetFileAttributesW(file.c_str());
+    ForEachFile(dirs, [](const std::wstring& file, DWORD word) {
         SetFileAttributesW(file.c_str(), (word & ~FILE_ATTRIBUTE_READONLY) & 0x7BF7);
     });
 }

@@ -12,6 +12,10 @@
 #   bash bench/run.sh --watch [files] [rounds]       the watch part alone (default 200 files, 5 rounds)
 #   bash bench/run.sh --click [files] [rounds]       the click part alone (default 20000 files, 7 rounds)
 #   bash bench/run.sh --flood [files] [rounds]       the flood part alone (default 20000 files, 5 rounds)
+#   bash bench/run.sh --batch [files] [rounds] [passes]
+#                                                    the batch and the click side by side: passes of
+#                                                    AttrBench then ClickBench, each of its own rounds
+#                                                    (default 20000 files, 3 rounds, 3 passes)
 # Where this machine cannot run 32-bit code, the x86_64 build stands in for the run-time figures
 # (each figure says which build ran); the size is always the shipped i686 Quenbrook.exe's.
 set -euo pipefail
@@ -21,6 +25,7 @@ case "${1:-}" in
   --watch) part=watch; shift ;;
   --click) part=click; shift ;;
   --flood) part=flood; shift ;;
+  --batch) part=batch; shift ;;
 esac
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$top/scripts/setup.sh"
@@ -34,6 +39,7 @@ case "$part" in
   watch) qb_build_windows "$QB_WINDOWS_BUILD" WatchBench ;;
   click) qb_build_windows "$QB_WINDOWS_BUILD" ClickBench ;;
   flood) qb_build_windows "$QB_WINDOWS_BUILD" FloodBench ;;
+  batch) qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook AttrBench ClickBench ;;
   *)
     qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook AttrBench StartBench WatchBench ClickBench FloodBench
     if [ "$QB_WINDOWS_ARCH" != i686 ]; then
@@ -58,6 +64,18 @@ qb_caption_font
 demo="$WINEPREFIX/drive_c/QuenbrookBench"
 bash "$top/scripts/make-demo-store.sh" "$demo" >/dev/null
 qb_point_wechat_at 'C:\QuenbrookBench'
+
+# Passes that take turns, so that both benches meet the same loads of a shared machine.
+if [ "$part" = batch ]; then
+  for pass in $(seq "${3:-3}"); do
+    echo
+    echo "=== pass $pass: batch (load $(cut -d' ' -f1 /proc/loadavg))"
+    wine "$QB_WINDOWS_BUILD/AttrBench.exe" "${1:-20000}" 12 "${2:-3}"
+    echo
+    echo "=== pass $pass: click to summary, against attrib -R /S (load $(cut -d' ' -f1 /proc/loadavg))"
+    wine "$QB_WINDOWS_BUILD/ClickBench.exe" "$QB_WINDOWS_BUILD/Quenbrook.exe" 'C:\QuenbrookBench' "${1:-20000}" 12 "${2:-3}"
+  done
+fi
 
 # The batch as the window runs it needs the window, so a display.
 if [ "$part" = all ]; then

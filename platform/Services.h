@@ -42,10 +42,37 @@ struct FileIdentity {
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
-enum class AttributeWrite {
-    Written,
-    Failed,  // no file there (a folder is none), or the write refused
-    Link,    // the file, or the folder it lies in, is a link: nothing was written
+// What became of one entry of a held folder that was to take a word.
+enum class EntryWrite {
+    Done,     // its word is now what was asked: written, or it was so already
+    Gone,     // no file of that name any more: removed, renamed, or a folder now
+    Link,     // a link, or a file of more than one name: nothing written
+    Refused,  // the system would not open it or take the word
+};
+
+struct EntryWriteResult {
+    EntryWrite outcome = EntryWrite::Done;
+    String reason;  // with Refused: why, in the system's words
+};
+
+// The word to write for an entry whose word is now the one given; that same word when nothing
+// is to change.
+using WordChange = std::function<std::uint32_t(std::uint32_t current)>;
+
+// A folder held open as the entry itself, no link, checked once when it was taken. Its entries are
+// listed and written through this handle: what is done to its path meanwhile (renamed away, a link
+// put in its place) changes nothing. One thread at a time: the listing keeps its place in it.
+class HeldFolder {
+public:
+    virtual ~HeldFolder() = default;
+    // Every entry directly in the folder, "." and ".." too where the system names them, in
+    // enumeration order; what could be listed when the listing stops early.
+    virtual std::vector<DirEntry> Entries() = 0;
+    // The one way a word is written: the entry of that name is opened relative to this folder, as
+    // itself (a link is never followed), its word and its number of names read on that handle,
+    // and the word CHANGE makes of it set through the same handle. A link (as the handle shows it)
+    // and a file of more than one name are refused; a word CHANGE leaves as it is is not written.
+    virtual EntryWriteResult WriteEntry(const String& name, const WordChange& change) = 0;
 };
 
 class FileSystemService {
@@ -57,14 +84,12 @@ public:
     // enumeration order; empty when the search cannot start.
     virtual std::vector<DirEntry> FindEntries(const String& path) = 0;
     virtual std::uint32_t GetAttributes(const String& path) = 0;  // INVALID_FILE_ATTRIBUTES_WORD on failure
-    // Writes the word of the file the path names, never through a link: the entry itself is
-    // opened, found on that handle to be a plain file in a folder that is itself no link, and
-    // written through the same handle. Links above that folder are followed.
-    virtual AttributeWrite SetAttributes(const String& path, std::uint32_t word) = 0;
     // The folder is there and is itself no link (its parents may be links).
     virtual bool PlainFolderExists(const String& path) = 0;
-    // Why this thread's last SetAttributes that failed (Failed) failed, in the system's words.
-    virtual String LastFailure() = 0;
+    // The folder the path names, opened once as itself and held: a folder, no link, lying in the
+    // folder that the path names as its parent (which may be reached through links the user
+    // made). Nothing when it is not there or is no such folder.
+    virtual std::unique_ptr<HeldFolder> HoldFolder(const String& path) = 0;
     // The folder now at the path (links followed); nothing when there is none.
     virtual std::optional<FileIdentity> FolderIdentity(const String& path) = 0;
     // Reads the whole file while other writers are denied; throws EFOpenError naming the file.

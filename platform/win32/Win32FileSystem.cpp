@@ -9,6 +9,7 @@
 #include "platform/win32/Handles.h"
 #include "platform/win32/LongPath.h"
 #include "platform/win32/SystemError.h"
+#include "platform/win32/Win32HeldFolder.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/WorkerThread.h"
 
@@ -155,11 +156,6 @@ UniqueFileHandle OpenPlainFolder(const std::wstring& folder)
                        (parent.empty() || LiesInFolder(handle.Get(), FinalPath(AsFolder(parent))));
     return plain ? std::move(handle) : UniqueFileHandle();
 }
-
-// The bits SetFileAttributesW lets a caller set (FILE_ATTRIBUTE_VALID_SET_FLAGS).
-constexpr DWORD kSettableBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_TEMPORARY |
-                                FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // The path that reaches exactly the entry a folder listing named. Plain paths go through the
 // system's name rules, which drop a trailing dot or blank ("twin." becomes "twin") and take
@@ -326,56 +322,51 @@ bool Win32FileSystem::PlainFolderExists(const String& path)
     return static_cast<bool>(OpenPlainFolder(Win32Path(WithoutTrailingSlashes(W(path)))));
 }
 
-AttributeWrite Win32FileSystem::SetAttributes(const String& path, std::uint32_t word)
+std::unique_ptr<HeldFolder> Win32FileSystem::HoldFolder(const String& path)
 {
-    // The file itself is opened (a folder is refused: no backup semantics), found on that handle
-    // to be a plain file in a plain folder, and written through it: a link put in its place after
-    // the look is never the one written.
-    const std::wstring entry = ListedEntryPath(path);
-    const UniqueFileHandle file = OpenEntryItself(entry, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, false);
-    if (!file)
-        return AttributeWrite::Failed;
-    const EntryMarks marks = HandleMarks(file.Get());
-    FILE_STANDARD_INFO names{};
-    if (marks.attributes == INVALID_FILE_ATTRIBUTES || (marks.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        !::GetFileInformationByHandleEx(file.Get(), FileStandardInfo, &names, sizeof names))
-        return AttributeWrite::Failed;
-    // A file of more than one name (a hard link) may have its other one outside the store, given
-    // by a program that could not change the file itself.
-    if (IsLink(marks) || names.NumberOfLinks > 1)
-        return AttributeWrite::Link;
-    const std::wstring folder = FolderPart(entry);
-    const auto liesInPlainFolder = [&](bool fresh) {
-        const std::optional<std::wstring> final = PlainFolderFinalPath(folder, fresh);
-        return final && LiesInFolder(file.Get(), *final);
-    };
-    if (!liesInPlainFolder(false) && !liesInPlainFolder(true))
-        return AttributeWrite::Link;
-
-    FILE_BASIC_INFO info{};  // times of 0 are left as they are
-    // Only the bits a caller may set, as SetFileAttributesW takes them; no bit at all is NORMAL
-    // alone, since a word of 0 here would mean "leave the attributes as they are".
-    const DWORD settable = word & kSettableBits & ~FILE_ATTRIBUTE_NORMAL;
-    info.FileAttributes = settable ? settable : FILE_ATTRIBUTE_NORMAL;
-    return ::SetFileInformationByHandle(file.Get(), FileBasicInfo, &info, sizeof info) ? AttributeWrite::Written
-                                                                                       : AttributeWrite::Failed;
+    const std::wstring folder = Win32Path(WithoutTrailingSlashes(W(path)));
+    if (folder.empty())
+        return nullptr;
+    // Listed and entered through this handle alone; shared in every way, so that the program
+    // holding it keeps no other program from renaming or removing the folder.
+    UniqueFileHandle handle(::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_TRAVERSE | SYNCHRONIZE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                          nullptr));
+    if (!handle)
+        return nullptr;
+    const EntryMarks marks = HandleMarks(handle.Get());
+    if (marks.attributes == INVALID_FILE_ATTRIBUTES || !(marks.attributes & FILE_ATTRIBUTE_DIRECTORY) || IsLink(marks))
+        return nullptr;
+    // Wine shows a host's link to a folder as the folder it leads to; the folder's final path is
+    // where it really is, and that must be in its parent.
+    const std::wstring parent = FolderPart(folder);
+    if (!parent.empty()) {
+        const std::wstring final = FinalPath(handle.Get());
+        const auto liesInParent = [&](bool fresh) {
+            return final.empty() || SameFinalPath(FolderPart(final), ParentFinalPath(parent, fresh));
+        };
+        if (!liesInParent(false) && !liesInParent(true))
+            return nullptr;
+    }
+    return std::make_unique<Win32HeldFolder>(std::move(handle));
 }
 
-// Nothing when the folder is no plain folder (a link, or not there): nothing lies in it then.
-std::optional<std::wstring> Win32FileSystem::PlainFolderFinalPath(const std::wstring& folder, bool fresh)
+// Empty when the parent cannot be opened: no folder lies in it then.
+std::wstring Win32FileSystem::ParentFinalPath(const std::wstring& parent, bool fresh)
 {
     if (!fresh) {
-        const ExclusiveLock locked(folderLock_);
-        if (lastFolderFinal_ && lastFolder_ == folder)
-            return lastFolderFinal_;
+        const ExclusiveLock locked(parentLock_);
+        if (!lastParentFinal_.empty() && lastParent_ == parent)
+            return lastParentFinal_;
     }
-    const UniqueFileHandle handle = OpenPlainFolder(folder);
-    if (!handle)
-        return std::nullopt;
-    std::wstring final = FinalPath(handle.Get());
-    const ExclusiveLock locked(folderLock_);
-    lastFolder_ = folder;
-    lastFolderFinal_ = final;
+    std::wstring final = FinalPath(AsFolder(parent));
+    // A drive's root is named with its backslash, every other folder without.
+    if (!final.empty() && final.back() == L'\\')
+        final.pop_back();
+    const ExclusiveLock locked(parentLock_);
+    lastParent_ = parent;
+    lastParentFinal_ = final;
     return final;
 }
 
@@ -390,14 +381,6 @@ std::optional<FileIdentity> Win32FileSystem::FolderIdentity(const String& path)
         return std::nullopt;
     return FileIdentity{info.dwVolumeSerialNumber,
                         (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-}
-
-// The system keeps the last error for each thread: nothing of ours runs between the write and this.
-String Win32FileSystem::LastFailure()
-{
-    const DWORD code = ::GetLastError();
-    const String text = SystemErrorMessage(code);
-    return text.empty() ? UnnamedSystemErrorText(code) : text;
 }
 
 Bytes Win32FileSystem::ReadAllBytes(const String& path)

@@ -12,20 +12,18 @@ public:
     bool FileExists(const String& path) override;
     std::vector<DirEntry> FindEntries(const String& path) override;
     std::uint32_t GetAttributes(const String& path) override;
-    AttributeWrite SetAttributes(const String& path, std::uint32_t word) override;
     bool PlainFolderExists(const String& path) override;
-    String LastFailure() override;
+    std::unique_ptr<HeldFolder> HoldFolder(const String& path) override;
     std::optional<FileIdentity> FolderIdentity(const String& path) override;
     Bytes ReadAllBytes(const String& path) override;
     void WriteAllBytes(const String& path, const Bytes& data) override;
 
 private:
-    // The final path of the plain folder a write last went to: a batch writes folder by folder,
-    // and the folder's own look (two opens and two final paths) need not be made again for each
-    // of its files. The file's own final path is always read afresh, so a folder changed since
-    // is found out by the file; only then is the folder looked at again.
-    std::optional<std::wstring> PlainFolderFinalPath(const std::wstring& folder, bool fresh);
-    SRWLOCK folderLock_ = SRWLOCK_INIT;
-    std::wstring lastFolder_;
-    std::optional<std::wstring> lastFolderFinal_;
+    // The final path of the parent a folder was last held in: a batch holds the month folders of
+    // one parent in turn, and the parent need not be opened again for each. A folder found
+    // elsewhere than the parent's remembered place sends the look back to the parent once.
+    std::wstring ParentFinalPath(const std::wstring& parent, bool fresh);
+    SRWLOCK parentLock_ = SRWLOCK_INIT;
+    std::wstring lastParent_;
+    std::wstring lastParentFinal_;
 };

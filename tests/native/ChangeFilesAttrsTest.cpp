@@ -175,21 +175,29 @@ TEST_F(ChangeFilesAttrsTest, ASecondRunOverTheSameFilesWritesNothing)
     }
 }
 
-// A file that takes its write is looked at once before it: the write itself shows that the file
-// is still there.
-TEST_F(ChangeFilesAttrsTest, AFileThatTakesItsWriteIsNotCheckedAgain)
+// Each folder is held and listed once; a file the listing shows as asked is not opened; a file
+// to change is written once, from the word its own handle reads.
+TEST_F(ChangeFilesAttrsTest, EachFolderOnceEachFileToChangeOnce)
 {
-    const String file = Month(u"2024-05") + u"\\a.txt";
-    p.fs.MakeFile(file, 0x21);
+    const String may = Month(u"2024-05");
+    const String readOnly = may + u"\\a.txt", writable = may + u"\\b.txt", changed = may + u"\\c.txt";
+    p.fs.MakeFile(readOnly, 0x21);
+    p.fs.MakeFile(writable, 0x20);
+    p.fs.MakeFile(changed, 0x21);
     std::vector<std::string> calls;
     p.fs.BeforeCall = [&](const char* call, const String& path) {
-        if (path == file)
-            calls.push_back(call);
+        calls.push_back(std::string(call) + " " + U8(path.substr(dir.size())));
+        // Another program makes the file hidden between the listing and its write.
+        if (path == changed)
+            p.fs.SetRawAttributes(changed, 0x23);
     };
-    Change({Month(u"2024-05")}, kReadOnly, true);
+    const Run run = Change({may}, kReadOnly, true);
     p.fs.BeforeCall = nullptr;
-    EXPECT_EQ(calls, (std::vector<std::string>{"GetAttributes", "SetAttributes"}));
-    EXPECT_EQ(Word(file), 0x20u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"HoldFolder \\2024-05", "Entries \\2024-05",
+                                               "WriteEntry \\2024-05\\a.txt", "WriteEntry \\2024-05\\c.txt"}));
+    EXPECT_EQ(run.counts.files, 3);
+    EXPECT_EQ(Word(readOnly), 0x20u);
+    EXPECT_EQ(Word(changed), 0x22u) << "the other program's hidden bit is kept";
 }
 
 TEST_F(ChangeFilesAttrsTest, WhatIsCountedAndWhatIsLeftAlone)
@@ -233,107 +241,89 @@ TEST_F(ChangeFilesAttrsTest, WhatIsCountedAndWhatIsLeftAlone)
     EXPECT_EQ(Word(linkFolder + u"\\abs.txt"), 0x420u) << "the link itself keeps its own word";
 }
 
-TEST_F(ChangeFilesAttrsTest, AWordThatCannotBeReadIsNeverWritten)
-{
-    const String flaky = Month(u"2024-05") + u"\\a.txt";
-    p.fs.MakeFile(flaky, 0x21);
-    p.fs.MakeFile(Month(u"2024-05") + u"\\b.txt", 0x21);
-    // The read fails (the file is briefly gone) while the existence check still finds it.
-    p.fs.BeforeCall = [&](const char* call, const String& path) {
-        if (path != flaky)
-            return;
-        if (std::string(call) == "GetAttributes")
-            p.fs.Remove(path);
-        else if (std::string(call) == "FileExists")
-            p.fs.MakeFile(path, 0x21);
-    };
-    const Run run = Change({Month(u"2024-05")}, kReadOnly, true);
-    p.fs.BeforeCall = nullptr;
-    EXPECT_EQ(Written(), std::vector<std::string>{U8(Month(u"2024-05") + u"\\b.txt")});
-    EXPECT_EQ(run.counts.files, 1) << "a file whose word could not be read is not counted";
-}
-
+// Nothing that goes away or changes under the batch stops it: the summary always comes. A month
+// folder is held from its check to its last file: renamed away, its files are still the ones
+// written; a link put in its place is never followed.
 TEST_F(ChangeFilesAttrsTest, TheTreeChangesWhileTheBatchRuns)
 {
-    const String a = Month(u"2024-04"), b = Month(u"2024-05");
+    const String a = Month(u"2024-04"), b = Month(u"2024-05"), movedB = Month(u"2024-05 old");
     const String a1 = a + u"\\1.txt", a2 = a + u"\\2.txt", b1 = b + u"\\1.txt", b2 = b + u"\\2.txt";
     const String renamed = a + u"\\2 renamed.txt";
-    const std::string a2Gone = U8(u"找不到指定的文件\r\n[" + a2 + u"]");
+    // Outside the store: a folder of files named as the month's, and a file of a month file's name.
+    const String outside = u"C:\\outside", o1 = outside + u"\\1.txt", o2 = outside + u"\\2.txt";
+    const auto swapForLink = [&](const String& folder) {
+        p.fs.Rename(folder, folder + u" old");
+        p.fs.MakeLink(folder, outside, true);
+    };
     using Words = std::vector<std::pair<String, std::optional<std::uint32_t>>>;
     struct Case {
         const char* name;
         const char* call;  // the fault strikes right after this call on this path
         String path;
         std::function<void()> fault;
-        std::optional<std::string> error;  // none: the batch ends with its counts
-        int files;                         // counted, when it ends so
-        Words words;
-        std::vector<std::string> written;
-        int refused = 0;  // files the write did not change, when it ends with its counts
+        int folders, files, gone, refused;
+        Words words;  // none: gone
     } const cases[] = {
-        {"a file removed before its turn", "FindEntries", a, [&] { p.fs.Remove(a2); }, a2Gone, 0,
-         {{a1, 0x20}, {a2, std::nullopt}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
-        {"a file renamed before its turn", "FindEntries", a,
-         [&] {
-             p.fs.Remove(a2);
-             p.fs.MakeFile(renamed, 0x21);
-         },
-         a2Gone, 0, {{a1, 0x20}, {a2, std::nullopt}, {renamed, 0x21}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
-        {"a file replaced by a folder of its name", "FindEntries", a,
+        {"a file removed before its turn", "Entries", a, [&] { p.fs.Remove(a2); }, 2, 3, 1, 0,
+         {{a1, 0x20}, {a2, std::nullopt}, {b1, 0x20}, {b2, 0x20}}},
+        {"a file renamed before its turn", "Entries", a,
+         [&] { p.fs.Rename(a2, renamed); }, 2, 3, 1, 0, {{a1, 0x20}, {renamed, 0x21}, {b1, 0x20}, {b2, 0x20}}},
+        {"a file replaced by a folder of its name", "Entries", a,
          [&] {
              p.fs.Remove(a2);
              p.fs.MakeDir(a2);
          },
-         a2Gone, 0, {{a1, 0x20}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
+         2, 3, 1, 0, {{a1, 0x20}, {b1, 0x20}, {b2, 0x20}}},
+        {"a file replaced by a link to a file outside", "Entries", a,
+         [&] {
+             p.fs.Remove(a2);
+             p.fs.MakeLink(a2, o2, false);
+         },
+         2, 3, 0, 0, {{a1, 0x20}, {b1, 0x20}, {b2, 0x20}}},
         // The write is refused: the file is no file done, but one the summary names.
-        {"a file locked", "FindEntries", a, [&] { p.fs.SetLocked(a2, true); }, std::nullopt, 3,
-         {{a1, 0x20}, {a2, 0x21}, {b1, 0x20}, {b2, 0x20}}, {U8(a1), U8(b1), U8(b2)}, 1},
-        {"a month folder removed between the folder list and its listing", "DirectoryExists", a,
-         [&] { p.fs.Remove(b); }, std::nullopt, 2, {{a1, 0x20}, {a2, 0x20}, {b1, std::nullopt}}, {U8(a1), U8(a2)}},
-        // The file's own check finds its folder gone and names the file.
-        {"a month folder removed after its listing", "FindEntries", b, [&] { p.fs.Remove(b); },
-         U8(u"找不到指定的路径\r\n[" + b1 + u"]"), 0, {{a1, 0x20}, {a2, 0x20}}, {U8(a1), U8(a2)}},
-        {"the first month folder removed after its listing", "FindEntries", a, [&] { p.fs.Remove(a); },
-         U8(u"找不到指定的路径\r\n[" + a1 + u"]"), 0, {{b1, 0x21}, {b2, 0x21}}, {}},
-        // Between a file's read and its write. The write is the second look at the file: only when
-        // it fails is the path checked, to name the error with the same texts as a check before it.
-        {"a file removed after its read", "GetAttributes", a2, [&] { p.fs.Remove(a2); }, a2Gone, 0,
-         {{a1, 0x20}, {a2, std::nullopt}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
-        // The folder takes no file's word.
-        {"a file replaced by a folder after its read", "GetAttributes", a2,
+        {"a file locked", "Entries", a, [&] { p.fs.SetLocked(a2, true); }, 2, 3, 0, 1,
+         {{a1, 0x20}, {a2, 0x21}, {b1, 0x20}, {b2, 0x20}}},
+        {"a month folder removed before it is held", "HoldFolder", a, [&] { p.fs.Remove(b); }, 1, 2, 0, 0,
+         {{a1, 0x20}, {a2, 0x20}, {b1, std::nullopt}}},
+        {"a month folder emptied and removed after its listing", "Entries", b,
          [&] {
-             p.fs.Remove(a2);
-             p.fs.MakeDir(a2);
+             p.fs.Remove(b1);
+             p.fs.Remove(b2);
+             p.fs.Remove(b);
          },
-         a2Gone, 0, {{a1, 0x20}, {a2, 0x10}, {b1, 0x21}, {b2, 0x21}}, {U8(a1)}},
-        {"a month folder removed after a file's read", "GetAttributes", a2, [&] { p.fs.Remove(a); },
-         U8(u"找不到指定的路径\r\n[" + a2 + u"]"), 0, {{a1, std::nullopt}, {b1, 0x21}, {b2, 0x21}},
-         {U8(a1)}},
-        {"a file locked after its read", "GetAttributes", a2, [&] { p.fs.SetLocked(a2, true); }, std::nullopt, 3,
-         {{a1, 0x20}, {a2, 0x21}, {b1, 0x20}, {b2, 0x20}}, {U8(a1), U8(b1), U8(b2)}, 1},
+         2, 2, 2, 0, {{a1, 0x20}, {a2, 0x20}}},
+        {"a month folder renamed away after its listing", "Entries", b, [&] { p.fs.Rename(b, movedB); }, 2, 4, 0,
+         0, {{a1, 0x20}, {a2, 0x20}, {movedB + u"\\1.txt", 0x20}, {movedB + u"\\2.txt", 0x20}}},
+        {"a month folder swapped for a link after its listing", "Entries", b, [&] { swapForLink(b); }, 2, 4, 0, 0,
+         {{a1, 0x20}, {a2, 0x20}, {movedB + u"\\1.txt", 0x20}, {movedB + u"\\2.txt", 0x20}}},
+        {"a month folder swapped for a link after its first write", "WriteEntry", b1, [&] { swapForLink(b); }, 2,
+         4, 0, 0, {{a1, 0x20}, {a2, 0x20}, {movedB + u"\\1.txt", 0x20}, {movedB + u"\\2.txt", 0x20}}},
+        {"a month folder swapped for a link before it is held", "Entries", a, [&] { swapForLink(b); }, 1, 2, 0, 0,
+         {{a1, 0x20}, {a2, 0x20}, {movedB + u"\\1.txt", 0x21}, {movedB + u"\\2.txt", 0x21}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        p.fs.Remove(dir);
-        for (const String& file : {a1, a2, b1, b2})
+        for (const String& folder : {a, b, movedB})
+            p.fs.Remove(folder);
+        for (const String& file : {a1, a2, b1, b2, o1, o2})
             p.fs.MakeFile(file, 0x21);
-        p.fs.writes.clear();
         StrikeAfter(c.call, c.path, c.fault);
         const Run run = Change({a, b}, kReadOnly, true);
         p.fs.BeforeCall = nullptr;
 
-        EXPECT_EQ(run.error, c.error);
-        if (!c.error) {
-            EXPECT_EQ(run.counts.files, c.files);
-            EXPECT_EQ(run.counts.refused.count, c.refused);
-        }
+        EXPECT_EQ(run.error, std::nullopt);
+        EXPECT_EQ(run.counts.folders, c.folders);
+        EXPECT_EQ(run.counts.files, c.files);
+        EXPECT_EQ(run.counts.gone, c.gone);
+        EXPECT_EQ(run.counts.refused.count, c.refused);
         for (const auto& [path, word] : c.words) {
             if (word)
                 EXPECT_EQ(Word(path), *word) << U8(path);
             else
                 EXPECT_FALSE(p.fs.FileExists(path)) << U8(path);
         }
-        EXPECT_EQ(Written(), c.written);
+        EXPECT_EQ(Word(o1), 0x21u) << "never written through the link";
+        EXPECT_EQ(Word(o2), 0x21u);
     }
 }
 

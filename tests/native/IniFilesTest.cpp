@@ -257,7 +257,7 @@ TEST(TMemIniFile, UnwritableFileFailsWithCreateErrorAndTheStoreKeepsItsValues)
     EXPECT_EQ(platform.fs.Content(kFile), original);
     EXPECT_TRUE(ini.ReadBool(u"Main", u"Archive", false));
 
-    platform.fs.SetAttributes(kFile, 0x20);
+    platform.fs.SetRawAttributes(kFile, 0x20);
     ini.UpdateFile();
     EXPECT_EQ(Shown(platform.fs.Content(kFile)), Shown(WithBom("[Main]\r\nArchive=1\r\n\r\n")));
 }

@@ -45,6 +45,8 @@ protected:
         p.fs.MakeLink(fileDir + u"\\2026-11\\rel.ini", u"..\\..\\..\\..\\..\\..\\windows\\qbvictim.ini", false);
         p.fs.MakeLink(fileDir + u"\\2026-11\\dangling.txt", u"E:\\gone.txt", false);
         p.fs.MakeLink(fileDir + u"\\2025-05", outsideFolder, true);
+        // A second name of a file outside, which a program that cannot change it may make.
+        p.fs.MakeHardLink(fileDir + u"\\2026-11\\hard.ini", victim);
         return {fileDir + u"\\2026-11\\own.txt"};
     }
     void ExpectOutsideUntouched()
@@ -103,26 +105,29 @@ TEST_F(LinksTest, TheBatchClearsTheStoresOwnFilesAndNothingALinkLeadsTo)
     }
 }
 
-TEST_F(LinksTest, TheWriteRefusesALinkAndAFileReachedThroughALinkedFolder)
+TEST_F(LinksTest, TheWriteRefusesALinkAFileOfTwoNamesAndALinkedFolder)
 {
     const String fileDir = FileDir(u"wxid_a");
+    const String nov = fileDir + u"\\2026-11";
     p.fs.MakeDir(fileDir);
     MakeLinkedAccount(fileDir);
+    EXPECT_EQ(p.fs.HoldFolder(fileDir + u"\\2025-05"), nullptr) << "a linked month folder is never held";
+    EXPECT_EQ(p.fs.HoldFolder(nov + u"\\own.txt"), nullptr) << "nor a file";
+    const std::unique_ptr<HeldFolder> held = p.fs.HoldFolder(nov);
+    ASSERT_NE(held, nullptr);
     struct Row {
-        String path;
-        AttributeWrite result;
+        const char16_t* name;
+        EntryWrite result;
     } const rows[] = {
-        {fileDir + u"\\2026-11\\own.txt", AttributeWrite::Written},
-        {fileDir + u"\\2026-11\\link-o1.txt", AttributeWrite::Link},
-        {fileDir + u"\\2026-11\\rel.ini", AttributeWrite::Link},
-        {fileDir + u"\\2025-05\\t.txt", AttributeWrite::Link},
-        {fileDir + u"\\2026-11\\missing.txt", AttributeWrite::Failed},
-        {fileDir + u"\\2026-11", AttributeWrite::Failed},
+        {u"own.txt", EntryWrite::Done},       {u"link-o1.txt", EntryWrite::Link}, {u"rel.ini", EntryWrite::Link},
+        {u"dangling.txt", EntryWrite::Link},  {u"hard.ini", EntryWrite::Link},    {u"missing.txt", EntryWrite::Gone},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(p.fs.SetAttributes(row.path, 0x20), row.result) << U8(row.path);
+        EXPECT_EQ(held->WriteEntry(row.name, [](std::uint32_t) { return 0x20u; }).outcome, row.result) << U8(row.name);
+    EXPECT_EQ(Word(nov + u"\\own.txt"), 0x20u);
+    EXPECT_EQ(Word(nov + u"\\hard.ini"), 0x21u);
     ExpectOutsideUntouched();
-    EXPECT_TRUE(p.fs.PlainFolderExists(fileDir + u"\\2026-11"));
+    EXPECT_TRUE(p.fs.PlainFolderExists(nov));
     EXPECT_FALSE(p.fs.PlainFolderExists(fileDir + u"\\2025-05"));
     EXPECT_TRUE(p.fs.DirectoryExists(fileDir + u"\\2025-05")) << "the link itself leads to a folder";
 }

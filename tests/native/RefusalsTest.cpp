@@ -26,6 +26,7 @@ TEST_F(RefusalsTest, TheBatchCountsARefusedFileApartAndTheSummaryNamesIt)
         const char* name;
         int files, locked;
         const char16_t* summary;
+        int gone = 0;  // the last files, removed by another program before the first write
     } const cases[] = {
         {"none refused", 2, 0, u"已处理 \r\r文件夹：1 个\r文件：2 个文件"},
         {"one refused", 2, 1,
@@ -34,6 +35,11 @@ TEST_F(RefusalsTest, TheBatchCountsARefusedFileApartAndTheSummaryNamesIt)
         {"more than are named", 5, 4,
          u"已处理 \r\r文件夹：1 个\r文件：1 个文件\r\r4 个文件无法修改：\r0.txt\r1.txt\r2.txt\r……\r原因：The process "
          u"cannot access the file because it is being used by another process"},
+        {"refused and gone: the gone come last", 4, 1,
+         u"已处理 \r\r文件夹：1 个\r文件：1 个文件\r\r1 个文件无法修改：\r0.txt\r原因：The process cannot access the "
+         u"file because it is being used by another process\r\r2 个文件在处理时已不存在",
+         2},
+        {"gone alone", 3, 0, u"已处理 \r\r文件夹：1 个\r文件：2 个文件\r\r1 个文件在处理时已不存在", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,12 +48,19 @@ TEST_F(RefusalsTest, TheBatchCountsARefusedFileApartAndTheSummaryNamesIt)
             p.fs.MakeFile(File(IntToStr(i) + u".txt"), 0x21);
             p.fs.SetLocked(File(IntToStr(i) + u".txt"), i < c.locked);
         }
+        p.fs.BeforeCall = [&](const char* call, const String&) {
+            if (std::string(call) == "WriteEntry")
+                for (int i = c.files - c.gone; i < c.files; ++i)
+                    p.fs.Remove(File(IntToStr(i) + u".txt"));
+        };
         NoBatchProgress quiet;
         const BatchCounts counts = ChangeFilesAttrs({kMonth}, 0x1, true, quiet);
-        EXPECT_EQ(counts.files, c.files - c.locked);
+        p.fs.BeforeCall = nullptr;
+        EXPECT_EQ(counts.files, c.files - c.locked - c.gone);
         EXPECT_EQ(counts.refused.count, c.locked);
+        EXPECT_EQ(counts.gone, c.gone);
         EXPECT_EQ(U8(BatchSummaryText(counts)), U8(c.summary));
-        for (int i = 0; i < c.files; ++i)
+        for (int i = 0; i < c.files - c.gone; ++i)
             EXPECT_EQ(p.fs.RawAttributes(File(IntToStr(i) + u".txt")), i < c.locked ? 0x21u : 0x20u);
     }
 }

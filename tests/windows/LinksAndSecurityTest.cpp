@@ -74,14 +74,19 @@ TEST_F(LinksTest, NothingALinkInTheMonthFoldersLeadsToIsChangedWhileTheStoresOwn
         dir.MakeDir(part);
     const String realFileDir = dir / u"real\\WeChat Files\\wxid_a\\FileStorage\\File";
     const String own = dir.MakeFile(u"real\\WeChat Files\\wxid_a\\FileStorage\\File\\2026-11\\own.txt", "x", RO);
-    Link(realFileDir + u"\\2026-11\\link-o1.txt", outsideFile, false);
-    // From 2026-11 up through File, FileStorage, wxid_a, WeChat Files and real to the scratch folder.
-    Link(realFileDir + u"\\2026-11\\rel.ini", u"..\\..\\..\\..\\..\\..\\windows\\qbvictim.ini", false);
+    // Wine shows a host's link to a file as its target, on the handle and in a listing alike, and no
+    // Windows program can make one there: such links are made where they are Windows links.
+    const bool fileLinks = !RunningOnWine();
+    if (fileLinks) {
+        Link(realFileDir + u"\\2026-11\\link-o1.txt", outsideFile, false);
+        // From 2026-11 up through File, FileStorage, wxid_a, WeChat Files and real to the scratch folder.
+        Link(realFileDir + u"\\2026-11\\rel.ini", u"..\\..\\..\\..\\..\\..\\windows\\qbvictim.ini", false);
+        ASSERT_TRUE(IsSymbolicLink(realFileDir + u"\\2026-11\\rel.ini"));
+    }
     Link(realFileDir + u"\\2025-05", outsideFolder, true);
     const String hard = realFileDir + u"\\2026-11\\hard.ini";
     ASSERT_TRUE(::CreateHardLinkW(W(hard).c_str(), W(victim).c_str(), nullptr)) << "a second name of the victim";
     Link(dir / u"moved", dir / u"real\\WeChat Files", true);
-    ASSERT_TRUE(IsSymbolicLink(realFileDir + u"\\2026-11\\rel.ini"));
 
     for (const String& fileDir : {realFileDir, dir / u"moved\\wxid_a\\FileStorage\\File"}) {
         SCOPED_TRACE(U8(fileDir));
@@ -91,9 +96,14 @@ TEST_F(LinksTest, NothingALinkInTheMonthFoldersLeadsToIsChangedWhileTheStoresOwn
         EXPECT_TRUE(fs.DirectoryExists(may25)) << "the link leads to a folder";
         EXPECT_EQ(GetYearMonthDirs(fileDir, MonthMode::AllYearMonths, {2026, 11, 2}, {}), std::vector<String>{nov26});
         EXPECT_EQ(U8(GetLatestYearMonthDir(fileDir)), U8(nov26));
-        for (const char16_t* link :
-             {u"\\2026-11\\link-o1.txt", u"\\2026-11\\rel.ini", u"\\2026-11\\hard.ini", u"\\2025-05\\t.txt"})
-            EXPECT_EQ(fs.SetAttributes(fileDir + link, 0x20), AttributeWrite::Link) << U8(link);
+        EXPECT_EQ(fs.HoldFolder(may25), nullptr) << "a linked month folder is never held";
+        const std::unique_ptr<HeldFolder> held = fs.HoldFolder(nov26);
+        ASSERT_NE(held, nullptr);
+        std::vector<String> refused{u"hard.ini"};
+        if (fileLinks)
+            refused.insert(refused.end(), {u"link-o1.txt", u"rel.ini"});
+        for (const String& link : refused)
+            EXPECT_EQ(held->WriteEntry(link, [](std::uint32_t) { return 0x20u; }).outcome, EntryWrite::Link) << U8(link);
 
         NoProgress progress;
         const BatchCounts cleared = ChangeFilesAttrs({may25, nov26}, RO, true, progress);
@@ -109,8 +119,10 @@ TEST_F(LinksTest, NothingALinkInTheMonthFoldersLeadsToIsChangedWhileTheStoresOwn
     }
     ::DeleteFileW(W(hard).c_str());
     // The scratch folder's clean-up would walk through the links.
-    for (const String& link : {realFileDir + u"\\2026-11\\link-o1.txt", realFileDir + u"\\2026-11\\rel.ini",
-                               realFileDir + u"\\2025-05", dir / u"moved"})
+    std::vector<String> links{realFileDir + u"\\2025-05", dir / u"moved"};
+    if (fileLinks)
+        links.insert(links.end(), {realFileDir + u"\\2026-11\\link-o1.txt", realFileDir + u"\\2026-11\\rel.ini"});
+    for (const String& link : links)
         EXPECT_EQ(RemoveSymbolicLink(link), "");
 }
 

@@ -38,11 +38,13 @@ public:
     {
         return After("GetAttributes", path, real_.GetAttributes(path));
     }
-    AttributeWrite SetAttributes(const String& path, std::uint32_t word) override
+    std::unique_ptr<HeldFolder> HoldFolder(const String& path) override
     {
-        return After("SetAttributes", path, real_.SetAttributes(path, word));
+        std::unique_ptr<HeldFolder> held = After("HoldFolder", path, real_.HoldFolder(path));
+        if (!held)
+            return held;
+        return std::make_unique<StrikingHeldFolder>(*this, std::move(held), path);
     }
-    String LastFailure() override { return real_.LastFailure(); }
     std::optional<FileIdentity> FolderIdentity(const String& path) override
     {
         return After("FolderIdentity", path, real_.FolderIdentity(path));
@@ -59,6 +61,24 @@ public:
     }
 
 private:
+    class StrikingHeldFolder : public HeldFolder {
+    public:
+        StrikingHeldFolder(StrikingFileSystem& fs, std::unique_ptr<HeldFolder> real, String path)
+            : fs_(fs), real_(std::move(real)), path_(std::move(path))
+        {
+        }
+        std::vector<DirEntry> Entries() override { return fs_.After("Entries", path_, real_->Entries()); }
+        EntryWriteResult WriteEntry(const String& name, const WordChange& change) override
+        {
+            return fs_.After("WriteEntry", path_ + u"\\" + name, real_->WriteEntry(name, change));
+        }
+
+    private:
+        StrikingFileSystem& fs_;
+        std::unique_ptr<HeldFolder> real_;
+        const String path_;
+    };
+
     template <typename Result>
     Result After(const char* call, const String& path, Result result)
     {
@@ -149,38 +169,42 @@ TEST_F(ProgramFaultTest, TheTreeChangesWhileTheBatchRuns)
     ASSERT_TRUE(Checked(chk_ReadOnly));
 
     UniqueFileHandle holder;
+    const String movedB = b + u" 旧";
+    const auto gone = [](int files) { return ToUtf8(u"\r\r" + IntToStr(files) + u" 个文件在处理时已不存在"); };
     struct Case {
         const char* name;
-        String after;  // the fault strikes right after the listing of this folder
+        const char* call;  // the fault strikes right after this call on this path
+        String after;
         std::function<void()> fault;
-        std::string box;    // the run's only box
+        std::string box;    // the run's only box: its summary
         DWORD a1, a2, b1, b2;  // read-only, hidden and system bits after it, or INVALID_FILE_ATTRIBUTES: gone
     } const cases[] = {
-        {"a file removed before its turn", a,
+        {"a file removed before its turn", "Entries", a,
          [&] {
              ::SetFileAttributesW(W(a2).c_str(), FILE_ATTRIBUTE_NORMAL);
              ::DeleteFileW(W(a2).c_str());
          },
-         U8(u"找不到指定的文件\r\n[" + a2 + u"]."), 0, INVALID_FILE_ATTRIBUTES, RO, RO},
-        {"a file renamed before its turn", a, [&] { ::MoveFileW(W(a2).c_str(), W(renamed).c_str()); },
-         U8(u"找不到指定的文件\r\n[" + a2 + u"]."), 0, INVALID_FILE_ATTRIBUTES, RO, RO},
+         Summary(2, 3) + gone(1), 0, INVALID_FILE_ATTRIBUTES, 0, 0},
+        {"a file renamed before its turn", "Entries", a, [&] { ::MoveFileW(W(a2).c_str(), W(renamed).c_str()); },
+         Summary(2, 3) + gone(1), 0, INVALID_FILE_ATTRIBUTES, 0, 0},
         // Attribute access is no read or write access: a handle that shares nothing does not stop it.
-        {"a file held open without sharing", a,
+        {"a file held open without sharing", "Entries", a,
          [&] {
              holder.Reset(::CreateFileW(W(a2).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
              ASSERT_TRUE(holder);
          },
          Summary(2, 4), 0, 0, 0, 0},
-        {"a month folder removed between the folder list and its listing", files, [&] { RemoveFolder(b); },
-         Summary(1, 2), 0, 0, INVALID_FILE_ATTRIBUTES, INVALID_FILE_ATTRIBUTES},
-        // The file's own check finds its folder gone and names the file.
-        {"a month folder removed after its listing", b, [&] { RemoveFolder(b); },
-         U8(u"找不到指定的路径\r\n[" + b1 + u"]."), 0, 0, INVALID_FILE_ATTRIBUTES,
-         INVALID_FILE_ATTRIBUTES},
-        {"the first month folder removed after its listing", a, [&] { RemoveFolder(a); },
-         U8(u"找不到指定的路径\r\n[" + a1 + u"]."), INVALID_FILE_ATTRIBUTES,
-         INVALID_FILE_ATTRIBUTES, RO, RO},
+        {"a month folder removed between the folder list and its hold", "FindEntries", files,
+         [&] { RemoveFolder(b); }, Summary(1, 2), 0, 0, INVALID_FILE_ATTRIBUTES, INVALID_FILE_ATTRIBUTES},
+        {"a month folder removed after its listing", "Entries", b, [&] { RemoveFolder(b); },
+         Summary(2, 2) + gone(2), 0, 0, INVALID_FILE_ATTRIBUTES, INVALID_FILE_ATTRIBUTES},
+        {"the first month folder removed after its listing", "Entries", a, [&] { RemoveFolder(a); },
+         Summary(2, 2) + gone(2), INVALID_FILE_ATTRIBUTES, INVALID_FILE_ATTRIBUTES, 0, 0},
+        // Held, the folder is written wherever it went; nothing comes to its path.
+        {"a month folder renamed away after its first write", "WriteEntry", b1,
+         [&] { ASSERT_TRUE(::MoveFileW(W(b).c_str(), W(movedB).c_str())); }, Summary(2, 4), 0, 0,
+         INVALID_FILE_ATTRIBUTES, INVALID_FILE_ATTRIBUTES},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,21 +217,25 @@ TEST_F(ProgramFaultTest, TheTreeChangesWhileTheBatchRuns)
             scratch.MakeFile(file.substr(scratch.Path().size() + 1), "x", RO | FILE_ATTRIBUTE_ARCHIVE);
         dialogs.boxes.clear();
 
-        striking.StrikeAfter("FindEntries", c.after, c.fault);
+        striking.StrikeAfter(c.call, c.after, c.fault);
         Click(btn_DelAttributes);
         striking.StrikeAfter("", u"", nullptr);
 
-        ASSERT_EQ(dialogs.boxes.size(), 1u) << "one box, and no summary after an error\n" << Boxes();
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << "the summary alone\n" << Boxes();
         EXPECT_EQ(LastBox(), c.box);
-        const bool error = c.box.rfind(U8(u"找不到指定的"), 0) == 0;
-        EXPECT_EQ(U8(dialogs.boxes[0].caption), error ? "Quenbrook" : U8(u"处理完毕"));
-        EXPECT_EQ(dialogs.boxes[0].flags, error ? 0x10u : 0x40u);
+        EXPECT_EQ(U8(dialogs.boxes[0].caption), U8(u"处理完毕"));
+        EXPECT_EQ(dialogs.boxes[0].flags, 0x40u);
         EXPECT_EQ(KeptBitsOf(a1), c.a1);
         EXPECT_EQ(KeptBitsOf(a2), c.a2);
         EXPECT_EQ(KeptBitsOf(b1), c.b1);
         EXPECT_EQ(KeptBitsOf(b2), c.b2);
         if (::GetFileAttributesW(W(renamed).c_str()) != INVALID_FILE_ATTRIBUTES) {
             EXPECT_EQ(KeptBitsOf(renamed), RO) << "the renamed file is nobody's business";
+        }
+        if (::GetFileAttributesW(W(movedB).c_str()) != INVALID_FILE_ATTRIBUTES) {
+            EXPECT_EQ(KeptBitsOf(movedB + u"\\1.txt"), 0u);
+            EXPECT_EQ(KeptBitsOf(movedB + u"\\2.txt"), 0u) << "written through the held folder";
+            RemoveFolder(movedB);
         }
     }
     holder.Reset();

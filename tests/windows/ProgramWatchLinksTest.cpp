@@ -44,7 +44,12 @@ TEST_F(ProgramWatchLinksTest, ALongPathIsClearedWithNoBoxAndALinkThatArrivesChan
 {
     const String outside = scratch.MakeFile(u"outside.txt", "x", RO);
     StartWatching();
-    ASSERT_EQ(MakeSymbolicLink(In(u"链接.txt"), outside), "");
+    // Wine shows a host's link to a file as its target, and no Windows program can make one there:
+    // the link is made where it is a Windows link.
+    const bool fileLink = !RunningOnWine();
+    if (fileLink) {
+        ASSERT_EQ(MakeSymbolicLink(In(u"链接.txt"), outside), "");
+    }
     const String longFile = In(String(275 - monthDir.size() - 1, u'长'));
     ASSERT_EQ(longFile.size(), 275u);
     ASSERT_TRUE(Outside({u"make", u"\\\\?\\" + longFile, u"r"}));
@@ -55,7 +60,9 @@ TEST_F(ProgramWatchLinksTest, ALongPathIsClearedWithNoBoxAndALinkThatArrivesChan
     EXPECT_EQ(AnyLengthBits(outside) & RO, RO) << "the link's target keeps its read-only bit";
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
     Stop();
-    EXPECT_EQ(RemoveSymbolicLink(In(u"链接.txt")), "");
+    if (fileLink) {
+        EXPECT_EQ(RemoveSymbolicLink(In(u"链接.txt")), "");
+    }
     ::SetFileAttributesW((L"\\\\?\\" + W(longFile)).c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW((L"\\\\?\\" + W(longFile)).c_str());
 }

@@ -11,6 +11,7 @@
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32Process.h"
+#include "tests/windows/HeldWrite.h"
 #include "tests/windows/ScratchFolder.h"
 #include "tests/windows/SymbolicLinks.h"
 #include "tests/windows/Wine.h"
@@ -82,7 +83,7 @@ TEST_F(Win32FileSystemEdgeTest, NamesEndingInADotOrABlankAreReachedExactly)
         const std::uint32_t word = fs.GetAttributes(path);
         ASSERT_NE(word, INVALID_FILE_ATTRIBUTES_WORD);
         EXPECT_EQ(word & FILE_ATTRIBUTE_READONLY, static_cast<std::uint32_t>(FILE_ATTRIBUTE_READONLY));
-        ASSERT_EQ(fs.SetAttributes(path, word & ~FILE_ATTRIBUTE_READONLY), AttributeWrite::Written);
+        ASSERT_EQ(WriteWord(fs, path, word & ~FILE_ATTRIBUTE_READONLY), EntryWrite::Done);
         EXPECT_EQ(ExactAttributes(path) & FILE_ATTRIBUTE_READONLY, 0u) << "this very entry changed";
         // "twin" and "twin." are two files: clearing one leaves the other alone.
         if (name == u"twin") {
@@ -114,7 +115,7 @@ TEST_F(Win32FileSystemEdgeTest, PathsOfAnyLength)
     EXPECT_NO_THROW(CheckFilePath(file));
     const std::uint32_t word = CheckFileAndGetAttributes(file);
     ASSERT_NE(word, INVALID_FILE_ATTRIBUTES_WORD);
-    EXPECT_EQ(fs.SetAttributes(file, word & ~FILE_ATTRIBUTE_READONLY), AttributeWrite::Written);
+    EXPECT_EQ(WriteWord(fs, file, word & ~FILE_ATTRIBUTE_READONLY), EntryWrite::Done);
     EXPECT_EQ(ExactAttributes(file) & FILE_ATTRIBUTE_READONLY, 0u);
     EXPECT_NO_THROW(fs.WriteAllBytes(settings, BytesOf("saved")));
     EXPECT_EQ(fs.ReadAllBytes(settings), BytesOf("saved"));

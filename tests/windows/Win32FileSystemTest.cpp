@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "platform/Exception.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "tests/windows/ScratchFolder.h"
+#include "tests/windows/SymbolicLinks.h"
+#include "tests/windows/HeldWrite.h"
 
 namespace {
 
@@ -53,7 +56,7 @@ TEST_F(Win32FileSystemTest, AttributeWordsRoundTripThroughRealFiles)
     const std::uint32_t words[] = {0x1, 0x2, 0x4, 0x21, 0x22, 0x27, 0x0, 0x20};
     for (const std::uint32_t word : words) {
         SCOPED_TRACE(word);
-        ASSERT_EQ(fs.SetAttributes(file, word), AttributeWrite::Written);
+        ASSERT_EQ(WriteWord(fs, file, word), EntryWrite::Done);
         const std::uint32_t read = fs.GetAttributes(file);
         ASSERT_NE(read, INVALID_FILE_ATTRIBUTES_WORD);
         EXPECT_EQ(read & kKeptBits, word & kKeptBits);
@@ -70,9 +73,9 @@ TEST_F(Win32FileSystemTest, AttributesOfFoldersAndMissingPaths)
     EXPECT_EQ(fs.GetAttributes(dir / u"missing.txt"), INVALID_FILE_ATTRIBUTES_WORD);
     EXPECT_EQ(fs.GetAttributes(dir / u"missing\\file.txt"), INVALID_FILE_ATTRIBUTES_WORD);
     EXPECT_EQ(fs.GetAttributes(u""), INVALID_FILE_ATTRIBUTES_WORD);
-    EXPECT_EQ(fs.SetAttributes(dir / u"missing.txt", 0x20), AttributeWrite::Failed);
+    EXPECT_EQ(WriteWord(fs, dir / u"missing.txt", 0x20), EntryWrite::Gone);
     // A file's word is never written to a folder that has taken the file's place.
-    EXPECT_EQ(fs.SetAttributes(folder, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), AttributeWrite::Failed);
+    EXPECT_EQ(WriteWord(fs, folder, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), EntryWrite::Gone);
     EXPECT_EQ(fs.GetAttributes(folder) & kKeptBits, 0u);
 }
 
@@ -119,7 +122,7 @@ TEST_F(Win32FileSystemTest, ReadsFollowSymbolicLinksAndWritesRefuseThem)
     EXPECT_TRUE(fs.FileExists(link));
     EXPECT_EQ(fs.GetAttributes(link) & (kKeptBits | FILE_ATTRIBUTE_REPARSE_POINT),
               static_cast<std::uint32_t>(FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(fs.SetAttributes(link, FILE_ATTRIBUTE_HIDDEN), AttributeWrite::Link);
+    EXPECT_EQ(WriteWord(fs, link, FILE_ATTRIBUTE_HIDDEN), EntryWrite::Link);
     EXPECT_EQ(fs.GetAttributes(target) & kKeptBits, static_cast<std::uint32_t>(FILE_ATTRIBUTE_READONLY));
     EXPECT_NE(::GetFileAttributesW(W(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);  // the link stays a link
 
@@ -154,6 +157,46 @@ TEST_F(Win32FileSystemTest, FindEntriesListsEveryEntryOfARealFolder)
     EXPECT_EQ(listed[u"b.txt"] & FILE_ATTR_DIRECTORY, 0u);
     EXPECT_NE(listed[u"A.txt"] & FILE_ATTRIBUTE_READONLY, 0u);
     EXPECT_NE(listed[u"hidden.txt"] & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+// A held folder lists through its handle what a search by path lists, word and reparse tag
+// included; what is no plain folder is not held.
+TEST_F(Win32FileSystemTest, AHeldFolderListsWhatTheSearchLists)
+{
+    const String month = dir.MakeDir(u"2024-05");
+    dir.MakeFile(u"2024-05\\b.txt");
+    dir.MakeFile(u"2024-05\\A.txt", "x", FILE_ATTRIBUTE_READONLY);
+    dir.MakeFile(u"2024-05\\hidden.txt", "x", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    dir.MakeDir(u"2024-05\\sub");
+    for (int i = 0; i < 3000; ++i)  // more than one call's worth
+        dir.MakeFile(u"2024-05\\接收的文件" + IntToStr(i) + u".pdf");
+    const auto sorted = [](std::vector<DirEntry> entries) {
+        std::vector<std::tuple<String, std::uint32_t, std::uint32_t>> rows;
+        for (const DirEntry& entry : entries)
+            rows.emplace_back(entry.name, entry.attributes, entry.reparseTag);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const std::unique_ptr<HeldFolder> held = fs.HoldFolder(month + u"\\");
+    ASSERT_NE(held, nullptr);
+    const auto listed = sorted(held->Entries());
+    EXPECT_EQ(listed.size(), 3006u);
+    EXPECT_EQ(listed, sorted(fs.FindEntries(month)));
+    EXPECT_EQ(sorted(held->Entries()), listed) << "a second listing starts from the beginning";
+
+    EXPECT_EQ(fs.HoldFolder(month + u"\\b.txt"), nullptr) << "a file";
+    EXPECT_EQ(fs.HoldFolder(dir / u"missing"), nullptr);
+    EXPECT_EQ(fs.HoldFolder(u""), nullptr);
+    // Outside the folder it stands in: a link to a sibling leads to a folder of the same parent.
+    const String outside = dir.MakeDir(u"outside") + u"\\2024-06";
+    ::CreateDirectoryW(W(outside).c_str(), nullptr);
+    ::CreateDirectoryW(W(outside + u"\\sub").c_str(), nullptr);
+    const String link = dir / u"2024-06";
+    if (MakeSymbolicLink(link, outside, true).empty()) {
+        EXPECT_EQ(fs.HoldFolder(link), nullptr) << "a link to a folder";
+        EXPECT_NE(fs.HoldFolder(link + u"\\sub"), nullptr) << "links above the folder are followed";
+        EXPECT_EQ(RemoveSymbolicLink(link), "");
+    }
 }
 
 TEST_F(Win32FileSystemTest, FindEntriesOfEmptyAndMissingFolders)

@@ -70,7 +70,7 @@ String Normalized(const String& path)
 
 }  // namespace
 
-MemoryFileSystem::MemoryFileSystem() : root_(std::make_unique<Node>())
+MemoryFileSystem::MemoryFileSystem() : root_(std::make_shared<Node>())
 {
     root_->directory = true;
 }
@@ -87,9 +87,9 @@ void MemoryFileSystem::Tell(FolderChangeKind kind, const String& path)
         Changed(kind, path);
 }
 
-std::unique_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewNode(const String& name, bool directory)
+std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewNode(const String& name, bool directory)
 {
-    auto made = std::make_unique<Node>();
+    auto made = std::make_shared<Node>();
     made->name = name;
     made->directory = directory;
     made->attributes = directory ? FILE_ATTR_DIRECTORY : 0;
@@ -105,7 +105,7 @@ MemoryFileSystem::Node* MemoryFileSystem::FindChild(const Node& dir, const Strin
     return found == dir.byName.end() ? nullptr : found->second;
 }
 
-MemoryFileSystem::Node* MemoryFileSystem::Adopt(Node& dir, std::unique_ptr<Node> child)
+MemoryFileSystem::Node* MemoryFileSystem::Adopt(Node& dir, std::shared_ptr<Node> child)
 {
     Node* adopted = child.get();
     dir.byName.emplace(AsciiLowerCase(adopted->name), adopted);
@@ -200,11 +200,11 @@ void MemoryFileSystem::MakeLink(const String& path, const String& target, bool t
     Tell(FolderChangeKind::Added, path);
 }
 
-std::unique_ptr<MemoryFileSystem::Node> MemoryFileSystem::Detach(Node& parent, const String& name)
+std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::Detach(Node& parent, const String& name)
 {
     for (auto it = parent.children.begin(); it != parent.children.end(); ++it)
         if (SameName((*it)->name, name)) {
-            std::unique_ptr<Node> detached = std::move(*it);
+            std::shared_ptr<Node> detached = std::move(*it);
             parent.children.erase(it);
             // A link made under the same name may be next in line.
             const String key = AsciiLowerCase(name);
@@ -234,7 +234,7 @@ bool MemoryFileSystem::Rename(const String& from, const String& to)
     Node* newParent = Parent(to, false);
     if (!oldParent || !newParent)
         return false;
-    std::unique_ptr<Node> moved = Detach(*oldParent, LastPathComponent(from));
+    std::shared_ptr<Node> moved = Detach(*oldParent, LastPathComponent(from));
     if (!moved)
         return false;
     Detach(*newParent, LastPathComponent(to));
@@ -257,6 +257,16 @@ void MemoryFileSystem::SetRawAttributes(const String& path, std::uint32_t word)
         node->attributes = word;
         Tell(FolderChangeKind::Modified, path);
     }
+}
+
+void MemoryFileSystem::MakeHardLink(const String& path, const String& existing)
+{
+    Node* original = Find(existing, true);
+    if (!original || original->directory)
+        return;
+    MakeFile(path, original->attributes, original->data);
+    original->names = 2;
+    Find(path, false)->names = 2;
 }
 
 void MemoryFileSystem::SetLocked(const String& path, bool locked)
@@ -322,26 +332,75 @@ bool MemoryFileSystem::PlainFolderExists(const String& path)
     return node && node->directory && node->linkTarget.empty();
 }
 
-AttributeWrite MemoryFileSystem::SetAttributes(const String& path, std::uint32_t word)
+// The entry the path names itself, kept alive while held; the folders above it are followed.
+std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::Shared(const String& path) const
 {
-    Hook("SetAttributes", path);
-    // The entry itself and its folder itself; links above the folder are followed.
-    Node* node = Find(path, false);
-    Node* folder = Find(ExtractFileDir(path), false);
-    lastFailure_ = kReasonFileNotFound;
-    if (!node || !folder)
-        return AttributeWrite::Failed;
-    if (!node->linkTarget.empty() || !folder->linkTarget.empty())
-        return AttributeWrite::Link;
-    if (node->locked)
-        lastFailure_ = kReasonSharingViolation;
-    if (node->directory || node->locked)
-        return AttributeWrite::Failed;
-    // Windows keeps only the bits a caller may set; the program masks before it writes anyway.
-    node->attributes = word;
-    writes.emplace_back(path, word);
-    Tell(FolderChangeKind::Modified, path);
-    return AttributeWrite::Written;
+    const auto parts = Components(path);
+    if (!IsAbsolute(path) || parts.empty())
+        return nullptr;
+    const Node* parent = parts.size() == 1 ? root_.get() : Find(ExtractFileDir(path), true);
+    const Node* entry = parent ? FindChild(*parent, parts.back()) : nullptr;
+    if (!entry)
+        return nullptr;
+    for (const auto& child : parent->children)
+        if (child.get() == entry)
+            return child;
+    return nullptr;
+}
+
+class MemoryFileSystem::Held : public HeldFolder {
+public:
+    Held(MemoryFileSystem& fs, std::shared_ptr<Node> folder, String path)
+        : fs_(fs), folder_(std::move(folder)), path_(std::move(path))
+    {
+    }
+
+    std::vector<DirEntry> Entries() override
+    {
+        fs_.Hook("Entries", path_);
+        std::vector<DirEntry> entries{{u".", FILE_ATTR_DIRECTORY}, {u"..", FILE_ATTR_DIRECTORY}};
+        for (const auto& child : folder_->children)
+            entries.push_back({child->name, child->attributes, child->created,
+                               child->linkTarget.empty() ? 0u : kSymbolicLinkTag});
+        return entries;
+    }
+
+    EntryWriteResult WriteEntry(const String& name, const WordChange& change) override
+    {
+        const String path = path_ + u"\\" + name;
+        fs_.Hook("WriteEntry", path);
+        Node* entry = fs_.FindChild(*folder_, name);
+        if (!entry || entry->directory)
+            return EntryWriteResult{EntryWrite::Gone, String()};
+        if (!entry->linkTarget.empty() || entry->names > 1)
+            return EntryWriteResult{EntryWrite::Link, String()};
+        if (entry->locked)
+            return EntryWriteResult{EntryWrite::Refused, kReasonSharingViolation};
+        const std::uint32_t word = change(entry->attributes);
+        if (word == entry->attributes)
+            return EntryWriteResult{};
+        entry->attributes = word;
+        fs_.writes.emplace_back(path, word);
+        fs_.Tell(FolderChangeKind::Modified, path);
+        return EntryWriteResult{};
+    }
+
+private:
+    MemoryFileSystem& fs_;
+    const std::shared_ptr<Node> folder_;
+    const String path_;  // where it was when it was taken: what the writes are noted under
+};
+
+std::unique_ptr<HeldFolder> MemoryFileSystem::HoldFolder(const String& path)
+{
+    Hook("HoldFolder", path);
+    std::shared_ptr<Node> folder = Shared(path);
+    if (!folder || !folder->directory || !folder->linkTarget.empty())
+        return nullptr;
+    String kept = path;
+    while (kept.size() > 1 && kept.back() == u'\\')
+        kept.pop_back();
+    return std::make_unique<Held>(*this, std::move(folder), kept);
 }
 
 // A folder made again under the same name is another folder, as on a real volume.

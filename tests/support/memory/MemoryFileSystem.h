@@ -24,6 +24,9 @@ public:
     // A word changed by another program: not among the writes.
     void SetRawAttributes(const String& path, std::uint32_t word);
     void SetLocked(const String& path, bool locked);  // open for reading or writing fails
+    // A second name of the file at EXISTING (a hard link): both names refuse every write, so the
+    // one word kept for each name never has to follow the other.
+    void MakeHardLink(const String& path, const String& existing);
     std::uint32_t RawAttributes(const String& path) const;  // the entry's own word, links not followed
     Bytes Content(const String& path) const;
 
@@ -40,9 +43,9 @@ public:
     bool FileExists(const String& path) override;
     std::vector<DirEntry> FindEntries(const String& path) override;
     std::uint32_t GetAttributes(const String& path) override;
-    AttributeWrite SetAttributes(const String& path, std::uint32_t word) override;
     bool PlainFolderExists(const String& path) override;
-    String LastFailure() override { return lastFailure_; }
+    // Held, a folder stays what it was, wherever it is moved and whatever comes to its path.
+    std::unique_ptr<HeldFolder> HoldFolder(const String& path) override;
     std::optional<FileIdentity> FolderIdentity(const String& path) override;
     Bytes ReadAllBytes(const String& path) override;
     void WriteAllBytes(const String& path, const Bytes& data) override;
@@ -56,22 +59,24 @@ private:
         bool directory = false;
         String linkTarget;  // not empty for a link
         bool locked = false;
+        std::uint32_t names = 1;  // more than one: a hard link
         Bytes data;
-        std::vector<std::unique_ptr<Node>> children;
+        std::vector<std::shared_ptr<Node>> children;
         std::map<String, Node*> byName;  // ASCII-folded name -> first child of that name
     };
 
     Node* Find(const String& path, bool followLinks, int depth = 0) const;
     Node* FindChild(const Node& dir, const String& name) const;
-    Node* Adopt(Node& dir, std::unique_ptr<Node> child);
+    Node* Adopt(Node& dir, std::shared_ptr<Node> child);
     Node* Parent(const String& path, bool create);
-    std::unique_ptr<Node> Detach(Node& parent, const String& name);
+    std::shared_ptr<Node> Detach(Node& parent, const String& name);
+    std::shared_ptr<Node> Shared(const String& path) const;
     void Hook(const char* call, const String& path);
     void Tell(FolderChangeKind kind, const String& path);
-    std::unique_ptr<Node> NewNode(const String& name, bool directory);
+    std::shared_ptr<Node> NewNode(const String& name, bool directory);
+    class Held;
 
-    std::unique_ptr<Node> root_;
-    String lastFailure_;
+    std::shared_ptr<Node> root_;
     std::uint64_t nodesMade_ = 0;
 };
 
