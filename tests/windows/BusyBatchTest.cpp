@@ -146,7 +146,7 @@ TEST_F(BusyBatchTest, AShortBatchShowsNothing)
     ExpectAsBefore(atBox);
 }
 
-TEST_F(BusyBatchTest, AFileThatVanishesEndsTheRunAndLeavesTheWindowAsBefore)
+TEST_F(BusyBatchTest, AFileThatVanishesIsCountedApartAndTheWindowIsAsBefore)
 {
     StartWithManyFiles();
     // Removed once the last month is under way: its last file is gone before its turn.
@@ -160,10 +160,10 @@ TEST_F(BusyBatchTest, AFileThatVanishesEndsTheRunAndLeavesTheWindowAsBefore)
     Pump();
 
     ASSERT_FALSE(during.empty());
-    ASSERT_EQ(Boxes().size(), 1u) << "the error box and no summary";
-    EXPECT_EQ(LastBoxText(), U8(u"找不到指定的文件\r\n[" + victim + u"]."));
-    EXPECT_EQ(U8(Boxes()[0].caption), "Quenbrook");
-    EXPECT_EQ(p.fs.writes.size(), 3u * kFilesPerMonth - 1) << "every file before it";
+    ASSERT_EQ(Boxes().size(), 1u) << "the summary alone";
+    EXPECT_EQ(LastBoxText(), Summary(3, 3 * kFilesPerMonth - 1) + "\r\r1 个文件在处理时已不存在");
+    EXPECT_EQ(U8(Boxes()[0].caption), "处理完毕");
+    EXPECT_EQ(p.fs.writes.size(), 3u * kFilesPerMonth - 1) << "every other file";
     ExpectAsBefore(atBox);
     ExpectAsBefore(Now());
     ASSERT_FALSE(busy.reports.empty());
