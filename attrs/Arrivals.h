@@ -20,6 +20,8 @@ public:
     void Arrive(const String& name);
     // Whether the file has arrived and is still there under that name, as far as reported.
     bool Has(const String& name) const;
+    // The file is no arrival (any more); true when it had been one.
+    bool Forget(const String& name);
 
 private:
     struct Rename {
@@ -27,7 +29,6 @@ private:
         bool arrived = false;
     };
 
-    bool Forget(const String& name);  // true when it had arrived
     void EndRename();
 
     std::map<String, std::size_t> arrived_;  // names folded as the program compares names; the value unused

@@ -6,24 +6,36 @@
 #include "platform/Exception.h"
 #include "store/MonthFolders.h"
 
-MonthWatch::MonthWatch(String account, String monthParent, WindowHandle window, std::uint32_t message,
-                       std::optional<std::uint64_t> since)
+MonthWatch::MonthWatch(String account, String monthParent, std::optional<std::uint64_t> since)
     : account_(std::move(account)),
       parent_(std::move(monthParent)),
-      window_(window),
-      message_(message),
       since_(since ? *since : Platform().clock->FileTimeNow()),
       folder_(CurrentMonthFolder())
 {
     Open(OnFailure::Raise);
 }
 
-String MonthWatch::CurrentMonthFolder() const
+String MonthWatch::CurrentMonthFolder()
 {
-    return GetYearMonthDirs(parent_, MonthMode::CurMonth, Platform().clock->Today(), {}).front();
+    month_ = Platform().clock->Today();
+    return GetYearMonthDirs(parent_, MonthMode::CurMonth, month_, {}).front();
 }
 
 String MonthWatch::Month() const { return LastPathComponent(folder_); }
+
+LocalDate MonthWatch::MonthBegins() const
+{
+    return month_.month == 12 ? LocalDate{month_.year + 1, 1, 1} : LocalDate{month_.year, month_.month + 1, 1};
+}
+
+std::vector<FolderWatch*> MonthWatch::Watches() const
+{
+    std::vector<FolderWatch*> watches;
+    for (FolderWatch* watch : {watch_.get(), above_.get()})
+        if (watch)
+            watches.push_back(watch);
+    return watches;
+}
 
 // The month folder at its path, when it is there and no link.
 std::optional<FileIdentity> MonthWatch::PlainFolder() const
@@ -34,24 +46,59 @@ std::optional<FileIdentity> MonthWatch::PlainFolder() const
 
 void MonthWatch::Open(OnFailure onFailure)
 {
-    FolderWatchService& watches = *Platform().watches;
     watch_.reset();
-    watched_ = PlainFolder();
-    waiting_ = !watched_;
     // Another folder, or none: what was reported of the one before speaks of nothing there now.
     Forget();
+    // Above first: a folder that appears after the look below is reported.
+    WatchAbove();
+    watched_ = PlainFolder();
+    waiting_ = !watched_;
+    if (waiting_)
+        return;
     try {
-        watch_ = watches.Watch(waiting_ ? parent_ : folder_, window_, message_);
+        watch_ = Platform().watches->Watch(folder_, FolderWatchScope::Entries);
     } catch (const Exception&) {
-        if (onFailure == OnFailure::Raise && !waiting_)
+        if (onFailure == OnFailure::Raise)
             throw;
-        // Without a watch the folder is waited for: every review tries again.
+        // Without a watch the folder is waited for, and looked at again.
         waiting_ = true;
         watched_.reset();
+        needsLooks_ = true;
         return;
     }
-    if (!waiting_)
-        Rescan();  // what came while no one watched this folder
+    Rescan();  // what came while no one watched this folder
+}
+
+// The parent's sub-folder names while it is there; else those of the nearest folder above it that
+// is there, until the next folder down appears. Where none can be watched, looks stand in.
+void MonthWatch::WatchAbove()
+{
+    FileSystemService& fs = *Platform().fs;
+    above_.reset();
+    needsLooks_ = false;
+    String nearest = parent_;
+    for (;;) {
+        while (!nearest.empty() && !fs.DirectoryExists(nearest)) {
+            const String up = ExtractFileDir(nearest);
+            nearest = up.size() < nearest.size() ? up : String();
+        }
+        if (nearest.empty())
+            break;
+        try {
+            above_ = Platform().watches->Watch(nearest, FolderWatchScope::FolderNames);
+        } catch (const Exception&) {
+            above_.reset();
+            break;
+        }
+        // The next folder down may have come between the look and the watch.
+        if (nearest.size() >= parent_.size())
+            return;
+        const String below = parent_.substr(0, parent_.find(u'\\', nearest.size() + 1));
+        if (!fs.DirectoryExists(below))
+            return;
+        nearest = parent_;
+    }
+    needsLooks_ = true;
 }
 
 void MonthWatch::Rescan()
@@ -99,24 +146,63 @@ void MonthWatch::Review()
     const String folder = CurrentMonthFolder();
     const bool moved = !SameText(folder, folder_);
     folder_ = folder;
+    // Above first, as ever: what changes after the look below is reported.
+    if (!moved && watch_ && !above_)
+        WatchAbove();
     // A folder renamed away, deleted or made a link keeps its watch but is no longer this month's
     // folder: the plain folder at the path now, or none, is what counts.
     if (moved || !watch_ || PlainFolder() != watched_)
         Open(OnFailure::Wait);
 }
 
+// The files in the folder before the batch began are the user's: the reports of the batch's own
+// writes then name no arrival, and no look at the folder names them again. One that arrives anew
+// (created, moved in, renamed in) is an arrival as ever.
+void MonthWatch::UsersBatchBegan(std::uint64_t began)
+{
+    if (waiting_)
+        return;
+    since_ = std::max(since_, began);
+    for (const DirEntry& entry : Platform().fs->FindEntries(folder_))
+        if (!entry.IsDotEntry() && entry.created < began)
+            arrivals_.Forget(entry.name);
+}
+
+bool MonthWatch::Arrived(const String& path) const
+{
+    return SameText(ExtractFileDir(path), folder_) && arrivals_.Has(LastPathComponent(path));
+}
+
+// Waits on the thread for the folder's reports, or the time. False when the thread is to stop. A
+// review asked for meanwhile is made at once; the month's beginning is one.
+bool MonthWatch::WaitFor(WatchThread& thread, std::uint64_t milliseconds)
+{
+    const std::uint64_t due = Platform().clock->Milliseconds() + milliseconds;
+    switch (thread.Wait(Watches(), MonthBegins(), due)) {
+    case WatchWake::Stop:
+        return false;
+    case WatchWake::Review:
+    case WatchWake::MonthBegins:
+        Review();
+        return true;
+    default:
+        return true;
+    }
+}
+
 // Wine has been seen to drop one report of a flood of thousands without the word that reports
 // were lost: once such a flood has been worked off and a moment has passed without a report, the
 // folder is looked at. A pause in the middle of a flood brings its next reports instead. True when
 // either came.
-bool MonthWatch::LookAfterAFlood()
+bool MonthWatch::LookAfterAFlood(WatchThread& thread)
 {
     constexpr std::size_t kFloodReports = 1000;
-    constexpr std::uint32_t kQuietMilliseconds = 100;
+    constexpr std::uint64_t kQuietMilliseconds = 100;
     if (waiting_ || !watch_ || reportsSinceLook_ < kFloodReports)
         return false;
-    watch_->WaitForChanges(kQuietMilliseconds);
-    if (!TakeReported())
+    if (!WaitFor(thread, kQuietMilliseconds))
+        return false;
+    if (!TakeReported() && !waiting_)
         Rescan();
     return true;
 }
@@ -124,49 +210,57 @@ bool MonthWatch::LookAfterAFlood()
 // True when there was something to take.
 bool MonthWatch::TakeReported()
 {
-    if (!watch_)
-        return false;
-    const std::vector<FolderChange> changes = watch_->TakeChanges();
-    if (changes.empty())
-        return false;
-    const auto has = [&](FolderChangeKind kind) {
-        return std::any_of(changes.begin(), changes.end(), [&](const FolderChange& c) { return c.kind == kind; });
-    };
-    if (waiting_) {
-        Review();  // anything in the parent: the folder may be there now
-        return true;
+    bool took = false;
+    if (watch_) {
+        const std::vector<FolderChange> changes = watch_->TakeChanges();
+        const auto has = [&](FolderChangeKind kind) {
+            return std::any_of(changes.begin(), changes.end(), [&](const FolderChange& c) { return c.kind == kind; });
+        };
+        took = !changes.empty();
+        reportsSinceLook_ += changes.size();
+        for (const String& name : arrivals_.Apply(changes))
+            Queue(name);
+        if (has(FolderChangeKind::Lost))
+            Rescan();
+        if (has(FolderChangeKind::Ended)) {
+            watch_.reset();
+            Review();
+        }
     }
-    reportsSinceLook_ += changes.size();
-    for (const String& name : arrivals_.Apply(changes))
-        Queue(name);
-    if (has(FolderChangeKind::Lost))
-        Rescan();
-    if (has(FolderChangeKind::Ended)) {
-        watch_.reset();
-        Review();
+    // A sub-folder's name came or went above: the folder at the month's path may be another now.
+    if (above_) {
+        const std::vector<FolderChange> changes = above_->TakeChanges();
+        if (!changes.empty()) {
+            took = true;
+            if (changes.back().kind == FolderChangeKind::Ended)
+                above_.reset();
+            Review();
+        }
     }
-    return true;
+    return took;
 }
 
 namespace {
 
 // At most two seconds for the report that explains a file gone before its look: a rename reaches
-// the window a moment after the file has its new name, and on a busy machine that moment has been
-// longer than half a second. Only a file that went without any report waits that long.
+// the watch a moment after the file has its new name, and on a busy machine that moment has been
+// longer than half a second. Only a file that went without any report waits that long; the wait
+// is the thread's, which a stop ends at once.
 constexpr int kMostWaitsForGone = 40;
-constexpr std::uint32_t kWaitForGoneMilliseconds = 50;
+constexpr std::uint64_t kWaitForGoneMilliseconds = 50;
 
 }  // namespace
 
 // The report of a removal or rename may be on its way: it is waited for a little. True when one
-// came that says where the file went (or the watch moved on); otherwise the word of a file that
-// came back under its name.
-bool MonthWatch::WaitForWordOfGone(const String& folder, const String& name, std::uint32_t& word)
+// came that says where the file went (or the watch moved on, or is to stop); otherwise the word of
+// a file that came back under its name.
+bool MonthWatch::WaitForWordOfGone(const String& folder, const String& name, std::uint32_t& word,
+                                   WatchThread& thread)
 {
     const String path = folder + u"\\" + name;
     for (int wait = 0; wait < kMostWaitsForGone; ++wait) {
-        if (wait > 0 && watch_)
-            watch_->WaitForChanges(kWaitForGoneMilliseconds);
+        if (wait > 0 && !WaitFor(thread, kWaitForGoneMilliseconds))
+            return true;
         TakeReported();
         if (folder_ != folder || !arrivals_.Has(name))
             return true;
@@ -177,17 +271,19 @@ bool MonthWatch::WaitForWordOfGone(const String& folder, const String& name, std
     return false;
 }
 
-bool MonthWatch::GoneWithAReport(const String& path)
+bool MonthWatch::GoneWithAReport(const String& path, WatchThread& thread)
 {
     std::uint32_t word = INVALID_FILE_ATTRIBUTES_WORD;
-    return WaitForWordOfGone(ExtractFileDir(path), LastPathComponent(path), word);
+    return WaitForWordOfGone(ExtractFileDir(path), LastPathComponent(path), word, thread);
 }
 
-std::optional<Arrival> MonthWatch::NextArrival()
+std::optional<Arrival> MonthWatch::NextArrival(WatchThread& thread)
 {
     FileSystemService& fs = *Platform().fs;
     for (;;) {
-        if (NothingPending() && !TakeReported() && !LookAfterAFlood())
+        if (thread.Stopping())
+            return std::nullopt;
+        if (NothingPending() && !TakeReported() && !LookAfterAFlood(thread))
             return std::nullopt;
         if (NothingPending())
             continue;
@@ -196,8 +292,9 @@ std::optional<Arrival> MonthWatch::NextArrival()
         const String path = folder + u"\\" + name;
         std::uint32_t word = fs.GetAttributes(path);
         // Gone already: a file that went without a word is named, and its look reports it gone.
-        if (word == INVALID_FILE_ATTRIBUTES_WORD)
-            WaitForWordOfGone(folder, name, word);
+        if (word == INVALID_FILE_ATTRIBUTES_WORD && WaitForWordOfGone(folder, name, word, thread) &&
+            thread.Stopping())
+            return std::nullopt;
         if (folder_ != folder || NothingPending() || pending_[pendingFrom_] != name)
             continue;  // the watch moved on meanwhile
         PopPending();

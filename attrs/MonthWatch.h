@@ -1,7 +1,10 @@
 #pragma once
-// The watch on one account's current month folder. The folder follows the calendar: at each
-// review the watch moves to this month's folder. A folder that is not there yet is waited for
-// (its parent is watched, and every review looks again) and watched once it appears. The files
+// The watch on one account's current month folder. The folder follows the calendar: when the
+// month begins, the watch moves to the new month's folder. The folder's parent is watched for the
+// names of its sub-folders, so that the month folder deleted, renamed away, made anew or replaced
+// by a link is seen on the system's report. A folder that is not there yet is waited for on the
+// reports of the nearest folder above it that is there; only where no such report can come (a
+// share that keeps none, a drive not there) is the folder looked at again now and then. The files
 // that arrive in the watched folder are named, one at a time, for a look at their read-only bit.
 //
 // The moment the watch began divides the files: one created since then that the system's reports
@@ -23,23 +26,37 @@ struct Arrival {
 
 class MonthWatch {
 public:
+    // How often the folder is looked at where no report can tell of it.
+    static constexpr std::uint64_t kLookMilliseconds = 10 * 1000;
+
     // Watches this month's folder of the account, or waits for it. Raises the watch service's
-    // error when the folder is there and cannot be watched. The system's reports are announced to
-    // the window by the message, which carries nothing. SINCE, a file time, moves the watch's
+    // error when the folder is there and cannot be watched. SINCE, a file time, moves the watch's
     // beginning earlier (a logon start that waited for its store).
-    MonthWatch(String account, String monthParent, WindowHandle window, std::uint32_t message,
-               std::optional<std::uint64_t> since = std::nullopt);
+    MonthWatch(String account, String monthParent, std::optional<std::uint64_t> since = std::nullopt);
 
     // The next arrived file that is read-only, or could not be looked at, and what its look read;
-    // nothing when none is waiting. Takes what the system has reported as needed.
-    std::optional<Arrival> NextArrival();
+    // nothing when none is waiting. Takes what the system has reported as needed, and waits on the
+    // thread for a moment where a report may still be on its way.
+    std::optional<Arrival> NextArrival(WatchThread& thread);
     // A file named that was gone when it was worked on (renamed or removed right after its
     // look): true when the system's reports say where it went, so that its going is no error.
-    bool GoneWithAReport(const String& path);
+    bool GoneWithAReport(const String& path, WatchThread& thread);
     // The calendar or the folders may have changed: moves to this month's folder, watches a folder
     // that has appeared or that now stands at the path in place of the one watched (deleted,
     // renamed away, replaced), waits again for one that has gone.
     void Review();
+    // A batch of the user's that adds read-only over the folder began at this file time: the files
+    // there before it are the user's to keep as the batch leaves them, until one arrives anew.
+    void UsersBatchBegan(std::uint64_t began);
+    // Whether the file is still one to clear: arrived and not given to the user's batch since.
+    bool Arrived(const String& path) const;
+
+    // What the thread waits on: the folder's reports and those above it.
+    std::vector<FolderWatch*> Watches() const;
+    // The first day of the month after the one watched.
+    LocalDate MonthBegins() const;
+    // No report tells of the folder: it is looked at every kLookMilliseconds.
+    bool NeedsLooks() const { return needsLooks_; }
 
     const String& Account() const { return account_; }
     const String& Folder() const { return folder_; }  // the month folder watched or waited for
@@ -47,30 +64,33 @@ public:
     bool Waiting() const { return waiting_; }
 
 private:
-    String CurrentMonthFolder() const;
+    String CurrentMonthFolder();
     std::optional<FileIdentity> PlainFolder() const;
-    // Watches the folder, or its parent while the folder is missing. A folder that is there and
-    // cannot be watched raises the error, or is waited for until the next review.
+    // Watches the folder, after what is above it. A folder that is there and cannot be watched
+    // raises the error, or is waited for and looked at again.
     enum class OnFailure { Raise, Wait };
     void Open(OnFailure onFailure);
+    void WatchAbove();
     void Rescan();
     bool TakeReported();
     void Queue(const String& name);
-    bool WaitForWordOfGone(const String& folder, const String& name, std::uint32_t& word);
+    bool WaitForWordOfGone(const String& folder, const String& name, std::uint32_t& word, WatchThread& thread);
+    bool WaitFor(WatchThread& thread, std::uint64_t milliseconds);
     void Forget();
     bool NothingPending() const { return pendingFrom_ == pending_.size(); }
-    bool LookAfterAFlood();
+    bool LookAfterAFlood(WatchThread& thread);
     void PopPending();
 
     const String account_;
     const String parent_;
-    const WindowHandle window_;
-    const std::uint32_t message_;
-    const std::uint64_t since_;  // when the watch began, a file time
+    std::uint64_t since_;  // when the watch began, a file time; a batch of the user's moves it on
 
+    LocalDate month_;  // the day the folder was worked out on; before folder_, which sets it
     String folder_;
     bool waiting_ = false;
-    std::unique_ptr<FolderWatch> watch_;  // on the folder, or on its parent while waiting; none after a failure
+    bool needsLooks_ = false;
+    std::unique_ptr<FolderWatch> watch_;   // on the folder; none while waiting or after a failure
+    std::unique_ptr<FolderWatch> above_;   // on the parent, or the nearest folder above that is there
     std::optional<FileIdentity> watched_;  // the folder the watch is on, while not waiting
     Arrivals arrivals_;
     // Names still to look at, first first: those from pendingFrom_ on; the ones before it are done.
@@ -78,7 +98,6 @@ private:
     std::size_t pendingFrom_ = 0;
     std::map<String, std::size_t> queued_;  // the same names, folded as names are compared; the value unused
     std::size_t reportsSinceLook_ = 0;       // taken since the folder was last looked at
-
 };
 
 // The notification-area icon's tip while watching or waiting: the title, what is done, the

@@ -1,8 +1,9 @@
 #pragma once
 // Arrived files whose read-only bit the file system would not clear (held open without sharing,
-// kept unchangeable): each is tried again at the watch's reviews for a while, since what held it
-// often lets go; one that still cannot be changed then is given up and reported once.
+// kept unchangeable): each is tried again every so often for a while, since what held it often
+// lets go; one that still cannot be changed then is given up and reported once.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/Text.h"
@@ -21,6 +22,11 @@ public:
     void Add(const String& path, const String& reason, std::uint64_t now);
     // Tries the files due again; a file cleared or gone is dropped. Returns those given up now.
     GivenUp Retry(std::uint64_t now);
+    // When the next try is due, on the steady count; nothing while no file waits for one.
+    std::optional<std::uint64_t> Due() const
+    {
+        return trying_.empty() ? std::nullopt : std::optional<std::uint64_t>(lastTry_ + kRetryMilliseconds);
+    }
     // Files refused and not cleared since: still tried or given up.
     std::size_t Count() const { return trying_.size() + givenUp_; }
 

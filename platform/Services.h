@@ -168,6 +168,12 @@ public:
     virtual bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) = 0;
 };
 
+struct LocalDate {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+};
+
 enum class FolderChangeKind {
     Added,        // created in the folder, or moved into it from elsewhere
     Removed,      // deleted, or moved out of it
@@ -183,24 +189,58 @@ struct FolderChange {
     String name;  // the entry's name in the folder; empty for Lost and Ended
 };
 
-// What the system reported about one folder, kept until the window's thread takes it.
+// What the system reports about one folder, kept by the system until it is taken.
 class FolderWatch {
 public:
     virtual ~FolderWatch() = default;
-    // Everything reported since the last call, oldest first.
+    // Everything reported since the last call, oldest first; nothing when no report has come.
+    // Never waits: the watch's thread waits for all its watches at once (WatchThread::Wait).
     virtual std::vector<FolderChange> TakeChanges() = 0;
-    // Returns once something is waiting to be taken, or after the time.
-    virtual void WaitForChanges(std::uint32_t milliseconds) = 0;
+};
+
+enum class FolderWatchScope {
+    Entries,      // names coming and going and attributes changed, of the entries directly in it
+    FolderNames,  // only the names of its sub-folders coming and going
+};
+
+// What ended a wait of the watch's thread.
+enum class WatchWake {
+    Stop,         // the thread is to end
+    Review,       // asked for from outside (the clock set, a resume, a drive, a batch of the user's)
+    Reports,      // one of the folder watches has reports to take
+    MonthBegins,  // the first instant of the month waited for has come
+    Due,          // the deadline given has passed
+    Idle,         // nothing came and nothing is due: only a thread that cannot block answers this
+};
+
+// The watch's one thread: it waits, with no timeout of its own, on the system's reports of its
+// folder watches, the first instant of the next month, a stop and a review asked from another
+// thread, and a deadline only when one is given.
+class WatchThread {
+public:
+    // Stops the thread and waits for it.
+    virtual ~WatchThread() = default;
+    // From any thread: the thread's waits return Stop from now on. Costs no system call to ask.
+    virtual void Stop() = 0;
+    // From any thread: the thread's next wait returns Review.
+    virtual void Review() = 0;
+    // Whether Stop has been called; no system call.
+    virtual bool Stopping() const = 0;
+    // On the thread: returns when one of these comes. DUE is a point on the clock's steady count
+    // (ClockService::Milliseconds).
+    virtual WatchWake Wait(const std::vector<FolderWatch*>& watches, const LocalDate& monthBegins,
+                           std::optional<std::uint64_t> due) = 0;
 };
 
 class FolderWatchService {
 public:
     virtual ~FolderWatchService() = default;
-    // Watches the entries directly in the folder, made by any process. When changes come and
-    // none are waiting to be taken, posts `message` to the window with nothing in its parameters:
-    // the window takes them with TakeChanges. Raises an error naming the folder when it cannot be
-    // watched. The watch ends with the object.
-    virtual std::unique_ptr<FolderWatch> Watch(const String& folder, WindowHandle window, std::uint32_t message) = 0;
+    // Watches the folder as the scope says, for changes made by any process. Raises an error naming
+    // the folder when it cannot be watched. The watch ends with the object.
+    virtual std::unique_ptr<FolderWatch> Watch(const String& folder, FolderWatchScope scope) = 0;
+    // Runs the body on a thread of its own, once; the body returns when Wait says Stop (or Idle).
+    // Raises an error when no thread can be made.
+    virtual std::unique_ptr<WatchThread> Start(std::function<void(WatchThread&)> body) = 0;
 };
 
 // Task Scheduler 2.0, root task folder.
@@ -213,12 +253,6 @@ public:
     virtual void RegisterTask(const String& name, const String& xml) = 0;
     // Deletes the task; a task that does not exist is no error; throws EOleSysError otherwise.
     virtual void DeleteTask(const String& name) = 0;
-};
-
-struct LocalDate {
-    int year = 2000;
-    int month = 1;
-    int day = 1;
 };
 
 class ClockService {
@@ -256,7 +290,6 @@ public:
 class WindowService {
 public:
     virtual ~WindowService() = default;
-    virtual void PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) = 0;
     virtual void SwitchToThisWindow(WindowHandle window, bool altTab) = 0;
 };
 
@@ -281,9 +314,9 @@ public:
 class WorkerService {
 public:
     virtual ~WorkerService() = default;
-    // The step runs on a thread of its own each time the worker is woken, and every so many
-    // milliseconds besides (0: only when woken). Raises an error when no thread can be made.
-    virtual std::unique_ptr<Worker> Start(std::function<void()> step, std::uint32_t intervalMilliseconds) = 0;
+    // The step runs on a thread of its own each time the worker is woken. Raises an error when
+    // no thread can be made.
+    virtual std::unique_ptr<Worker> Start(std::function<void()> step) = 0;
 };
 
 // The set of services in force: the Win32 ones in the program, in-memory ones in native tests.

@@ -5,7 +5,7 @@
 BatchRun::BatchRun(HWND window, std::vector<String> folders, std::uint32_t mask, bool clear)
     : window_(window), folders_(std::move(folders)), mask_(mask), clear_(clear)
 {
-    worker_ = Platform().workers->Start([this] { Run(); }, 0);
+    worker_ = Platform().workers->Start([this] { Run(); });
 }
 
 void BatchRun::Run()

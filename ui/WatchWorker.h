@@ -1,17 +1,15 @@
 #pragma once
-// The watch's file work on a thread of its own: the system's reports taken, each arrived file
-// looked at and its read-only bit cleared, the month and the folder at its path looked at again
-// every second, refused files tried again. The window relays the system's word that changes came
-// and asks for reviews; the thread posts WM_WATCHNEWS when what the window shows should change
-// or an error is to be shown. Boxes and the notification area stay the window's.
+// The watch on its one thread (attrs/NewFileMonitor): the window makes it, asks it for reviews
+// (the clock set, a resume, a drive come), tells it of a batch of the user's, and stops it. The
+// thread posts WM_WATCHNEWS, with nothing in its parameters, when what the window shows should
+// change or an error is to be shown. Boxes and the notification area stay the window's.
 #include <windows.h>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
 #include "attrs/MonthWatch.h"
-#include "attrs/RefusedArrivals.h"
+#include "attrs/NewFileMonitor.h"
 
 constexpr UINT WM_WATCHNEWS = WM_APP + 0x11;
 
@@ -30,21 +28,19 @@ struct WatchNotice {
     String reason;
 };
 
-class WatchWorker {
+class WatchWorker : private MonitorHost {
 public:
-    // How often the month and the folder at its path are looked at again.
-    static constexpr std::uint32_t kFollowMilliseconds = 1000;
-
     // Takes over a watch made on the window's thread (so that one that cannot be made is the
     // starter's error).
     WatchWorker(std::unique_ptr<MonthWatch> watch, HWND window);
-    // Stops between two files and waits for the thread.
-    ~WatchWorker();
+    // Stops the thread, which sees it before its next file, and waits for it.
+    ~WatchWorker() override;
     WatchWorker(const WatchWorker&) = delete;
     WatchWorker& operator=(const WatchWorker&) = delete;
 
-    void ChangesCame() { worker_->Wake(); }
-    void Review();
+    void Review() { thread_->Review(); }
+    // Before a batch of the user's that adds read-only over these folders begins.
+    void UsersBatchBegins(std::vector<String> folders, std::uint64_t began);
 
     WatchState State() const;
     const String& Account() const { return account_; }
@@ -57,23 +53,22 @@ public:
     std::vector<WatchNotice> TakeNotices();
 
 private:
-    void Step();
-    void ClearArrivals();
-    void Publish();
-    void Fail(const std::exception& error);
+    void Failed(const std::exception& error) override;
+    void GaveUp(RefusedArrivals::GivenUp givenUp) override;
+    void Turned(const MonthWatch& watch, std::size_t refused) override;
+    std::optional<UsersBatch> TakeUsersBatch() override;
+    void Tell();
 
     const String account_;
     const HWND window_;
     std::unique_ptr<MonthWatch> watch_;  // the thread's alone
-    RefusedArrivals refused_;            // the thread's alone
-    std::uint64_t lastReview_ = 0;       // the thread's alone
-    std::atomic<bool> reviewAsked_{false};
-    std::atomic<bool> stopping_{false};
+    NewFileMonitor monitor_;             // the thread's alone
 
     mutable SRWLOCK lock_ = SRWLOCK_INIT;  // over what follows
     WatchState state_;
     std::vector<String> errors_;
     std::vector<WatchNotice> notices_;
+    std::optional<UsersBatch> usersBatch_;
 
-    std::unique_ptr<Worker> worker_;  // last: the thread goes first
+    std::unique_ptr<WatchThread> thread_;  // last: the thread goes first
 };

@@ -293,10 +293,6 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
-    case WM_WATCHCHANGES:
-        if (FWatch)
-            FWatch->ChangesCame();
-        return 0;
     case WM_WATCHNEWS:
         WatchNews();
         return 0;
@@ -310,10 +306,6 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
         BatchDone();
         return 0;
     case WM_TIMER:
-        if (wParam == kWatchTimer) {
-            ReviewWatch();
-            return 0;
-        }
         if (wParam == kLogonStoreTimer) {
             LookForLogonStore();
             return 0;

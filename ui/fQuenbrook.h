@@ -56,13 +56,8 @@ enum MainMenuItem : UINT {
     mni_ExitApp,
 };
 
-// The watch's word that the system has reported changes: it carries nothing, the changes wait in
-// the watch.
-constexpr UINT WM_WATCHCHANGES = WM_APP + 0x10;
 // What start-up has to tell the user waits for the message loop: it carries nothing.
 constexpr UINT WM_STARTUPREPORTS = WM_APP + 0x30;
-// While watching, the calendar and the folders are looked at again on this timer.
-constexpr UINT_PTR kWatchTimer = 1;
 // While a logon start waits for its account's store, the stores are looked for again on this one.
 constexpr UINT_PTR kLogonStoreTimer = 2;
 

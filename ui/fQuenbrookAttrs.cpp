@@ -48,6 +48,10 @@ void TfrmQuenbrook::StartBatch(bool Clear)
     // 2. Folder list.
     std::vector<String> folders = MonthFolders(CheckedMonthMode());
 
+    // The watch leaves the read-only the user adds: it hears of the batch before it begins.
+    if (FWatch && !Clear && (mask & FILE_ATTRIBUTE_READONLY_BIT))
+        FWatch->UsersBatchBegins(folders, Platform().clock->FileTimeNow());
+
     // 3, 4, 5. Folders, their files, each file's word.
     batchView_.Begin();
     try {

@@ -1,20 +1,12 @@
 // The main window's side of the watch: its button, the tray item and tip, and the messages that
-// drive it (its own word that changes came, the timer, the clock and power changes, the end of the
-// session). What the watch looks at and decides is attrs/MonthWatch's.
+// concern it (the thread's news, the clock and power changes, a drive come, the end of the
+// session). What the watch looks at and decides is attrs/MonthWatch's, on the watch's own thread.
 #include "attrs/RefusedArrivals.h"
 #include "common/uCommon.h"
 #include "platform/Services.h"
 #include "platform/win32/Win32WindowText.h"
 #include "ui/ErrorReport.h"
 #include "ui/fQuenbrook.h"
-
-namespace {
-
-// The month's change, a folder that appeared unreported, a lost word of the watch: none of them
-// waits longer than this, whatever the watch's own thread sees sooner.
-constexpr UINT kReviewMilliseconds = 60 * 1000;
-
-}  // namespace
 
 void TfrmQuenbrook::btn_MonitorNewFilesClick()
 {
@@ -33,11 +25,8 @@ void TfrmQuenbrook::StartMonitor(bool WaitForFolder)
         return;
     }
     // 2. The watch, before anything shows it: one that cannot be made leaves the window idle.
-    FWatch = std::make_unique<WatchWorker>(
-        std::make_unique<MonthWatch>(AccountName(), AccountFileDir(), reinterpret_cast<WindowHandle>(hwnd_),
-                                     WM_WATCHCHANGES, FWatchSince),
-        hwnd_);
-    SetTimer(hwnd_, kWatchTimer, kReviewMilliseconds, nullptr);
+    FWatch = std::make_unique<WatchWorker>(std::make_unique<MonthWatch>(AccountName(), AccountFileDir(), FWatchSince),
+                                           hwnd_);
 
     // 3. This month and read-only alone.
     CheckMonthMode(rb_CurMonth);
@@ -61,12 +50,12 @@ void TfrmQuenbrook::StopMonitor()
     EnableMenuItem(pm_Tray.Get(), mni_StartStopMonitor, MF_BYCOMMAND | MF_GRAYED);
 }
 
-// The watch's handle and thread end here; what it still had to report is dropped.
+// The watch's handles and thread end here; what it still had to report is dropped. The thread sees
+// the stop before its next file, and any wait of its own ends with it.
 void TfrmQuenbrook::EndWatch()
 {
     if (!FWatch)
         return;
-    KillTimer(hwnd_, kWatchTimer);
     FWatch.reset();
     ShowWatchState();
 }

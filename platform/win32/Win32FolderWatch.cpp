@@ -1,7 +1,6 @@
 #include "platform/win32/Win32FolderWatch.h"
 
 #include <cstddef>
-#include <iterator>
 #include <utility>
 
 #include "platform/ErrorTexts.h"
@@ -9,23 +8,17 @@
 #include "platform/win32/LongPath.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"
-#include "platform/win32/WorkerThread.h"
 
 namespace {
 
-// Names coming and going, and attribute changes (read-only set at the end of a download). Writes
-// are left out: a download would report every one of them.
-constexpr DWORD kWhatChanges =
-    FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_ATTRIBUTES;
-
-// How long the reports gather before the next read while they stream in. The system keeps them
-// between reads; a read issued at once after each one takes them one at a time in a flood (every
-// clear of ours comes back as a report), each read a round trip of its own.
-constexpr DWORD kGatherMilliseconds = 10;
-
-// A window that is not taking its reports (a long batch, a modal box) does not make the queue grow
-// without end: past this many, what is waiting becomes one report that changes were lost.
-constexpr std::size_t kMostWaiting = 100000;
+// Entries: names coming and going, and attribute changes (read-only set at the end of a
+// download). Writes are left out: a download would report every one of them.
+DWORD WhatChanges(FolderWatchScope scope)
+{
+    return scope == FolderWatchScope::Entries
+               ? FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_ATTRIBUTES
+               : FILE_NOTIFY_CHANGE_DIR_NAME;
+}
 
 struct ActionKind {
     DWORD action;
@@ -65,129 +58,73 @@ std::vector<FolderChange> Parse(const DWORD* buffer, DWORD bytes)
 
 }  // namespace
 
-Win32FolderWatch::Win32FolderWatch(const String& folder, HWND window, UINT message, DWORD bufferBytes)
-    : window_(window),
-      message_(message),
+Win32FolderWatch::Win32FolderWatch(const String& folder, FolderWatchScope scope, DWORD bufferBytes)
+    : whatChanges_(WhatChanges(scope)),
       buffer_((bufferBytes + sizeof(DWORD) - 1) / sizeof(DWORD)),
-      stop_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      started_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      waiting_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+      reported_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
-    if (stop_ && started_ && waiting_)
+    if (reported_)
         folder_.Reset(::CreateFileW(Win32Path(folder).c_str(), FILE_LIST_DIRECTORY,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
     if (!folder_)
         RaiseWatchError(folder, ::GetLastError());
-    thread_.Reset(::CreateThread(nullptr, 0, &Win32FolderWatch::ThreadStart, this, 0, nullptr));
-    if (!thread_)
-        RaiseWatchError(folder, ::GetLastError());
+    overlapped_.hEvent = reported_.Get();
     // The first read tells whether the folder can be watched at all (a file system that keeps no
     // reports refuses it).
-    ::WaitForSingleObject(started_.Get(), INFINITE);
-    if (startError_ != ERROR_SUCCESS) {
-        ::WaitForSingleObject(thread_.Get(), INFINITE);
-        RaiseWatchError(folder, startError_);
-    }
+    if (!Read())
+        RaiseWatchError(folder, ::GetLastError());
 }
 
 Win32FolderWatch::~Win32FolderWatch()
 {
-    ::SetEvent(stop_.Get());
-    ::WaitForSingleObject(thread_.Get(), INFINITE);
-}
-
-DWORD WINAPI Win32FolderWatch::ThreadStart(void* watch)
-{
-    static_cast<Win32FolderWatch*>(watch)->Run();
-    return 0;
-}
-
-bool Win32FolderWatch::Read(OVERLAPPED& overlapped)
-{
-    ::ResetEvent(overlapped.hEvent);
-    return ::ReadDirectoryChangesW(folder_.Get(), buffer_.data(), static_cast<DWORD>(buffer_.size() * sizeof(DWORD)),
-                                   FALSE, kWhatChanges, nullptr, &overlapped, nullptr) != FALSE;
-}
-
-void Win32FolderWatch::Run()
-{
-    const UniqueKernelHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = done.Get();
-    const bool reading = done && Read(overlapped);
-    startError_ = reading ? ERROR_SUCCESS : (done ? ::GetLastError() : ERROR_NOT_ENOUGH_MEMORY);
-    ::SetEvent(started_.Get());
-    if (!reading)
+    if (!reading_)
         return;
-
-    for (;;) {
-        const HANDLE events[] = {stop_.Get(), done.Get()};
-        // A read answered at once found reports waiting: they are streaming in. One that waited
-        // was for a file arriving alone, and the read after it is made at once.
-        DWORD woke = ::WaitForMultipleObjects(2, events, FALSE, 0);
-        const bool streaming = woke != WAIT_TIMEOUT;
-        if (!streaming)
-            woke = ::WaitForMultipleObjects(2, events, FALSE, INFINITE);
-        if (woke != WAIT_OBJECT_0 + 1) {
-            // The read must have ended before its buffer and OVERLAPPED go.
-            DWORD ignored = 0;
-            ::CancelIo(folder_.Get());
-            ::GetOverlappedResult(folder_.Get(), &overlapped, &ignored, TRUE);
-            return;
-        }
-        DWORD bytes = 0;
-        const DWORD error =
-            ::GetOverlappedResult(folder_.Get(), &overlapped, &bytes, FALSE) ? ERROR_SUCCESS : ::GetLastError();
-        // A buffer that ran over comes back empty, as a success or (overlapped) as this error.
-        if (error == ERROR_SUCCESS && bytes > 0) {
-            Append(Parse(buffer_.data(), bytes));
-        } else if (error == ERROR_SUCCESS || error == ERROR_NOTIFY_ENUM_DIR) {
-            Append({{FolderChangeKind::Lost, String()}});
-        } else {
-            Append({{FolderChangeKind::Ended, String()}});
-            return;
-        }
-        if (streaming && ::WaitForSingleObject(stop_.Get(), kGatherMilliseconds) == WAIT_OBJECT_0)
-            return;
-        if (!Read(overlapped)) {
-            Append({{FolderChangeKind::Ended, String()}});
-            return;
-        }
-    }
+    // The read must have ended before its buffer and OVERLAPPED go; the thread that made it may
+    // be another.
+    DWORD ignored = 0;
+    ::CancelIoEx(folder_.Get(), &overlapped_);
+    ::GetOverlappedResult(folder_.Get(), &overlapped_, &ignored, TRUE);
 }
 
-void Win32FolderWatch::Append(std::vector<FolderChange> changes)
+bool Win32FolderWatch::Read()
 {
-    if (changes.empty())
-        return;
-    const ExclusiveLock locked(lock_);
-    if (queue_.size() + changes.size() > kMostWaiting) {
-        queue_.clear();
-        changes.assign(1, {FolderChangeKind::Lost, String()});
-    }
-    queue_.insert(queue_.end(), std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
-    ::SetEvent(waiting_.Get());
-    // One word until the window takes the queue; a word that could not be posted is tried with
-    // the next changes.
-    if (!announced_)
-        announced_ = ::PostMessageW(window_, message_, 0, 0) != FALSE;
+    ::ResetEvent(reported_.Get());
+    reading_ = ::ReadDirectoryChangesW(folder_.Get(), buffer_.data(), static_cast<DWORD>(buffer_.size() * sizeof(DWORD)),
+                                       FALSE, whatChanges_, nullptr, &overlapped_, nullptr) != FALSE;
+    return reading_;
 }
 
 std::vector<FolderChange> Win32FolderWatch::TakeChanges()
 {
-    const ExclusiveLock locked(lock_);
-    announced_ = false;
-    ::ResetEvent(waiting_.Get());
-    return std::exchange(queue_, {});
+    // Asks no system call while the read is under way.
+    if (!reading_ || !HasOverlappedIoCompleted(&overlapped_))
+        return {};
+    DWORD bytes = 0;
+    const DWORD error =
+        ::GetOverlappedResult(folder_.Get(), &overlapped_, &bytes, FALSE) ? ERROR_SUCCESS : ::GetLastError();
+    std::vector<FolderChange> changes;
+    // A buffer that ran over comes back empty, as a success or (overlapped) as this error.
+    if (error == ERROR_SUCCESS && bytes > 0)
+        changes = Parse(buffer_.data(), bytes);
+    else if (error == ERROR_SUCCESS || error == ERROR_NOTIFY_ENUM_DIR)
+        changes.push_back({FolderChangeKind::Lost, String()});
+    else
+        reading_ = false;
+    // The next read at once: what comes while these are worked on waits in it.
+    if (!reading_ || !Read()) {
+        ::ResetEvent(reported_.Get());  // an ended watch wakes no one again
+        changes.push_back({FolderChangeKind::Ended, String()});
+    }
+    return changes;
 }
 
-void Win32FolderWatch::WaitForChanges(std::uint32_t milliseconds)
+std::unique_ptr<FolderWatch> Win32FolderWatches::Watch(const String& folder, FolderWatchScope scope)
 {
-    ::WaitForSingleObject(waiting_.Get(), milliseconds);
+    return std::make_unique<Win32FolderWatch>(folder, scope, bufferBytes);
 }
 
-std::unique_ptr<FolderWatch> Win32FolderWatches::Watch(const String& folder, WindowHandle window, std::uint32_t message)
+std::unique_ptr<WatchThread> Win32FolderWatches::Start(std::function<void(WatchThread&)> body)
 {
-    return std::make_unique<Win32FolderWatch>(folder, reinterpret_cast<HWND>(window), message, bufferBytes);
+    return std::make_unique<Win32WatchThread>(std::move(body));
 }

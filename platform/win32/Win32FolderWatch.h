@@ -1,46 +1,37 @@
 #pragma once
-// ReadDirectoryChangesW on one folder, not its sub-folders, on a thread of the system's own (the
-// product's C++ runtime has no std::thread). The thread keeps what it reads in a queue under a
-// lock and posts the window a message that carries nothing; the window's thread takes the queue.
-// Nothing but that message ever goes from the thread to the window: a message with anything in
-// it could as well come from another process.
+// ReadDirectoryChangesW on one folder, not its sub-folders, overlapped: the read is always under
+// way, and its event is set when it has answered. No thread of its own: the watch's thread waits
+// on the events of all its watches at once (Win32WatchThread) and takes what the answered read
+// holds, which issues the next read at once.
 #include <windows.h>
 
 #include <vector>
 
 #include "platform/Services.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/Win32WatchThread.h"
 
 class Win32FolderWatch : public FolderWatch {
 public:
     // Raises EInOutError naming the folder when it cannot be opened or watched.
-    Win32FolderWatch(const String& folder, HWND window, UINT message, DWORD bufferBytes);
+    Win32FolderWatch(const String& folder, FolderWatchScope scope, DWORD bufferBytes);
     ~Win32FolderWatch() override;
     Win32FolderWatch(const Win32FolderWatch&) = delete;
     Win32FolderWatch& operator=(const Win32FolderWatch&) = delete;
 
     std::vector<FolderChange> TakeChanges() override;
-    void WaitForChanges(std::uint32_t milliseconds) override;
+    // Set once the read has answered, until the next read is issued.
+    HANDLE Reported() const { return reported_.Get(); }
 
 private:
-    static DWORD WINAPI ThreadStart(void* watch);
-    void Run();
-    bool Read(OVERLAPPED& overlapped);
-    void Append(std::vector<FolderChange> changes);
+    bool Read();
 
+    const DWORD whatChanges_;
     UniqueFileHandle folder_;
-    HWND window_;
-    UINT message_;
     std::vector<DWORD> buffer_;  // FILE_NOTIFY_INFORMATION records are DWORD-aligned
-    UniqueKernelHandle stop_;
-    UniqueKernelHandle started_;
-    UniqueKernelHandle waiting_;  // set while the queue holds something
-    DWORD startError_ = ERROR_SUCCESS;
-    UniqueKernelHandle thread_;
-
-    SRWLOCK lock_ = SRWLOCK_INIT;
-    std::vector<FolderChange> queue_;  // under lock_
-    bool announced_ = false;           // under lock_: the window has been told and has not taken them yet
+    UniqueKernelHandle reported_;
+    OVERLAPPED overlapped_{};
+    bool reading_ = false;  // a read is under way, or has answered and not been taken
 };
 
 class Win32FolderWatches : public FolderWatchService {
@@ -49,5 +40,6 @@ public:
     // as lost). 64 KiB is the most a folder on a network share takes.
     DWORD bufferBytes = 64 * 1024;
 
-    std::unique_ptr<FolderWatch> Watch(const String& folder, WindowHandle window, std::uint32_t message) override;
+    std::unique_ptr<FolderWatch> Watch(const String& folder, FolderWatchScope scope) override;
+    std::unique_ptr<WatchThread> Start(std::function<void(WatchThread&)> body) override;
 };

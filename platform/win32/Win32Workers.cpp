@@ -9,9 +9,8 @@ namespace {
 
 class Win32Worker : public Worker {
 public:
-    Win32Worker(std::function<void()> step, DWORD interval)
+    explicit Win32Worker(std::function<void()> step)
         : step_(std::move(step)),
-          interval_(interval == 0 ? INFINITE : interval),
           stop_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
           wake_(::CreateEventW(nullptr, FALSE, FALSE, nullptr))
     {
@@ -34,15 +33,13 @@ private:
     {
         const HANDLE events[] = {stop_.Get(), wake_.Get()};
         for (;;) {
-            const DWORD woken = ::WaitForMultipleObjects(2, events, FALSE, interval_);
-            if (woken != WAIT_OBJECT_0 + 1 && woken != WAIT_TIMEOUT)
+            if (::WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
                 return;
             step_();
         }
     }
 
     const std::function<void()> step_;
-    const DWORD interval_;
     UniqueKernelHandle stop_;
     UniqueKernelHandle wake_;  // resets itself as the step starts: wakes during a step bring one more
     std::unique_ptr<WorkerThread> thread_;
@@ -50,7 +47,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Worker> Win32Workers::Start(std::function<void()> step, std::uint32_t intervalMilliseconds)
+std::unique_ptr<Worker> Win32Workers::Start(std::function<void()> step)
 {
-    return std::make_unique<Win32Worker>(std::move(step), intervalMilliseconds);
+    return std::make_unique<Win32Worker>(std::move(step));
 }

@@ -3,5 +3,5 @@
 
 class Win32Workers : public WorkerService {
 public:
-    std::unique_ptr<Worker> Start(std::function<void()> step, std::uint32_t intervalMilliseconds) override;
+    std::unique_ptr<Worker> Start(std::function<void()> step) override;
 };

@@ -139,11 +139,12 @@ TEST_F(LinksTest, TheWatchNeitherEntersALinkedMonthNorWritesALinkThatArrives)
     MakeOutside();
     p.fs.MakeLink(may, outsideFolder, true);
     p.clock.fileTime += 10'000'000;
-    MonthWatch watch(u"wxid_a", fileDir, 0x10010, 0x8010);
+    MonthWatch watch(u"wxid_a", fileDir);
+    const std::unique_ptr<WatchThread> thread = p.watches.Start([](WatchThread&) {});
     EXPECT_TRUE(watch.Waiting()) << "a month folder that is a link is waited for, as a missing one";
-    EXPECT_EQ(Joined(p.watches.OpenFolders()), Joined({fileDir}));
+    EXPECT_EQ(Joined(p.watches.OpenFolders(FolderWatchScope::FolderNames)), Joined({fileDir}));
     p.fs.MakeFile(inFolderOutside + u"2", 0x21);
-    EXPECT_EQ(watch.NextArrival(), std::nullopt);
+    EXPECT_EQ(watch.NextArrival(*thread), std::nullopt);
 
     // The link goes and a real folder comes: a link that arrives in it is no arrival to clear.
     p.fs.Remove(may);
@@ -152,7 +153,7 @@ TEST_F(LinksTest, TheWatchNeitherEntersALinkedMonthNorWritesALinkThatArrives)
     EXPECT_FALSE(watch.Waiting());
     p.fs.MakeLink(may + u"\\link-o1.txt", outsideFile, false);
     p.fs.MakeFile(may + u"\\new.txt", 0x21);
-    while (const auto arrival = watch.NextArrival())
+    while (const auto arrival = watch.NextArrival(*thread))
         ClearReadOnlyOfArrival(arrival->path, arrival->word);
     EXPECT_EQ(Word(may + u"\\new.txt"), 0x20u);
     ExpectOutsideUntouched();
@@ -162,7 +163,7 @@ TEST_F(LinksTest, TheWatchNeitherEntersALinkedMonthNorWritesALinkThatArrives)
     p.fs.MakeLink(may, outsideFolder, true);
     watch.Review();
     EXPECT_TRUE(watch.Waiting());
-    while (const auto arrival = watch.NextArrival())
+    while (const auto arrival = watch.NextArrival(*thread))
         ClearReadOnlyOfArrival(arrival->path, arrival->word);
     ExpectOutsideUntouched();
 }

@@ -1,6 +1,6 @@
 // The watch on an account's month folder, on its own: the in-memory file system (whose changes
-// reach the watches as the system's reports would), the fixed clock, no window. Each test takes
-// what the watch names, as the window does after each of its words.
+// reach the watches as the system's reports would), the fixed clock, a thread that only waits.
+// Each test takes what the watch names, as the watch's thread does when it wakes.
 #include <gtest/gtest.h>
 
 #include "attrs/MonthWatch.h"
@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr WindowHandle kWindow = 0x10010;
-constexpr std::uint32_t kMessage = 0x8010;
 constexpr std::uint64_t kSecond = 10'000'000;  // in file-time units
 using K = FolderChangeKind;
 
@@ -25,22 +23,25 @@ protected:
     MonthWatchTest() { p.fs.MakeDir(parent); }
 
     std::unique_ptr<MonthWatch> watch;
+    const std::unique_ptr<WatchThread> thread = p.watches.Start([](WatchThread&) {});
     // A second after what the test laid out before it.
     void Begin()
     {
         Later();
-        watch = std::make_unique<MonthWatch>(u"wxid_a", parent, kWindow, kMessage);
+        watch = std::make_unique<MonthWatch>(u"wxid_a", parent);
     }
 
     // Everything the watch names now, as full paths in the order named.
     std::string Named()
     {
         std::vector<String> paths;
-        while (const auto arrival = watch->NextArrival())
+        while (const auto arrival = watch->NextArrival(*thread))
             paths.push_back(arrival->path);
         return Joined(paths);
     }
     std::string Watched() const { return Joined(p.watches.OpenFolders()); }
+    // The folders watched for the names of their sub-folders.
+    std::string Above() const { return Joined(p.watches.OpenFolders(FolderWatchScope::FolderNames)); }
     void Later(std::uint64_t seconds = 1) { p.clock.fileTime += seconds * kSecond; }
     void MoveTo(LocalDate date)
     {
@@ -58,15 +59,13 @@ TEST_F(MonthWatchTest, WatchesThisMonthsFolderAndNamesWhatArrives)
     EXPECT_FALSE(watch->Waiting());
     EXPECT_EQ(ToUtf8(watch->Month()), "2024-05");
     EXPECT_EQ(Watched(), Joined({Month(u"2024-05")}));
+    EXPECT_EQ(Above(), Joined({parent})) << "its parent, for the month folder's own name";
     EXPECT_EQ(Named(), "") << "a file there before is no arrival";
 
     Later();
     p.fs.MakeFile(Month(u"2024-05") + u"\\new.jpg", 0x21);
     p.fs.MakeDir(Month(u"2024-05") + u"\\folder");
     p.fs.SetRawAttributes(Month(u"2024-05") + u"\\before.jpg", 0x21);
-    ASSERT_EQ(p.windows.queue.size(), 1u) << "one word for what waits";
-    EXPECT_EQ(p.windows.queue[0].window, kWindow);
-    EXPECT_EQ(p.windows.queue[0].msg, kMessage);
     EXPECT_EQ(Named(), Joined({Month(u"2024-05") + u"\\new.jpg"})) << "no folder, nothing there before";
 }
 
@@ -100,7 +99,9 @@ TEST_F(MonthWatchTest, AMissingFolderIsWaitedForAndWatchedOnceItAppears)
     Begin();
     EXPECT_TRUE(watch->Waiting());
     EXPECT_EQ(ToUtf8(watch->Folder()), ToUtf8(Month(u"2024-05")));
-    EXPECT_EQ(Watched(), Joined({parent})) << "the parent is watched meanwhile";
+    EXPECT_EQ(Watched(), "");
+    EXPECT_EQ(Above(), Joined({parent})) << "the parent is watched meanwhile";
+    EXPECT_FALSE(watch->NeedsLooks());
     EXPECT_EQ(Named(), "");
 
     // The folder and its first file come before the watch has taken the parent's report.
@@ -115,18 +116,52 @@ TEST_F(MonthWatchTest, AMissingFolderIsWaitedForAndWatchedOnceItAppears)
     EXPECT_EQ(Named(), Joined({Month(u"2024-05") + u"\\second.jpg"}));
 }
 
-TEST_F(MonthWatchTest, WithoutAWatchOnTheParentTheReviewFindsTheFolder)
+// A store whose month folders' parent is not there yet (an account that has received nothing, a
+// drive mapped later): the nearest folder above is watched for the next one down.
+TEST_F(MonthWatchTest, AMissingParentIsWaitedForOnTheNearestFolderAbove)
 {
-    p.fs.Remove(parent);
+    const String storage = ExtractFileDir(parent);
+    p.fs.Remove(storage);
     Begin();
     EXPECT_TRUE(watch->Waiting());
     EXPECT_EQ(Watched(), "");
+    EXPECT_EQ(Above(), Joined({ExtractFileDir(storage)}));
+    EXPECT_FALSE(watch->NeedsLooks()) << "the reports will tell";
+
     Later();
+    p.fs.MakeDir(storage);
+    EXPECT_EQ(Named(), "");
+    EXPECT_EQ(Above(), Joined({storage})) << "one folder further down";
     p.fs.MakeFile(Month(u"2024-05") + u"\\first.jpg", 0x21);
-    EXPECT_EQ(Named(), "") << "no one reported it";
-    watch->Review();
-    EXPECT_FALSE(watch->Waiting());
     EXPECT_EQ(Named(), Joined({Month(u"2024-05") + u"\\first.jpg"}));
+    EXPECT_FALSE(watch->Waiting());
+    EXPECT_EQ(Above(), Joined({parent}));
+}
+
+// A share that keeps no reports of its folders: only there does the watch look again itself.
+TEST_F(MonthWatchTest, WhereNoFolderAboveCanBeWatchedTheWatchLooks)
+{
+    p.fs.MakeDir(Month(u"2024-05"));
+    Begin();
+    EXPECT_FALSE(watch->NeedsLooks());
+    p.watches.unwatchable = {parent};
+    watch.reset();
+    Begin();
+    EXPECT_FALSE(watch->Waiting());
+    EXPECT_EQ(Above(), "");
+    EXPECT_TRUE(watch->NeedsLooks());
+
+    // Replaced, unreported: a share's folder watch may hear nothing of it either.
+    p.watches.dropping = true;
+    p.fs.Remove(Month(u"2024-05"));
+    Later();
+    p.fs.MakeDir(Month(u"2024-05"));
+    p.fs.MakeFile(Month(u"2024-05") + u"\\first.jpg", 0x21);
+    p.watches.dropping = false;
+    EXPECT_EQ(Named(), "") << "no one reported the new folder";
+    watch->Review();
+    EXPECT_EQ(Named(), Joined({Month(u"2024-05") + u"\\first.jpg"}));
+    EXPECT_TRUE(watch->NeedsLooks());
 }
 
 TEST_F(MonthWatchTest, AFolderThatGoesIsWaitedForAgain)
@@ -134,9 +169,10 @@ TEST_F(MonthWatchTest, AFolderThatGoesIsWaitedForAgain)
     p.fs.MakeDir(Month(u"2024-05"));
     Begin();
     p.fs.Remove(Month(u"2024-05"));
-    watch->Review();
-    EXPECT_TRUE(watch->Waiting());
-    EXPECT_EQ(Watched(), Joined({parent}));
+    EXPECT_EQ(Named(), "");
+    EXPECT_TRUE(watch->Waiting()) << "the parent's report";
+    EXPECT_EQ(Watched(), "");
+    EXPECT_EQ(Above(), Joined({parent}));
 
     // The system's own end of the watch (on Windows the folder's removal ends the read).
     Later();
@@ -183,7 +219,7 @@ TEST_F(MonthWatchTest, AReportDroppedInAFloodIsMadeUpOnceTheFloodGoesQuiet)
     // What is named is cleared, as the worker does.
     const auto clearNamed = [&] {
         std::vector<String> named;
-        while (const auto arrival = watch->NextArrival()) {
+        while (const auto arrival = watch->NextArrival(*thread)) {
             named.push_back(arrival->path);
             p.fs.SetRawAttributes(arrival->path, 0x20);
         }
@@ -260,10 +296,11 @@ TEST_F(MonthWatchTest, AFolderThatCannotBeWatchedRaises)
     p.fs.MakeDir(Month(u"2024-05"));
     p.watches.failWatch = CannotWatchFolderText(u"x", u"Access is denied");
     EXPECT_THROW(Begin(), EInOutError);
-    // Waiting needs no watch: the review looks again.
+    // Waiting needs no watch: the watch looks again itself.
     p.fs.Remove(Month(u"2024-05"));
     Begin();
     EXPECT_TRUE(watch->Waiting());
+    EXPECT_TRUE(watch->NeedsLooks());
     p.fs.MakeDir(Month(u"2024-05"));
     watch->Review();
     EXPECT_TRUE(watch->Waiting()) << "still no watch";
@@ -292,11 +329,13 @@ TEST(WatchTip, SaysWhatIsWatchedOrAwaitedInAtMost127Characters)
     EXPECT_FALSE(IsHighSurrogate(cut[ellipsis - 1]));
 }
 
-// The folder at the month's path is the one watched: deleted and made again, renamed away, or
-// replaced by another, the review finds out and watches the folder there now, or waits.
-TEST_F(MonthWatchTest, TheReviewFollowsTheFolderAtTheMonthsPath)
+// The folder at the month's path is the one watched: deleted and made again, renamed away,
+// replaced by another or by a link, the parent's report says so, and the watch follows at once:
+// the folder there now, or a wait for one. No review is asked for and no clock moves.
+TEST_F(MonthWatchTest, TheParentsReportFollowsTheFolderAtTheMonthsPath)
 {
     const String may = Month(u"2024-05");
+    const String old = Month(u"2024-05 old");
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -304,30 +343,37 @@ TEST_F(MonthWatchTest, TheReviewFollowsTheFolderAtTheMonthsPath)
     } const cases[] = {
         {"deleted", [&] { p.fs.Remove(may); }, true},
         {"deleted and made again", [&] { p.fs.Remove(may); p.fs.MakeDir(may); }, false},
-        {"renamed away", [&] { p.fs.Rename(may, Month(u"2024-05 old")); }, true},
+        {"renamed away", [&] { p.fs.Rename(may, old); }, true},
         {"replaced by another", [&] {
-             p.fs.Rename(may, Month(u"2024-05 old"));
+             p.fs.Rename(may, old);
              p.fs.MakeDir(Month(u"2024-05 new"));
              p.fs.Rename(Month(u"2024-05 new"), may);
          }, false},
+        {"replaced by a link", [&] {
+             p.fs.Rename(may, old);
+             p.fs.MakeLink(may, old, true);
+         }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        p.fs.Remove(Month(u"2024-05 old"));
+        p.fs.Remove(old);
         p.fs.Remove(may);
         p.fs.MakeDir(may);
         Begin();
+        const std::uint64_t at = p.clock.fileTime;
         c.change();
-        Later();
-        watch->Review();
+        EXPECT_EQ(Named(), "");
         EXPECT_EQ(watch->Waiting(), c.waiting);
-        EXPECT_EQ(Watched(), Joined({c.waiting ? parent : may}));
-        if (c.waiting)
+        EXPECT_EQ(Watched(), c.waiting ? "" : Joined({may}));
+        EXPECT_EQ(Above(), Joined({parent}));
+        p.fs.MakeFile(old + u"\\in the old one.jpg", 0x21);
+        if (c.waiting) {
+            p.fs.Remove(may);
             p.fs.MakeDir(may);
+        }
         p.fs.MakeFile(may + u"\\new.jpg", 0x21);
-        if (c.waiting)
-            watch->Review();
         EXPECT_EQ(Named(), Joined({may + u"\\new.jpg"})) << "the folder at the path now is watched";
+        EXPECT_EQ(p.clock.fileTime, at);
         watch.reset();
     }
 }

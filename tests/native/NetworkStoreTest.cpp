@@ -42,8 +42,6 @@ const Share kShares[] = {
 
 void PrintTo(const Share& share, std::ostream* out) { *out << share.name; }
 
-constexpr std::uint32_t kWatchWord = 0x8010;
-
 }  // namespace
 
 class NetworkStoreTest : public MemoryStoreTest, public ::testing::WithParamInterface<Share> {
@@ -122,7 +120,7 @@ TEST_P(NetworkStoreTest, TheBatchChangesTheSharesFilesAndCountsThem)
 TEST_P(NetworkStoreTest, TheWatchIsOnTheSharesCurrentMonth)
 {
     const Account account = FindTheShare();
-    const MonthWatch watch(account.name, account.monthFolderParent, 1, kWatchWord);
+    const MonthWatch watch(account.name, account.monthFolderParent);
     EXPECT_FALSE(watch.Waiting());
     EXPECT_EQ(U8(watch.Folder()), U8(Month(u"2024-05")));
     EXPECT_EQ(p.watches.OpenFolders(), std::vector<String>{Month(u"2024-05")});

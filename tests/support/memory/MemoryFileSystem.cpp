@@ -81,10 +81,10 @@ void MemoryFileSystem::Hook(const char* call, const String& path)
         BeforeCall(call, path);
 }
 
-void MemoryFileSystem::Tell(FolderChangeKind kind, const String& path)
+void MemoryFileSystem::Tell(FolderChangeKind kind, const String& path, bool folder)
 {
     if (Changed)
-        Changed(kind, path);
+        Changed(kind, path, folder);
 }
 
 std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewNode(const String& name, bool directory)
@@ -157,6 +157,7 @@ MemoryFileSystem::Node* MemoryFileSystem::Parent(const String& path, bool create
             if (!create)
                 return nullptr;
             next = Adopt(*at, NewNode(part, true));
+            Tell(FolderChangeKind::Added, walked, true);
         }
         // What is made below a link is made where it leads, as the system does.
         if (!next->linkTarget.empty() && !(next = Find(walked, true)))
@@ -173,7 +174,7 @@ void MemoryFileSystem::MakeDir(const String& path)
     if (FindChild(*parent, name))
         return;
     Adopt(*parent, NewNode(name, true));
-    Tell(FolderChangeKind::Added, path);
+    Tell(FolderChangeKind::Added, path, true);
 }
 
 void MemoryFileSystem::MakeFile(const String& path, std::uint32_t attributes, const Bytes& data)
@@ -186,7 +187,7 @@ void MemoryFileSystem::MakeFile(const String& path, std::uint32_t attributes, co
         node = Adopt(*parent, NewNode(name, false));
     node->attributes = attributes;
     node->data = data;
-    Tell(added ? FolderChangeKind::Added : FolderChangeKind::Modified, path);
+    Tell(added ? FolderChangeKind::Added : FolderChangeKind::Modified, path, false);
 }
 
 void MemoryFileSystem::MakeLink(const String& path, const String& target, bool toDirectory)
@@ -197,7 +198,7 @@ void MemoryFileSystem::MakeLink(const String& path, const String& target, bool t
     made->attributes = 0x400 | (toDirectory ? FILE_ATTR_DIRECTORY : 0x20);
     made->created = Now ? Now() : 0;
     Adopt(*parent, std::move(made));
-    Tell(FolderChangeKind::Added, path);
+    Tell(FolderChangeKind::Added, path, toDirectory);
 }
 
 std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::Detach(Node& parent, const String& name)
@@ -222,9 +223,12 @@ std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::Detach(Node& parent, c
 bool MemoryFileSystem::Remove(const String& path)
 {
     Node* parent = Parent(path, false);
-    if (!parent || !Detach(*parent, LastPathComponent(path)))
+    if (!parent)
         return false;
-    Tell(FolderChangeKind::Removed, path);
+    const std::unique_ptr<Node> removed = Detach(*parent, LastPathComponent(path));
+    if (!removed)
+        return false;
+    Tell(FolderChangeKind::Removed, path, IsFolder(*removed));
     return true;
 }
 
@@ -239,14 +243,15 @@ bool MemoryFileSystem::Rename(const String& from, const String& to)
         return false;
     Detach(*newParent, LastPathComponent(to));
     moved->name = LastPathComponent(to);
+    const bool folder = IsFolder(*moved);
     Adopt(*newParent, std::move(moved));
     // Within one folder a rename; between two a removal and an addition, as each folder sees it.
     if (oldParent == newParent) {
-        Tell(FolderChangeKind::RenamedFrom, from);
-        Tell(FolderChangeKind::RenamedTo, to);
+        Tell(FolderChangeKind::RenamedFrom, from, folder);
+        Tell(FolderChangeKind::RenamedTo, to, folder);
     } else {
-        Tell(FolderChangeKind::Removed, from);
-        Tell(FolderChangeKind::Added, to);
+        Tell(FolderChangeKind::Removed, from, folder);
+        Tell(FolderChangeKind::Added, to, folder);
     }
     return true;
 }
@@ -255,7 +260,7 @@ void MemoryFileSystem::SetRawAttributes(const String& path, std::uint32_t word)
 {
     if (Node* node = Find(path, true)) {
         node->attributes = word;
-        Tell(FolderChangeKind::Modified, path);
+        Tell(FolderChangeKind::Modified, path, false);
     }
 }
 
@@ -381,7 +386,7 @@ public:
             return EntryWriteResult{};
         entry->attributes = word;
         fs_.writes.emplace_back(path, word);
-        fs_.Tell(FolderChangeKind::Modified, path);
+        fs_.Tell(FolderChangeKind::Modified, path, false);
         return EntryWriteResult{};
     }
 

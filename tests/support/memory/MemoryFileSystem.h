@@ -32,8 +32,9 @@ public:
 
     // Every call, with its name and path, before it does anything.
     std::function<void(const char* call, const String& path)> BeforeCall;
-    // Every change to an entry, as the watch of its folder would hear of it.
-    std::function<void(FolderChangeKind kind, const String& path)> Changed;
+    // Every change to an entry, as the watch of its folder would hear of it; FOLDER: the entry is
+    // a folder, or a link to one.
+    std::function<void(FolderChangeKind kind, const String& path, bool folder)> Changed;
     // The time a new entry is created at, a file time.
     std::function<std::uint64_t()> Now;
     // Every attribute word written, in order.
@@ -72,7 +73,8 @@ private:
     std::shared_ptr<Node> Detach(Node& parent, const String& name);
     std::shared_ptr<Node> Shared(const String& path) const;
     void Hook(const char* call, const String& path);
-    void Tell(FolderChangeKind kind, const String& path);
+    void Tell(FolderChangeKind kind, const String& path, bool folder);
+    static bool IsFolder(const Node& node) { return (node.attributes & FILE_ATTR_DIRECTORY) != 0; }
     std::shared_ptr<Node> NewNode(const String& name, bool directory);
     class Held;
 

@@ -3,7 +3,7 @@
 // Its own window system: the references are kept, and used once the members are made.
 MemoryPlatform::MemoryPlatform() : MemoryPlatform(windows, busy) {}
 
-MemoryPlatform::MemoryPlatform(WindowService& windowsInstead, BusyService& busyInstead) : watches(windowsInstead, fs)
+MemoryPlatform::MemoryPlatform(WindowService& windowsInstead, BusyService& busyInstead) : watches(fs, clock)
 {
     shell.shellFolders = &registry;
     SetPlatform(Services{&fs, &registry, &shell, &clock, &process, &dialogs, &windowsInstead, &busyInstead, &tasks,
@@ -13,8 +13,8 @@ MemoryPlatform::MemoryPlatform(WindowService& windowsInstead, BusyService& busyI
 
 void MemoryPlatform::Connect()
 {
-    fs.Changed = [this](FolderChangeKind kind, const String& path) {
-        watches.Report(ExtractFileDir(path), {FolderChange{kind, LastPathComponent(path)}});
+    fs.Changed = [this](FolderChangeKind kind, const String& path, bool folder) {
+        watches.Report(ExtractFileDir(path), {FolderChange{kind, LastPathComponent(path)}}, folder);
     };
     fs.Now = [this] { return clock.fileTime; };
 }

@@ -19,8 +19,7 @@ struct MemoryPlatform {
     MemorySecurity security;
 
     MemoryPlatform();
-    // A window system that delivers messages (real windows under test) in place of the in-memory
-    // one: the watches post through it, and the taskbar's progress goes to `busy`.
+    // A window system and a taskbar of real windows under test in place of the in-memory ones.
     MemoryPlatform(WindowService& windowsInstead, BusyService& busyInstead);
     ~MemoryPlatform();
     MemoryPlatform(const MemoryPlatform&) = delete;

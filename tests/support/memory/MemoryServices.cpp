@@ -1,5 +1,7 @@
 #include "tests/support/memory/MemoryServices.h"
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "common/uCommon.h"
@@ -118,72 +120,178 @@ std::optional<String> RecordingDialogs::PickFolder(WindowHandle, const String& t
     return answer;
 }
 
-void MemoryWindows::PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l)
-{
-    queue.push_back({window, msg, w, l});
-}
-
 namespace {
 
 class MemoryFolderWatch : public FolderWatch {
 public:
-    MemoryFolderWatch(MemoryFolderWatches& watches, std::shared_ptr<MemoryFolderWatches::Record> record)
-        : watches_(watches), record_(std::move(record))
-    {
-    }
+    explicit MemoryFolderWatch(std::shared_ptr<MemoryFolderWatches::Record> record) : record_(std::move(record)) {}
     ~MemoryFolderWatch() override { record_->open = false; }
-    std::vector<FolderChange> TakeChanges() override
+    std::vector<FolderChange> TakeChanges() override { return std::exchange(record_->waiting, {}); }
+    const MemoryFolderWatches::Record& Record() const { return *record_; }
+
+private:
+    std::shared_ptr<MemoryFolderWatches::Record> record_;
+};
+
+bool Before(const LocalDate& a, const LocalDate& b)
+{
+    return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
+}
+
+class MemoryWatchThread : public WatchThread {
+public:
+    MemoryWatchThread(MemoryFolderWatches& service, std::function<void(WatchThread&)> body)
+        : service_(service), body_(std::move(body))
     {
-        record_->announced = false;
-        return std::exchange(record_->waiting, {});
     }
-    void WaitForChanges(std::uint32_t) override
+    ~MemoryWatchThread() override { service_.Gone(this); }
+
+    void Stop() override { stopping_ = true; }
+    void Review() override
     {
-        if (watches_.Meanwhile && record_->waiting.empty())
-            watches_.Meanwhile(record_->folder);
+        review_ = true;
+        Wake();
+    }
+    bool Stopping() const override { return stopping_; }
+
+    WatchWake Wait(const std::vector<FolderWatch*>& watches, const LocalDate& monthBegins,
+                   std::optional<std::uint64_t> due) override
+    {
+        service_.waits.push_back({watches.size(), monthBegins, due});
+        if (const std::optional<WatchWake> wake = Come(watches, monthBegins, due))
+            return *wake;
+        if (!due)
+            return WatchWake::Idle;
+        if (service_.Meanwhile && !watches.empty())
+            service_.Meanwhile(static_cast<const MemoryFolderWatch*>(watches.front())->Record().folder);
+        if (const std::optional<WatchWake> wake = Come(watches, monthBegins, std::nullopt))
+            return *wake;
+        FixedClockAt(*due);
+        return WatchWake::Due;
+    }
+
+    // Runs the body, unless it runs already: then once more after it.
+    void Wake()
+    {
+        again_ = true;
+        if (running_ || stopping_)
+            return;
+        running_ = true;
+        while (again_ && !stopping_) {
+            again_ = false;
+            body_(*this);
+        }
+        running_ = false;
     }
 
 private:
-    MemoryFolderWatches& watches_;
-    std::shared_ptr<MemoryFolderWatches::Record> record_;
+    std::optional<WatchWake> Come(const std::vector<FolderWatch*>& watches, const LocalDate& monthBegins,
+                                  std::optional<std::uint64_t> due)
+    {
+        if (stopping_)
+            return WatchWake::Stop;
+        if (std::exchange(review_, false))
+            return WatchWake::Review;
+        for (FolderWatch* watch : watches)
+            if (!static_cast<const MemoryFolderWatch*>(watch)->Record().waiting.empty())
+                return WatchWake::Reports;
+        if (!Before(service_.Clock().Today(), monthBegins))
+            return WatchWake::MonthBegins;
+        if (due && Now() >= *due)
+            return WatchWake::Due;
+        return std::nullopt;
+    }
+    // The steady count without moving it (a fixed clock may step at each look).
+    std::uint64_t Now()
+    {
+        auto* fixed = dynamic_cast<FixedClock*>(&service_.Clock());
+        return fixed ? fixed->milliseconds : service_.Clock().Milliseconds();
+    }
+    void FixedClockAt(std::uint64_t due)
+    {
+        if (auto* fixed = dynamic_cast<FixedClock*>(&service_.Clock()))
+            fixed->milliseconds = std::max(fixed->milliseconds, due);
+    }
+
+    MemoryFolderWatches& service_;
+    const std::function<void(WatchThread&)> body_;
+    bool stopping_ = false;
+    bool review_ = false;
+    bool running_ = false;
+    bool again_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<FolderWatch> MemoryFolderWatches::Watch(const String& folder, WindowHandle window, std::uint32_t message)
+std::unique_ptr<FolderWatch> MemoryFolderWatches::Watch(const String& folder, FolderWatchScope scope)
 {
     if (failWatch)
         throw EInOutError(*failWatch);
+    for (const String& refusing : unwatchable)
+        if (SameText(refusing, folder))
+            throw EInOutError(CannotWatchFolderText(folder, u"The request is not supported"));
     if (!fs_.DirectoryExists(folder))
         throw EInOutError(CannotWatchFolderText(folder, u"The system cannot find the path specified"));
     auto record = std::make_shared<Record>();
     record->folder = folder;
-    record->window = window;
-    record->message = message;
+    record->scope = scope;
     made.push_back(record);
-    return std::make_unique<MemoryFolderWatch>(*this, record);
+    return std::make_unique<MemoryFolderWatch>(record);
 }
 
-void MemoryFolderWatches::Report(const String& folder, const std::vector<FolderChange>& changes)
+std::unique_ptr<WatchThread> MemoryFolderWatches::Start(std::function<void(WatchThread&)> body)
+{
+    ++threadsStarted;
+    auto thread = std::make_unique<MemoryWatchThread>(*this, std::move(body));
+    threads_.push_back(thread.get());
+    thread->Wake();
+    return thread;
+}
+
+void MemoryFolderWatches::Gone(WatchThread* thread)
+{
+    threads_.erase(std::remove(threads_.begin(), threads_.end(), thread), threads_.end());
+}
+
+void MemoryFolderWatches::Report(const String& folder, const std::vector<FolderChange>& changes, bool ofFolders)
 {
     if (dropping)
         return;
+    bool came = false;
     for (const auto& record : made) {
         if (!record->open || !SameText(record->folder, folder))
             continue;
-        record->waiting.insert(record->waiting.end(), changes.begin(), changes.end());
-        if (!record->announced) {
-            record->announced = true;
-            windows_.PostMsg(record->window, record->message, 0, 0);
+        for (const FolderChange& change : changes) {
+            const bool noName = change.kind == FolderChangeKind::Lost || change.kind == FolderChangeKind::Ended;
+            if (record->scope == FolderWatchScope::FolderNames && !ofFolders && !noName)
+                continue;
+            if (record->scope == FolderWatchScope::FolderNames && change.kind == FolderChangeKind::Modified)
+                continue;
+            record->waiting.push_back(change);
+            came = true;
         }
     }
+    if (came)
+        Tick();
 }
 
-std::vector<String> MemoryFolderWatches::OpenFolders() const
+void MemoryFolderWatches::Tick()
+{
+    for (WatchThread* thread : std::vector<WatchThread*>(threads_))
+        static_cast<MemoryWatchThread*>(thread)->Wake();
+}
+
+void MemoryFolderWatches::ReviewAll()
+{
+    for (WatchThread* thread : std::vector<WatchThread*>(threads_))
+        thread->Review();
+}
+
+std::vector<String> MemoryFolderWatches::OpenFolders(FolderWatchScope scope) const
 {
     std::vector<String> folders;
     for (const auto& record : made)
-        if (record->open)
+        if (record->open && record->scope == scope)
             folders.push_back(record->folder);
     return folders;
 }
@@ -221,7 +329,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Worker> MemoryWorkers::Start(std::function<void()> step, std::uint32_t)
+std::unique_ptr<Worker> MemoryWorkers::Start(std::function<void()> step)
 {
     ++started;
     return std::make_unique<MemoryWorker>(std::move(step), started, running);

@@ -103,52 +103,64 @@ public:
 
 class MemoryWindows : public WindowService {
 public:
-    struct Sent {
-        WindowHandle window = 0;
-        std::uint32_t msg = 0;
-        std::uintptr_t w = 0;
-        std::intptr_t l = 0;
-    };
-    std::deque<Sent> queue;
-    // What the user does, waiting in the queue as clicks and keys wait in the window system's.
-    std::deque<std::function<void()>> input;
     std::vector<WindowHandle> switchedTo;
 
-    void PostMsg(WindowHandle window, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) override;
     void SwitchToThisWindow(WindowHandle window, bool) override { switchedTo.push_back(window); }
 };
 
-// Folder watches without a system: what a test (or the in-memory file system) reports about a
-// folder goes to its open watches, and a watch that had nothing waiting posts its window the
-// watch's message, as the system's thread does.
+// Folder watches and the watch's thread without a system. What a test (or the in-memory file
+// system) reports about a folder goes to its open watches, and wakes the threads: a thread's body
+// runs on the caller's thread, to its end, as soon as something comes for it (its start, a report,
+// a review), and once more when something comes while it runs. A wait that nothing would end
+// answers Idle, and the body returns; a wait with a deadline lets that time pass on the clock.
 class MemoryFolderWatches : public FolderWatchService {
 public:
     struct Record {
         String folder;
-        WindowHandle window = 0;
-        std::uint32_t message = 0;
+        FolderWatchScope scope = FolderWatchScope::Entries;
         bool open = true;
         std::vector<FolderChange> waiting;
-        bool announced = false;
     };
-    MemoryFolderWatches(WindowService& windows, FileSystemService& fs) : windows_(windows), fs_(fs) {}
+    // What a thread waited for, each time.
+    struct Waited {
+        std::size_t watches = 0;
+        LocalDate monthBegins;
+        std::optional<std::uint64_t> due;
+    };
+    MemoryFolderWatches(FileSystemService& fs, ClockService& clock) : fs_(fs), clock_(clock) {}
 
     std::vector<std::shared_ptr<Record>> made;  // every watch made, in order, ended ones too
     std::optional<String> failWatch;            // the text of the error a new watch raises
+    // Folders whose watch fails with that error (a share that keeps no reports).
+    std::vector<String> unwatchable;
     bool dropping = false;                      // the system loses what it would report
-    // What happens in the world while the program waits for a watch's reports (the folder's).
+    // What happens in the world while a thread waits with a deadline, the folder of its first watch.
     std::function<void(const String& folder)> Meanwhile;
+    std::vector<Waited> waits;                  // every wait of every thread, in order
+    std::size_t threadsStarted = 0;
 
-    // What the system reports about the folder, to each of its open watches.
-    void Report(const String& folder, const std::vector<FolderChange>& changes);
-    // The folders watched now, in the order their watches were made.
-    std::vector<String> OpenFolders() const;
+    // What the system reports about the folder, to each of its open watches; OFFOLDERS: the
+    // changes name sub-folders (the only ones a watch of folder names hears of).
+    void Report(const String& folder, const std::vector<FolderChange>& changes, bool ofFolders = false);
+    // The folders watched now, in the order their watches were made; FOLDERNAMES: those watched
+    // for their sub-folders' names instead.
+    std::vector<String> OpenFolders(FolderWatchScope scope = FolderWatchScope::Entries) const;
+    // The threads' waits come to an end as the clock says (the month's first instant, a deadline).
+    void Tick();
+    // Every live thread, the window's or the test's, asked for a review.
+    void ReviewAll();
 
-    std::unique_ptr<FolderWatch> Watch(const String& folder, WindowHandle window, std::uint32_t message) override;
+    std::unique_ptr<FolderWatch> Watch(const String& folder, FolderWatchScope scope) override;
+    std::unique_ptr<WatchThread> Start(std::function<void(WatchThread&)> body) override;
+
+    // The threads' side.
+    void Gone(WatchThread* thread);
+    ClockService& Clock() { return clock_; }
 
 private:
-    WindowService& windows_;
     FileSystemService& fs_;
+    ClockService& clock_;
+    std::vector<WatchThread*> threads_;
 };
 
 // The taskbar button's progress without a window system: what it was told.
@@ -169,7 +181,7 @@ public:
 
 // Work off the window's thread, run on the caller's: a wake runs the step at once, to its end,
 // so that a test sees what a step did as soon as it has woken the worker. A wake that comes
-// during a step brings one more step after it. Nothing runs on the interval: a test wakes.
+// during a step brings one more step after it.
 class MemoryWorkers : public WorkerService {
 public:
     std::size_t started = 0;  // workers made; each is numbered by the count when it was made
@@ -177,5 +189,5 @@ public:
     // another when that one's work wakes its worker.
     std::vector<std::size_t> running;
     bool InLastMadesStep() const { return !running.empty() && running.back() == started; }
-    std::unique_ptr<Worker> Start(std::function<void()> step, std::uint32_t intervalMilliseconds) override;
+    std::unique_ptr<Worker> Start(std::function<void()> step) override;
 };
