@@ -28,8 +28,8 @@ program_alive() { [ -n "$qb_program_pid" ] && kill -0 "$qb_program_pid" 2>/dev/n
 # message with a "pointer" and the watch's own word with made-up parameters.
 forge() {
   probe_out post "$1" 0x040A 0x1234 2 >/dev/null &&
-    probe_out post "$1" 0x8010 0x1234 2 >/dev/null &&
-    probe_out post "$1" 0x8010 0xFFFFFFFFFFFFFFFF -1 >/dev/null
+    probe_out post "$1" 0x8011 0x1234 2 >/dev/null &&
+    probe_out post "$1" 0x8011 0xFFFFFFFFFFFFFFFF -1 >/dev/null
 }
 
 # ================================================================================================

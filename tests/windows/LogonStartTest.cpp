@@ -142,6 +142,7 @@ TEST_F(LogonStartTest, AStartWhoseStoreIsNotThereYetWaitsForIt)
             Post(WM_TIMER, kLogonStoreTimer);
         else
             ::SendMessageW(F().Handle(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
+        Pump();  // the watch's thread
         ASSERT_TRUE(Monitoring());
         EXPECT_EQ(U8(Text(cbb_WxIDList)), "wxid_alpha1");
         EXPECT_EQ(U8(TrayTip()), "Quenbrook - 正在监视 wxid_alpha1 / 2024-05");

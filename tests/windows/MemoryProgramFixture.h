@@ -70,6 +70,52 @@ private:
     UINT_PTR id_ = 0;
 };
 
+// The watch's thread over the in-memory services runs what comes for it from the window system's
+// loop, after the window's own messages already queued: as the real thread works beside the
+// window's, a report is not worked on the moment it is made. Any loop turns it: the program's, a
+// box's, a menu's, a test's.
+class ScheduledWakes {
+public:
+    explicit ScheduledWakes(MemoryFolderWatches& watches) : watches_(watches)
+    {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &ScheduledWakes::Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"QuenbrookTestScheduledWakes";
+        ::RegisterClassW(&wc);
+        window_ = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                                    nullptr);
+        ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        // One word waiting at a time; a loop that ended with it unread (a program stopped) leaves
+        // none behind.
+        watches_.Schedule = [this] {
+            MSG waiting{};
+            if (!::PeekMessageW(&waiting, window_, WM_APP, WM_APP, PM_NOREMOVE))
+                ::PostMessageW(window_, WM_APP, 0, 0);
+        };
+    }
+    ~ScheduledWakes()
+    {
+        watches_.Schedule = nullptr;
+        ::DestroyWindow(window_);
+    }
+    ScheduledWakes(const ScheduledWakes&) = delete;
+    ScheduledWakes& operator=(const ScheduledWakes&) = delete;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<ScheduledWakes*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (msg != WM_APP || !self)
+            return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+        self->watches_.RunScheduled();
+        return 0;
+    }
+
+    MemoryFolderWatches& watches_;
+    HWND window_ = nullptr;
+};
+
 // The pop-up menu on screen now, or null.
 inline HWND ShownMenu() { return ::FindWindowW(L"#32768", nullptr); }
 
@@ -78,6 +124,7 @@ protected:
     Win32Windows windows;
     RecordingBusy busy;
     MemoryPlatform p{windows, busy};
+    ScheduledWakes wakes{p.watches};
 
     const String base = u"D:\\Data";
     const String root = u"D:\\Data\\WeChat Files";
@@ -134,16 +181,6 @@ protected:
     {
         ::PostMessageW(F().Handle(), message, w, l);
         Pump();
-    }
-    // The watch's review timer comes due.
-    void TimerDue() { Post(WM_TIMER, kWatchTimer); }
-    // Whether the review timer runs; a look that stops it starts it again.
-    bool TimerRuns() const
-    {
-        if (!::KillTimer(F().Handle(), kWatchTimer))
-            return false;
-        ::SetTimer(F().Handle(), kWatchTimer, 60 * 1000, nullptr);
-        return true;
     }
     // The notification-area icon's report of a click, as the shell sends it.
     void ClickTrayIcon() const

@@ -206,7 +206,7 @@ TEST_F(ProgramMonitorTest, MessagesFromAnotherProgramChangeNothing)
         SCOPED_TRACE(monitoring ? "watching" : "idle");
         if (monitoring)
             ClickSpeedButton(btn_MonitorNewFiles);
-        for (const std::uint32_t message : {std::uint32_t{0x040A}, WM_WATCHCHANGES}) {
+        for (const std::uint32_t message : {std::uint32_t{0x040A}, std::uint32_t{WM_WATCHNEWS}}) {
             ASSERT_EQ(RunOutside(u"winprobe.exe", {u"post", window, Hex(message), u"0x1234", u"2"}), 0);
             ASSERT_EQ(RunOutside(u"winprobe.exe", {u"post", window, Hex(message), u"0xFFFFFFFFFFFFFFFF", u"-1"}), 0);
         }

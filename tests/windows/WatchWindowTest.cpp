@@ -1,5 +1,7 @@
 // The watch in the whole program: the button and its states, files arriving as the in-memory file
 // system reports them, errors on the way, the month's change, and the ends of the watch.
+#include <dbt.h>
+
 #include "platform/ErrorTexts.h"
 #include "tests/native/Joined.h"
 #include "tests/windows/MemoryProgramFixture.h"
@@ -26,6 +28,9 @@ protected:
     void Later(std::uint64_t seconds = 1) { p.clock.fileTime += seconds * kSecond; }
     void StartStop() { ClickSpeedButton(btn_MonitorNewFiles); }
     std::string Watched() const { return Joined(p.watches.OpenFolders()); }
+    std::string Above() const { return Joined(p.watches.OpenFolders(FolderWatchScope::FolderNames)); }
+    // The watch's thread waits with no deadline of its own.
+    bool WaitsWithoutDeadline() const { return !p.watches.waits.empty() && !p.watches.waits.back().due; }
 };
 
 TEST_F(WatchWindowTest, StartAndStopStates)
@@ -46,10 +51,10 @@ TEST_F(WatchWindowTest, StartAndStopStates)
     EXPECT_EQ(U8(Caption()), "Quenbrook 1.0    [监视模式]");
     EXPECT_TRUE(MenuEnabled(F().TrayMenu(), mni_StartStopMonitor));
     EXPECT_EQ(Watched(), U8(Month(u"2024-05")));
-    ASSERT_EQ(p.watches.made.size(), 1u);
-    EXPECT_EQ(p.watches.made[0]->window, reinterpret_cast<WindowHandle>(F().Handle()));
-    EXPECT_EQ(p.watches.made[0]->message, WM_WATCHCHANGES);
-    EXPECT_TRUE(TimerRuns());
+    EXPECT_EQ(Above(), U8(FileDir(u"wxid_a")));
+    EXPECT_EQ(p.watches.LiveThreads(), 1u);
+    Pump();
+    EXPECT_TRUE(WaitsWithoutDeadline());
     EXPECT_EQ(U8(TrayTip()), "Quenbrook - 正在监视 wxid_a / 2024-05");
 
     SetCheck(chk_Hide, true);
@@ -58,7 +63,8 @@ TEST_F(WatchWindowTest, StartAndStopStates)
     EXPECT_EQ(U8(Caption()), "Quenbrook 1.0");
     EXPECT_FALSE(MenuEnabled(F().TrayMenu(), mni_StartStopMonitor));
     EXPECT_EQ(Watched(), "") << "the watch has ended";
-    EXPECT_FALSE(TimerRuns());
+    EXPECT_EQ(Above(), "");
+    EXPECT_EQ(p.watches.LiveThreads(), 0u);
     EXPECT_EQ(U8(TrayTip()), "Quenbrook") << "the application's title again";
     EXPECT_TRUE(Checked(chk_Hide)) << "a stop leaves the boxes alone";
     EXPECT_TRUE(Boxes().empty()) << LastBoxText();
@@ -82,7 +88,7 @@ TEST_F(WatchWindowTest, AWatchThatCannotBeMadeIsReportedAndTheWindowStaysIdle)
     EXPECT_EQ(U8(Caption()), "Quenbrook 1.0");
     EXPECT_FALSE(MenuEnabled(F().TrayMenu(), mni_StartStopMonitor));
     EXPECT_TRUE(Checked(rb_AllYearMonths));
-    EXPECT_FALSE(TimerRuns());
+    EXPECT_EQ(p.watches.threadsStarted, 0u);
     EXPECT_EQ(U8(TrayTip()), "Quenbrook");
 }
 
@@ -144,13 +150,14 @@ TEST_F(WatchWindowTest, TheWatchFollowsTheMonth)
 {
     struct Trigger {
         const char* what;
-        UINT msg;
+        UINT msg;  // 0: the thread's own timer at the month's first instant
         WPARAM w;
     } const triggers[] = {
-        {"the timer", WM_TIMER, kWatchTimer},
+        {"the month's first instant", 0, 0},
         {"the clock set", WM_TIMECHANGE, 0},
         {"resume from sleep", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC},
         {"resume by the user", WM_POWERBROADCAST, PBT_APMRESUMESUSPEND},
+        {"a drive come", WM_DEVICECHANGE, DBT_DEVICEARRIVAL},
     };
     UseFileSavePath(base);
     AddAccount(u"wxid_a", {u"2024-05", u"2024-06"});
@@ -166,7 +173,11 @@ TEST_F(WatchWindowTest, TheWatchFollowsTheMonth)
         Later(60);
         const String early = Month(u"2024-06") + u"\\" + FromUtf8(trigger.what) + u" early.jpg";
         p.fs.MakeFile(early, 0x21);
-        Post(trigger.msg, trigger.w);
+        if (trigger.msg)
+            Post(trigger.msg, trigger.w);
+        else
+            p.watches.Tick();
+        Pump();
         EXPECT_EQ(Watched(), U8(Month(u"2024-06")));
         EXPECT_EQ(p.fs.RawAttributes(early), 0x20u) << "made before the move, after the start";
         EXPECT_EQ(U8(TrayTip()), "Quenbrook - 正在监视 wxid_a / 2024-06");
@@ -186,8 +197,10 @@ TEST_F(WatchWindowTest, AtTheMonthsChangeTheNewFolderIsWaitedFor)
     StartStop();
     p.clock.date = {2024, 6, 1};
     Later(60);
-    TimerDue();
-    EXPECT_EQ(Watched(), U8(FileDir(u"wxid_a")));
+    p.watches.Tick();
+    Pump();
+    EXPECT_EQ(Watched(), "");
+    EXPECT_EQ(Above(), U8(FileDir(u"wxid_a")));
     EXPECT_EQ(U8(TrayTip()), "Quenbrook - 等待文件夹 wxid_a / 2024-06");
     EXPECT_TRUE(Monitoring());
 
@@ -206,7 +219,7 @@ TEST_F(WatchWindowTest, PickingAnotherAccountLeavesTheWatchWhereItIs)
     StartStop();
     PickEntry(1);
     ASSERT_EQ(U8(Text(cbb_WxIDList)), "wxid_b");
-    TimerDue();
+    Post(WM_TIMECHANGE);
     p.fs.MakeFile(Month(u"2024-05") + u"\\a.jpg", 0x21);
     p.fs.MakeFile(Month(u"2024-05", u"wxid_b") + u"\\b.jpg", 0x21);
     Pump();
@@ -241,7 +254,7 @@ TEST_F(WatchWindowTest, TheWatchEndsAtCloseAndAtTheEndOfTheSession)
             ::SendMessageW(F().Handle(), WM_ENDSESSION, end.sessionEnds, 0);
         }
         EXPECT_EQ(Watched() == "", end.ended);
-        EXPECT_EQ(!end.close && TimerRuns(), !end.ended);
+        EXPECT_EQ(p.watches.LiveThreads(), end.ended ? 0u : 1u);
     }
 }
 
@@ -256,25 +269,25 @@ TEST_F(WatchWindowTest, FaultsBetweenAReportAndTheLook)
         std::function<void()> fault;  // after the file was made and reported, before the look
         std::string box;              // empty: none
         std::uint32_t renamedAfter;   // what the rename's target holds, when there is one
-        bool laterHandled;            // a file made afterwards loses read-only
     } const cases[] = {
-        {"deleted, and the deletion reported", [&] { p.fs.Remove(created); }, "", 0, true},
+        {"deleted, and the deletion reported", [&] { p.fs.Remove(created); }, "", 0},
         {"deleted, the deletion not reported yet",
          [&] {
              p.watches.dropping = true;
              p.fs.Remove(created);
              p.watches.dropping = false;
          },
-         U8(u"找不到指定的文件\r\n[" + created + u"]."), 0, true},
-        {"renamed at once: the new name is the arrival", [&] { p.fs.Rename(created, renamed); }, "", 0x20, true},
-        {"locked: the write fails unreported", [&] { p.fs.SetLocked(created, true); }, "", 0, true},
-        // The system ends a watch whose folder goes.
+         U8(u"找不到指定的文件\r\n[" + created + u"]."), 0},
+        {"renamed at once: the new name is the arrival", [&] { p.fs.Rename(created, renamed); }, "", 0x20},
+        {"locked: the write fails unreported", [&] { p.fs.SetLocked(created, true); }, "", 0},
+        // The system ends a watch whose folder goes; the later file's folder, made anew, is
+        // watched on its parent's report.
         {"the month folder removed",
          [&] {
              p.fs.Remove(month);
              p.watches.Report(month, {{FolderChangeKind::Ended, u""}});
          },
-         "", 0, false},
+         "", 0},
     };
     UseFileSavePath(base);
     for (const auto& c : cases) {
@@ -299,11 +312,11 @@ TEST_F(WatchWindowTest, FaultsBetweenAReportAndTheLook)
         }
         EXPECT_TRUE(Monitoring()) << "the watch goes on";
 
-        // A later file is still handled, unless its folder is gone (then it is waited for).
+        // A later file is still handled.
         const String next = month + u"\\next.txt";
         p.fs.MakeFile(next, 0x21);
         Pump();
-        EXPECT_EQ(p.fs.RawAttributes(next), c.laterHandled ? 0x20u : 0x21u);
+        EXPECT_EQ(p.fs.RawAttributes(next), 0x20u);
 
         // A stop works whatever the watch went through.
         StartStop();

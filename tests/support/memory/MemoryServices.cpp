@@ -160,19 +160,22 @@ public:
         service_.waits.push_back({watches.size(), monthBegins, due});
         if (const std::optional<WatchWake> wake = Come(watches, monthBegins, due))
             return *wake;
-        if (!due)
-            return WatchWake::Idle;
-        if (service_.Meanwhile && !watches.empty())
+        if (due && service_.Meanwhile && !watches.empty()) {
             service_.Meanwhile(static_cast<const MemoryFolderWatch*>(watches.front())->Record().folder);
-        if (const std::optional<WatchWake> wake = Come(watches, monthBegins, std::nullopt))
-            return *wake;
-        FixedClockAt(*due);
-        return WatchWake::Due;
+            if (const std::optional<WatchWake> wake = Come(watches, monthBegins, due))
+                return *wake;
+        }
+        return WatchWake::Idle;
     }
 
     // Runs the body, unless it runs already: then once more after it.
     void Wake()
     {
+        if (service_.Schedule && !scheduledRun_) {
+            scheduled_ = true;
+            service_.Schedule();
+            return;
+        }
         again_ = true;
         if (running_ || stopping_)
             return;
@@ -182,6 +185,23 @@ public:
             body_(*this);
         }
         running_ = false;
+    }
+
+    void RunScheduled()
+    {
+        if (!std::exchange(scheduled_, false))
+            return;
+        scheduledRun_ = true;
+        again_ = true;
+        if (!running_ && !stopping_) {
+            running_ = true;
+            while (again_ && !stopping_) {
+                again_ = false;
+                body_(*this);
+            }
+            running_ = false;
+        }
+        scheduledRun_ = false;
     }
 
 private:
@@ -207,11 +227,6 @@ private:
         auto* fixed = dynamic_cast<FixedClock*>(&service_.Clock());
         return fixed ? fixed->milliseconds : service_.Clock().Milliseconds();
     }
-    void FixedClockAt(std::uint64_t due)
-    {
-        if (auto* fixed = dynamic_cast<FixedClock*>(&service_.Clock()))
-            fixed->milliseconds = std::max(fixed->milliseconds, due);
-    }
 
     MemoryFolderWatches& service_;
     const std::function<void(WatchThread&)> body_;
@@ -219,6 +234,8 @@ private:
     bool review_ = false;
     bool running_ = false;
     bool again_ = false;
+    bool scheduled_ = false;     // due to run at the next RunScheduled
+    bool scheduledRun_ = false;  // running from RunScheduled: what comes meanwhile is seen by its waits
 };
 
 }  // namespace
@@ -279,6 +296,13 @@ void MemoryFolderWatches::Tick()
 {
     for (WatchThread* thread : std::vector<WatchThread*>(threads_))
         static_cast<MemoryWatchThread*>(thread)->Wake();
+}
+
+void MemoryFolderWatches::RunScheduled()
+{
+    for (WatchThread* thread : std::vector<WatchThread*>(threads_))
+        if (std::find(threads_.begin(), threads_.end(), thread) != threads_.end())
+            static_cast<MemoryWatchThread*>(thread)->RunScheduled();
 }
 
 void MemoryFolderWatches::ReviewAll()

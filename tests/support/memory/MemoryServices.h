@@ -111,8 +111,9 @@ public:
 // Folder watches and the watch's thread without a system. What a test (or the in-memory file
 // system) reports about a folder goes to its open watches, and wakes the threads: a thread's body
 // runs on the caller's thread, to its end, as soon as something comes for it (its start, a report,
-// a review), and once more when something comes while it runs. A wait that nothing would end
-// answers Idle, and the body returns; a wait with a deadline lets that time pass on the clock.
+// a review), and once more when something comes while it runs. A wait that nothing ends now
+// answers Idle: the body returns from the thread's wait, and takes it for the time passed in a
+// short wait of its own. The clock moves only when a test moves it.
 class MemoryFolderWatches : public FolderWatchService {
 public:
     struct Record {
@@ -138,6 +139,11 @@ public:
     std::function<void(const String& folder)> Meanwhile;
     std::vector<Waited> waits;                  // every wait of every thread, in order
     std::size_t threadsStarted = 0;
+    // Where set, a thread's body does not run at once when something comes for it: this is called
+    // instead, and the bodies due run at RunScheduled (from a window system's loop, as the real
+    // thread runs beside the window's, later than what woke it).
+    std::function<void()> Schedule;
+    void RunScheduled();
 
     // What the system reports about the folder, to each of its open watches; OFFOLDERS: the
     // changes name sub-folders (the only ones a watch of folder names hears of).
@@ -149,6 +155,7 @@ public:
     void Tick();
     // Every live thread, the window's or the test's, asked for a review.
     void ReviewAll();
+    std::size_t LiveThreads() const { return threads_.size(); }
 
     std::unique_ptr<FolderWatch> Watch(const String& folder, FolderWatchScope scope) override;
     std::unique_ptr<WatchThread> Start(std::function<void(WatchThread&)> body) override;
