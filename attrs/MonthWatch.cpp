@@ -47,6 +47,7 @@ std::optional<FileIdentity> MonthWatch::PlainFolder() const
 void MonthWatch::Open(OnFailure onFailure)
 {
     watch_.reset();
+    held_.reset();
     // Another folder, or none: what was reported of the one before speaks of nothing there now.
     Forget();
     // Above first: a folder that appears after the look below is reported.
@@ -66,7 +67,13 @@ void MonthWatch::Open(OnFailure onFailure)
         needsLooks_ = true;
         return;
     }
+    held_ = Platform().fs->HoldFolder(folder_);
     Rescan();  // what came while no one watched this folder
+}
+
+HeldFolder* MonthWatch::HeldFolderOf(const String& path) const
+{
+    return held_ && SameText(ExtractFileDir(path), folder_) ? held_.get() : nullptr;
 }
 
 // The parent's sub-folder names while it is there; else those of the nearest folder above it that

@@ -50,6 +50,9 @@ public:
     void UsersBatchBegan(std::uint64_t began);
     // Whether the file is still one to clear: arrived and not given to the user's batch since.
     bool Arrived(const String& path) const;
+    // The watched folder, held since the watch took it, when the file lies in it: its arrivals are
+    // written relative to it.
+    HeldFolder* HeldFolderOf(const String& path) const;
 
     // What the thread waits on: the folder's reports and those above it.
     std::vector<FolderWatch*> Watches() const;
@@ -90,6 +93,7 @@ private:
     bool waiting_ = false;
     bool needsLooks_ = false;
     std::unique_ptr<FolderWatch> watch_;   // on the folder; none while waiting or after a failure
+    std::unique_ptr<HeldFolder> held_;     // the same folder, held, while watched
     std::unique_ptr<FolderWatch> above_;   // on the parent, or the nearest folder above that is there
     std::optional<FileIdentity> watched_;  // the folder the watch is on, while not waiting
     Arrivals arrivals_;

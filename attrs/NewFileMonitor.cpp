@@ -13,11 +13,12 @@ EntryWriteResult ClearReadOnlyOfEntry(HeldFolder& Folder, const String& Name)
     });
 }
 
-std::optional<String> ClearReadOnlyOfArrival(const String& Path, std::uint32_t lookedAt)
+std::optional<String> ClearReadOnlyOfArrival(const String& Path, std::uint32_t lookedAt, HeldFolder* Folder)
 {
     if (lookedAt != INVALID_FILE_ATTRIBUTES_WORD && !(lookedAt & FILE_ATTRIBUTE_READONLY_BIT))
         return std::nullopt;
-    const std::unique_ptr<HeldFolder> folder = Platform().fs->HoldFolder(ExtractFileDir(Path));
+    const std::unique_ptr<HeldFolder> held = Folder ? nullptr : Platform().fs->HoldFolder(ExtractFileDir(Path));
+    HeldFolder* const folder = Folder ? Folder : held.get();
     const EntryWriteResult written =
         folder ? ClearReadOnlyOfEntry(*folder, LastPathComponent(Path)) : EntryWriteResult{EntryWrite::Gone, String()};
     switch (written.outcome) {
@@ -94,7 +95,8 @@ void NewFileMonitor::ClearArrivals(WatchThread& thread)
             // The user's batch announced while the file was looked at may have made it the user's.
             if (TakeUsersBatch() && !watch_.Arrived(arrival->path))
                 continue;
-            if (const std::optional<String> why = ClearReadOnlyOfArrival(arrival->path, arrival->word))
+            if (const std::optional<String> why =
+                    ClearReadOnlyOfArrival(arrival->path, arrival->word, watch_.HeldFolderOf(arrival->path)))
                 refused_.Add(arrival->path, *why, Platform().clock->Milliseconds());
         } catch (const std::exception& error) {
             if (!arrival) {

@@ -18,8 +18,10 @@ EntryWriteResult ClearReadOnlyOfEntry(HeldFolder& Folder, const String& Name);
 // refuses the write (the file is still there, read-only), its reason; a file that is gone raises
 // the path check's error. LOOKEDAT is the word a look has just read: a file it shows writable is
 // left alone.
+// FOLDER, when given, is the file's folder held already (the one the watch reads).
 std::optional<String> ClearReadOnlyOfArrival(const String& Path,
-                                             std::uint32_t lookedAt = INVALID_FILE_ATTRIBUTES_WORD);
+                                             std::uint32_t lookedAt = INVALID_FILE_ATTRIBUTES_WORD,
+                                             HeldFolder* Folder = nullptr);
 
 // A batch of the user's that adds read-only, as the watch hears of it before it begins.
 struct UsersBatch {

@@ -241,7 +241,7 @@ TEST_F(NewFileMonitorTest, AStopEndsAFloodBeforeItsNextFile)
         p.fs.MakeFile(may + u"\\flood-" + IntToStr(n) + u".dat", 0x21);
     p.watches.dropping = false;
     p.fs.BeforeCall = [&](const char* call, const String&) {
-        if (std::string(call) == "SetAttributes" && p.fs.writes.size() == 50)
+        if (std::string(call) == "WriteEntry" && p.fs.writes.size() == 50)
             thread->Stop();
     };
     p.watches.Report(may, {{FolderChangeKind::Lost, u""}});

@@ -225,7 +225,7 @@ bool MemoryFileSystem::Remove(const String& path)
     Node* parent = Parent(path, false);
     if (!parent)
         return false;
-    const std::unique_ptr<Node> removed = Detach(*parent, LastPathComponent(path));
+    const std::shared_ptr<Node> removed = Detach(*parent, LastPathComponent(path));
     if (!removed)
         return false;
     Tell(FolderChangeKind::Removed, path, IsFolder(*removed));
