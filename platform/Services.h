@@ -123,6 +123,9 @@ public:
     virtual std::optional<ObjectSecurity> Read(const String& path) = 0;
     // Where programs for every user go, which only administrators may change (%ProgramFiles%).
     virtual String ProgramFilesFolder() = 0;
+    // The path the file system reaches for this one, every link on the way resolved; nothing when
+    // it cannot be opened.
+    virtual std::optional<String> FinalPath(const String& path) = 0;
 };
 
 enum class RegistryRoot { CurrentUser, LocalMachine };
@@ -253,6 +256,9 @@ public:
     virtual void RegisterTask(const String& name, const String& xml) = 0;
     // Deletes the task; a task that does not exist is no error; throws EOleSysError otherwise.
     virtual void DeleteTask(const String& name) = 0;
+    // The program the task runs: nothing when there is no such task; an empty text when its action
+    // cannot be read (Wine's service keeps none, and a service that does not answer tells nothing).
+    virtual std::optional<String> TaskCommand(const String& name) = 0;
 };
 
 class ClockService {

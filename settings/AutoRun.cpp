@@ -68,9 +68,13 @@ String AutoRunArgument(const String& account)
 
 void SetAutoRun(const String& account, bool enable)
 {
+    SetAutoRunFor(Platform().process->ExePath(), account, enable);
+}
+
+void SetAutoRunFor(const String& exe, const String& account, bool enable)
+{
     DeleteOldRunValue();
     TaskSchedulerService& tasks = *Platform().tasks;
-    const String exe = Platform().process->ExePath();
     if (!enable) {
         tasks.DeleteTask(kAutoRunTaskName);
         return;

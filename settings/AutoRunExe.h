@@ -2,8 +2,10 @@
 // The logon task runs its program with the user's highest rights and without a prompt. So it is
 // written only for an exe that nobody but the administrators (SYSTEM and TrustedInstaller count
 // as such) can put another program in place of: neither through the file, nor through its folder,
-// nor by moving that folder away within its parent.
+// nor by moving away, deleting or re-permissioning any folder above it up to the volume's root
+// (a folder of the user's own higher up can be renamed away and rebuilt with another exe inside).
 #include <optional>
+#include <vector>
 
 #include "platform/Exception.h"
 #include "platform/Services.h"
@@ -17,17 +19,23 @@ constexpr std::uint32_t kReplacesFile = kWriteData | kAppendData | kDelete | kWr
                                         kGenericWrite;
 constexpr std::uint32_t kReplacesInFolder = kAddFile | kAddSubfolder | kDeleteChild | kDelete | kWriteDac |
                                             kWriteOwner | kGenericAll | kGenericWrite;
-constexpr std::uint32_t kMovesFolderAway = kDeleteChild | kWriteDac | kWriteOwner | kGenericAll;
+// On a folder above the exe's: itself deleted, renamed or re-permissioned, or one it holds removed.
+constexpr std::uint32_t kMovesFolderAway = kDeleteChild | kDelete | kWriteDac | kWriteOwner | kGenericAll;
 
-// True when someone other than the administrators could replace the exe. What cannot be read
-// counts as replaceable; the folder's parent is missing only for a folder at a drive's root.
-bool OthersCanReplace(const std::optional<ObjectSecurity>& exe, const std::optional<ObjectSecurity>& folder,
-                      const std::optional<ObjectSecurity>& folderParent, bool folderIsRoot);
+// True when someone other than the administrators could replace the exe. FOLDERS run from the
+// exe's folder up to the volume's root; what cannot be read counts as replaceable, and so does an
+// exe with no folder.
+bool OthersCanReplace(const std::optional<ObjectSecurity>& exe, const std::vector<std::optional<ObjectSecurity>>& folders);
 
-// The same, read through the platform's security source for the exe's path.
+// The folders that hold the path, its own folder first, up to the volume's root ("C:\",
+// "\\server\share\"); none for a path without a folder.
+std::vector<String> FoldersAbove(const String& path);
+
+// The same, read through the platform's security source for the exe's path and, when links lead
+// elsewhere, for the path they lead to.
 bool ExeReplaceableByOthers(const String& exePath);
 
-// The close did not write the logon task, and the user learns why.
+// The logon task was not written, and the user learns why.
 class EAutoRunRefused : public Exception {
 public:
     using Exception::Exception;
@@ -35,3 +43,5 @@ public:
 
 // The text of that refusal: the folder the exe lies in and the one to put it in.
 String ReplaceableExeText(const String& exeFolder, const String& safeFolder);
+// Why 开机自启动 was turned off at start-up: a task of an earlier version ran the exe from there.
+String AutoRunDroppedText(const String& exeFolder);

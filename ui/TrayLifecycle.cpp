@@ -6,7 +6,6 @@
 #include "common/uCommon.h"
 #include "platform/Services.h"
 #include "settings/AutoRun.h"
-#include "settings/AutoRunExe.h"
 #include "store/StoreRoots.h"
 #include "store/WeChatFilesRoot.h"
 #include "store/XWeChatFilesRoot.h"
@@ -72,17 +71,11 @@ void TfrmQuenbrook::mni_ExitAppClick()
     Close();
 }
 
-// The close's writes: the autorun entry, then the settings file. A write that fails is reported
-// once, in the default error box, and stops neither the next write nor the end the user asked for.
-// The task is the user's to change; but one that runs an exe others could replace goes whatever
-// the user did, and the user is told. The watch ends with the program.
+// The close saves the settings (the logon task followed the box when it changed). A write that
+// fails is reported in the default error box and does not stop the end the user asked for. The
+// watch ends with the program.
 void TfrmQuenbrook::FormClose()
 {
-    const auto leftForReplaceableExe = [this] {
-        return IsChecked(Item(chk_AutoRun)) && ExeReplaceableByOthers(Platform().process->ExePath());
-    };
-    if (FUsersChoices.ChangeTheTask() || leftForReplaceableExe())
-        Guard([this] { ApplyAutoRunOnClose(); });
     Guard([this] { SaveSettings(); });
     EndWatch();
 }
@@ -118,7 +111,7 @@ void TfrmQuenbrook::WatchLogonAccount()
     KillTimer(hwnd_, kLogonStoreTimer);
     FLogonAccount.reset();
     ComboBox_SetCurSel(Item(cbb_WxIDList), static_cast<int>(found - accounts_.data()));
-    SetChecked(Item(chk_AutoRun), true);
+    SetChecked(Item(chk_AutoRun), !FAutoRunDropped);
     // A watch that cannot be made is reported and the program stays in the tray.
     Guard([this] { StartMonitor(true); });
     FWatchSince.reset();
@@ -147,11 +140,4 @@ void TfrmQuenbrook::LookForLogonStore()
     const int again = ComboBox_FindStringExact(Item(cbb_WxIDList), -1, W(shown).c_str());
     ComboBox_SetCurSel(Item(cbb_WxIDList), again == CB_ERR ? 0 : again);
     WatchLogonAccount();
-}
-
-// The close-time decision: the task for the chosen account when chk_AutoRun is checked, else none.
-void TfrmQuenbrook::ApplyAutoRunOnClose()
-{
-    const String account = AccountName();
-    SetAutoRun(account, IsChecked(Item(chk_AutoRun)) && !account.empty());
 }

@@ -77,7 +77,7 @@ struct Hint {
     const char16_t* text;
 };
 const Hint kHints[] = {
-    {chk_AutoRun, u"勾选后，下次开机时\r\n将监视当前账号下新接收的文件"},
+    {chk_AutoRun, kAutoRunHint},
     {btn_MonitorNewFiles, u"针对本月文件夹下新接收到的所有文件\r\n如果设置了只读属性，将去除只读属性"},
 };
 
@@ -210,6 +210,7 @@ void TfrmQuenbrook::FormCreate()
         step([this] { LoadSettings(); });               // 8
     else
         FSettingsUnread = logon;
+    step([this] { DropReplaceableExesTask(); });
     step([this] { HandleAutoRunArgument(); });  // 9
     for (const String& error : errors)
         ReportAfterStart(error, true);
@@ -373,6 +374,10 @@ void TfrmQuenbrook::Command(int id, int code)
         if (button.id == id)
             Guard([&] { CheckMonthMode(id); });
     NoteUsersChoice(id, accountBefore);
+    // The list reports a pick once it shows it.
+    const bool accountPicked = id == cbb_WxIDList || AccountName() != accountBefore;
+    if (id == chk_AutoRun || (accountPicked && IsChecked(Item(chk_AutoRun))))
+        Guard([&] { ApplyAutoRun(id == chk_AutoRun); });
 }
 
 LRESULT TfrmQuenbrook::Notify(NMHDR& header)

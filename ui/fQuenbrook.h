@@ -61,6 +61,9 @@ constexpr UINT WM_STARTUPREPORTS = WM_APP + 0x30;
 // While a logon start waits for its account's store, the stores are looked for again on this one.
 constexpr UINT_PTR kLogonStoreTimer = 2;
 
+// 开机自启动's hint, while nothing else is to be said of it.
+constexpr char16_t kAutoRunHint[] = u"勾选后，下次开机时\r\n将监视当前账号下新接收的文件";
+
 // The main window's class: a later start finds the first copy's window by it.
 constexpr wchar_t kMainWindowClass[] = L"TfrmQuenbrook";
 
@@ -170,7 +173,9 @@ private:
     void WatchLogonAccount();
     void LookForLogonStore();
     void NoteUsersChoice(int id, const String& accountBefore);
-    void ApplyAutoRunOnClose();
+    void ApplyAutoRun(bool boxClicked);
+    void SetAutoRunBox(bool checked);
+    void DropReplaceableExesTask();
     void StartBatch(bool Clear);
     void BatchProgressed();
     void BatchDone();
@@ -222,6 +227,9 @@ private:
         bool error;
     };
     std::vector<StartUpReport> FStartUpReports;
+    // Start-up removed a task left for this exe, which others could replace: a logon start does
+    // not tick 开机自启动.
+    bool FAutoRunDropped = false;
     BatchProgressView batchView_{*this};
     std::unique_ptr<BatchRun> batch_;
     bool closeAsked_ = false;  // during a batch: the close comes after it

@@ -82,3 +82,18 @@ String Win32Security::ProgramFilesFolder()
         return S(path);
     return u"C:\\Program Files";
 }
+
+std::optional<String> Win32Security::FinalPath(const String& path)
+{
+    const UniqueFileHandle entry(::CreateFileW(Win32Path(path).c_str(), FILE_READ_ATTRIBUTES,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    std::wstring reached(32768, L'\0');  // the longest path the system has
+    const DWORD length = entry ? ::GetFinalPathNameByHandleW(entry.Get(), &reached[0], static_cast<DWORD>(reached.size()),
+                                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)
+                               : 0;
+    if (length == 0 || length >= reached.size())
+        return std::nullopt;
+    reached.resize(length);
+    return S(reached);
+}

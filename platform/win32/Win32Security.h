@@ -6,4 +6,5 @@ class Win32Security : public SecuritySource {
 public:
     std::optional<ObjectSecurity> Read(const String& path) override;
     String ProgramFilesFolder() override;
+    std::optional<String> FinalPath(const String& path) override;
 };

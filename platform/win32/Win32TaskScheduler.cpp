@@ -16,7 +16,6 @@
 
 namespace {
 
-
 class Bstr {
 public:
     explicit Bstr(const String& text)
@@ -106,4 +105,28 @@ void Win32TaskScheduler::DeleteTask(const String& name)
     const HRESULT hr = root->DeleteTask(Bstr(name), 0);
     if (FAILED(hr) && hr != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
         throw EOleSysError(CannotDeleteTaskText(name, Reason(hr)));
+}
+
+std::optional<String> Win32TaskScheduler::TaskCommand(const String& name)
+{
+    const RootFolder root;
+    if (FAILED(root.Result()))
+        return String();
+    ComPtr<IRegisteredTask> task;
+    const HRESULT found = root->GetTask(Bstr(name), task.Receive());
+    if (found == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
+        return std::nullopt;
+    ComPtr<ITaskDefinition> definition;
+    ComPtr<IActionCollection> actions;
+    ComPtr<IAction> action;
+    ComPtr<IExecAction> exec;
+    BSTR path = nullptr;
+    if (FAILED(found) || FAILED(task->get_Definition(definition.Receive())) ||
+        FAILED(definition->get_Actions(actions.Receive())) || FAILED(actions->get_Item(1, action.Receive())) ||
+        FAILED(action->QueryInterface(__uuidof(IExecAction), exec.ReceiveVoid())) || FAILED(exec->get_Path(&path)) ||
+        !path)
+        return String();
+    const String command = S(path);
+    ::SysFreeString(path);
+    return command;
 }

@@ -7,4 +7,5 @@ public:
     String UserId() override;
     void RegisterTask(const String& name, const String& xml) override;
     void DeleteTask(const String& name) override;
+    std::optional<String> TaskCommand(const String& name) override;
 };

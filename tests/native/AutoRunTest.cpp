@@ -200,75 +200,148 @@ ObjectSecurity Owned(Trustee owner, std::vector<AccessEntry> entries)
 // What Windows gives a folder of its own (Program Files) and what it gives the user's profile.
 const ObjectSecurity kProtected = MemorySecurity::AdministratorsOnly();
 const ObjectSecurity kUsers = MemorySecurity::UserMayChange();
+const ObjectSecurity kRoot = MemorySecurity::DriveRoot();
 constexpr std::uint32_t kReadRun = 0x1200A9, kModify = 0x1301BF;
 
 }  // namespace
 
-// Each row changes one thing of a protected exe, folder and parent; "replaceable" is whether
+// Each row changes one thing of a protected exe, folder, parent and root; "replaceable" is whether
 // someone other than the administrators could then put another program in the exe's place.
-TEST(OthersCanReplace, TheAccessListsOfTheExeItsFolderAndItsParent)
+TEST(OthersCanReplace, TheAccessListsOfTheExeAndEveryFolderAboveIt)
 {
+    using Security = std::optional<ObjectSecurity>;
+    const Security root = kRoot;
     struct Row {
         const char* what;
-        std::optional<ObjectSecurity> exe = kProtected, folder = kProtected, parent = kProtected;
-        bool folderIsRoot = false;
-        bool replaceable = false;
+        Security exe = kProtected;
+        std::vector<Security> folders = {kProtected, kProtected, kRoot};  // the exe's folder first
+        bool replaceable = true;
     } const rows[] = {
-        {"all three as in Program Files"},
-        {"a folder at a drive's root has no parent to ask", kProtected, kProtected, std::nullopt, true, false},
-        {"a parent that cannot be read", kProtected, kProtected, std::nullopt, false, true},
-        {"the exe unreadable", std::nullopt, kProtected, kProtected, false, true},
-        {"the folder unreadable", kProtected, std::nullopt, kProtected, false, true},
-        {"the Desktop: the user may change all three", kUsers, kUsers, kUsers, false, true},
-        {"a NULL access list on the exe", ObjectSecurity{T::Administrators, true, {}}, kProtected, kProtected, false, true},
-        {"the exe owned by the user", Owned(T::Other, kProtected.entries), kProtected, kProtected, false, true},
-        {"the folder owned by the user", kProtected, Owned(T::Other, kProtected.entries), kProtected, false, true},
-        {"the exe owned by SYSTEM", Owned(T::System, kProtected.entries), kProtected, kProtected, false, false},
-        {"the exe owned by TrustedInstaller", Owned(T::TrustedInstaller, {}), kProtected, kProtected, false, false},
-        {"others may write the exe's data", Owned(T::Administrators, {{T::Other, 0x2, true, false}}), kProtected,
-         kProtected, false, true},
-        {"others may append to the exe", Owned(T::Administrators, {{T::Other, 0x4, true, false}}), kProtected,
-         kProtected, false, true},
-        {"others may delete the exe", Owned(T::Administrators, {{T::Other, 0x10000, true, false}}), kProtected,
-         kProtected, false, true},
-        {"others may rewrite the exe's access list", Owned(T::Administrators, {{T::Other, 0x40000, true, false}}),
-         kProtected, kProtected, false, true},
-        {"others may take the exe", Owned(T::Administrators, {{T::Other, 0x80000, true, false}}), kProtected,
-         kProtected, false, true},
-        {"generic write on the exe", Owned(T::Administrators, {{T::Other, 0x40000000, true, false}}), kProtected,
-         kProtected, false, true},
-        {"generic all on the exe", Owned(T::Administrators, {{T::Other, 0x10000000, true, false}}), kProtected,
-         kProtected, false, true},
+        {"all as in Program Files", kProtected, {kProtected, kProtected, kRoot}, false},
+        {"an exe at a drive's root, where users may add folders", kProtected, {root}, true},
+        {"a folder at a drive's root", kProtected, {kProtected, root}, false},
+        {"no folder at all", kProtected, {}, true},
+        {"a parent that cannot be read", kProtected, {kProtected, std::nullopt, root}, true},
+        {"the root that cannot be read", kProtected, {kProtected, kProtected, std::nullopt}, true},
+        {"the exe unreadable", std::nullopt, {kProtected, kProtected, root}, true},
+        {"the folder unreadable", kProtected, {std::nullopt, kProtected, root}, true},
+        {"the Desktop: the user may change all of it", kUsers, {kUsers, kUsers, root}, true},
+        {"a NULL access list on the exe", ObjectSecurity{T::Administrators, true, {}}, {kProtected, kProtected, root},
+         true},
+        {"the exe owned by the user", Owned(T::Other, kProtected.entries), {kProtected, kProtected, root}, true},
+        {"the folder owned by the user", kProtected, {Owned(T::Other, kProtected.entries), kProtected, root}, true},
+        {"the exe owned by SYSTEM", Owned(T::System, kProtected.entries), {kProtected, kProtected, root}, false},
+        {"the exe owned by TrustedInstaller", Owned(T::TrustedInstaller, {}), {kProtected, kProtected, root}, false},
+        {"others may write the exe's data", Owned(T::Administrators, {{T::Other, 0x2, true, false}})},
+        {"others may append to the exe", Owned(T::Administrators, {{T::Other, 0x4, true, false}})},
+        {"others may delete the exe", Owned(T::Administrators, {{T::Other, 0x10000, true, false}})},
+        {"others may rewrite the exe's access list", Owned(T::Administrators, {{T::Other, 0x40000, true, false}})},
+        {"others may take the exe", Owned(T::Administrators, {{T::Other, 0x80000, true, false}})},
+        {"generic write on the exe", Owned(T::Administrators, {{T::Other, 0x40000000, true, false}})},
+        {"generic all on the exe", Owned(T::Administrators, {{T::Other, 0x10000000, true, false}})},
         {"others may read, run and change the exe's attributes",
-         Owned(T::Administrators, {{T::Other, kReadRun | 0x100, true, false}}), kProtected, kProtected, false, false},
+         Owned(T::Administrators, {{T::Other, kReadRun | 0x100, true, false}}), {kProtected, kProtected, root}, false},
         {"administrators may modify the exe", Owned(T::Administrators, {{T::Administrators, kModify, true, false}}),
-         kProtected, kProtected, false, false},
+         {kProtected, kProtected, root}, false},
         {"a deny entry does not protect: another trustee's allow still counts",
-         Owned(T::Administrators, {{T::Other, 0x2, false, false}, {T::Other, 0x2, true, false}}), kProtected,
-         kProtected, false, true},
+         Owned(T::Administrators, {{T::Other, 0x2, false, false}, {T::Other, 0x2, true, false}})},
         {"a deny entry alone grants nothing", Owned(T::Administrators, {{T::Other, 0x1F01FF, false, false}}),
-         kProtected, kProtected, false, false},
-        {"others may add a file to the folder", kProtected, Owned(T::Administrators, {{T::Other, 0x2, true, false}}),
-         kProtected, false, true},
+         {kProtected, kProtected, root}, false},
+        {"others may add a file to the folder", kProtected,
+         {Owned(T::Administrators, {{T::Other, 0x2, true, false}}), kProtected, root}},
         {"others may add a folder to the folder", kProtected,
-         Owned(T::Administrators, {{T::Other, 0x4, true, false}}), kProtected, false, true},
-        {"others may delete in the folder", kProtected, Owned(T::Administrators, {{T::Other, 0x40, true, false}}),
-         kProtected, false, true},
-        {"others may delete the folder", kProtected, Owned(T::Administrators, {{T::Other, 0x10000, true, false}}),
-         kProtected, false, true},
+         {Owned(T::Administrators, {{T::Other, 0x4, true, false}}), kProtected, root}},
+        {"others may delete in the folder", kProtected,
+         {Owned(T::Administrators, {{T::Other, 0x40, true, false}}), kProtected, root}},
+        {"others may delete the folder", kProtected,
+         {Owned(T::Administrators, {{T::Other, 0x10000, true, false}}), kProtected, root}},
         {"others may rewrite the folder's access list", kProtected,
-         Owned(T::Administrators, {{T::Other, 0x40000, true, false}}), kProtected, false, true},
+         {Owned(T::Administrators, {{T::Other, 0x40000, true, false}}), kProtected, root}},
         {"an inherit-only grant on the folder applies to what it holds only", kProtected,
-         Owned(T::Administrators, {{T::Other, 0x10000000, true, true}}), kProtected, false, false},
-        {"others may delete in the parent: the folder can be moved away", kProtected, kProtected,
-         Owned(T::Administrators, {{T::Other, 0x40, true, false}}), false, true},
-        {"others may make folders in the parent (as on C:\\)", kProtected, kProtected,
-         Owned(T::Administrators, {{T::Other, 0x4 | 0x2, true, false}}), false, false},
-        {"the parent owned by the user", kProtected, kProtected, Owned(T::Other, {}), false, true},
+         {Owned(T::Administrators, {{T::Other, 0x10000000, true, true}}), kProtected, root}, false},
+        {"others may delete in the parent: the folder can be moved away", kProtected,
+         {kProtected, Owned(T::Administrators, {{T::Other, 0x40, true, false}}), root}},
+        {"others may make folders in the parent (as on C:\\)", kProtected,
+         {kProtected, Owned(T::Administrators, {{T::Other, 0x4 | 0x2, true, false}}), root}, false},
+        {"the parent owned by the user", kProtected, {kProtected, Owned(T::Other, {}), root}},
+        {"a folder the user made higher up (C:\\Tools)", kProtected, {kProtected, kProtected, kUsers, root}},
+        {"others may delete a folder higher up", kProtected,
+         {kProtected, kProtected, Owned(T::Administrators, {{T::Other, 0x10000, true, false}}), root}},
+        {"others may re-permission a folder higher up", kProtected,
+         {kProtected, kProtected, Owned(T::Administrators, {{T::Other, 0x40000, true, false}}), root}},
+        {"others may delete in a folder higher up", kProtected,
+         {kProtected, kProtected, Owned(T::Administrators, {{T::Other, 0x40, true, false}}), root}},
+        {"the root owned by the user (a drive of the user's own)", kProtected, {kProtected, kProtected, kUsers}},
+        {"others may write files into a folder higher up: nothing above the exe's folder moves", kProtected,
+         {kProtected, kProtected, Owned(T::Administrators, {{T::Other, 0x40000000 | 0x2, true, false}}), root}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(OthersCanReplace(row.exe, row.folder, row.parent, row.folderIsRoot), row.replaceable);
+        EXPECT_EQ(OthersCanReplace(row.exe, row.folders), row.replaceable);
+    }
+}
+
+TEST(FoldersAbove, EveryFolderUpToTheVolumesRoot)
+{
+    using V = std::vector<std::string>;
+    struct Case {
+        const char16_t* path;
+        V folders;
+    } const cases[] = {
+        {u"C:\\Program Files\\Quenbrook\\Quenbrook.exe", {"C:\\Program Files\\Quenbrook", "C:\\Program Files", "C:\\"}},
+        {u"C:\\Quenbrook.exe", {"C:\\"}},
+        {u"\\\\?\\D:\\a\\q.exe", {"D:\\a", "D:\\"}},
+        {u"\\\\server\\share\\tools\\q.exe", {"\\\\server\\share\\tools", "\\\\server\\share\\"}},
+        {u"\\\\?\\UNC\\server\\share\\q.exe", {"\\\\server\\share\\"}},
+        {u"q.exe", {}},
+        {u"\\\\server", {}},
+    };
+    for (const Case& c : cases) {
+        V folders;
+        for (const String& folder : FoldersAbove(c.path))
+            folders.push_back(U8(folder));
+        EXPECT_EQ(folders, c.folders) << U8(c.path);
+    }
+}
+
+// The rule over what the security source reads: every folder above the exe, and those above the
+// path a junction on the way leads to.
+TEST_F(AutoRunTest, ExeReplaceableByOthersLooksAtEveryFolderAboveAndWhereLinksLead)
+{
+    struct Row {
+        const char* what;
+        String exe;
+        std::vector<std::pair<String, std::optional<ObjectSecurity>>> set;
+        std::optional<String> leadsTo;
+        bool replaceable;
+    } const rows[] = {
+        {"Program Files", kExe, {}, {}, false},
+        {"the Desktop", u"C:\\users\\li\\Desktop\\Quenbrook.exe", {}, {}, true},
+        {"protected folders under C:\\Tools, which the user made", u"C:\\Tools\\Quenbrook\\Quenbrook.exe",
+         {{u"C:\\Tools\\Quenbrook\\Quenbrook.exe", kProtected}, {u"C:\\Tools\\Quenbrook", kProtected}}, {}, true},
+        {"C:\\Tools protected too", u"C:\\Tools\\Quenbrook\\Quenbrook.exe",
+         {{u"C:\\Tools\\Quenbrook\\Quenbrook.exe", kProtected}, {u"C:\\Tools\\Quenbrook", kProtected},
+          {u"C:\\Tools", kProtected}},
+         {}, false},
+        {"a junction in Program Files leading to the user's own folders", kExe, {},
+         String(u"D:\\mine\\Quenbrook\\Quenbrook.exe"), true},
+        {"a junction leading to protected folders", kExe,
+         {{u"D:\\apps\\Quenbrook\\Quenbrook.exe", kProtected}, {u"D:\\apps\\Quenbrook", kProtected},
+          {u"D:\\apps", kProtected}},
+         String(u"D:\\apps\\Quenbrook\\Quenbrook.exe"), false},
+        {"the real path in the long form", kExe, {}, String(u"\\\\?\\") + kExe, false},
+        {"an exe whose real path cannot be read", kExe, {}, String(u"<unreadable>"), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        p.security = MemorySecurity();
+        for (const auto& [path, security] : row.set)
+            p.security.Set(path, security);
+        if (row.leadsTo && *row.leadsTo == u"<unreadable>")
+            p.security.unreadable.insert(row.exe);
+        else if (row.leadsTo)
+            p.security.finalPaths[row.exe] = *row.leadsTo;
+        EXPECT_EQ(ExeReplaceableByOthers(row.exe), row.replaceable);
     }
 }
 

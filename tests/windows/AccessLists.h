@@ -12,6 +12,7 @@
 #include "platform/win32/Handles.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Security.h"
+#include "settings/AutoRunExe.h"
 #include "tests/windows/Wine.h"
 
 // An access list as the test writes it: each trustee by its SID string, with its rights.
@@ -102,8 +103,24 @@ public:
                        {{kAdministratorsSid, FILE_ALL_ACCESS}, {kSystemSid, FILE_ALL_ACCESS}, {me.c_str(), FILE_ALL_ACCESS}});
     }
 
+    // The folders above PATH (the test's scratch folder), which the test does not re-permission,
+    // read as the system's own protected folders do.
+    void AdministratorsOnlyAbove(const String& path)
+    {
+        for (const String& folder : FoldersAbove(path))
+            assumed_[AsciiLowerCase(folder)] = ObjectSecurity{
+                Trustee::Administrators,
+                false,
+                {{Trustee::Administrators, FILE_ALL_ACCESS, true, false},
+                 {Trustee::System, FILE_ALL_ACCESS, true, false},
+                 {Trustee::Other, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE | FILE_ADD_SUBDIRECTORY, true, false}}};
+    }
+
     std::optional<ObjectSecurity> Read(const String& path) override
     {
+        const auto assumed = assumed_.find(AsciiLowerCase(path));
+        if (assumed != assumed_.end())
+            return assumed->second;
         std::optional<ObjectSecurity> read = real_.Read(path);
         const auto set = set_.find(AsciiLowerCase(path));
         if (read && RunningOnWine() && set != set_.end())
@@ -111,8 +128,10 @@ public:
         return read;
     }
     String ProgramFilesFolder() override { return real_.ProgramFilesFolder(); }
+    std::optional<String> FinalPath(const String& path) override { return real_.FinalPath(path); }
 
 private:
     Win32Security real_;
     std::map<String, ObjectSecurity> set_;  // by the path folded
+    std::map<String, ObjectSecurity> assumed_;
 };

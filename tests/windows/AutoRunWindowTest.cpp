@@ -58,53 +58,80 @@ protected:
     void Close() { ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0); }
 };
 
-// The close without an account to start with removes the task; a task that cannot be written or
-// removed is reported once, and the close goes on and saves the settings.
-TEST_F(AutoRunWindowTest, TheCloseAppliesTheBoxAndReportsAFailureOnce)
+// The task follows 开机自启动 at once: at the click, and when another account is picked while it is
+// ticked. A task that cannot be written or removed is reported at once and the box goes back to
+// what the task is. The session's end and the close only save the settings, which say what the
+// box says.
+TEST_F(AutoRunWindowTest, TheTaskFollowsTheBoxAtOnce)
 {
-    struct Row {
-        const char* name;
-        bool accounts;
-        bool box;
-        std::optional<String> failRegister, failDelete;
-        std::vector<String> task;  // the command line afterwards; empty: no task
-        std::string box_;          // the error box; empty: none
-    } const rows[] = {
-        {"checked, but no account to start with", false, true, {}, {}, {}, ""},
-        {"the task cannot be written", true, true, String(u"无法写入开机自启动任务“Quenbrook AutoRun”\r\n拒绝访问。 (0x80070005)"),
-         {}, {p.process.exePath, u"/AutoRun:wxid_old"}, "无法写入开机自启动任务“Quenbrook AutoRun”\r\n拒绝访问。 (0x80070005)"},
-        {"the task cannot be removed", true, false, {}, String(u"无法删除开机自启动任务“Quenbrook AutoRun”\r\n系统错误 0x80070005"),
-         {p.process.exePath, u"/AutoRun:wxid_old"}, "无法删除开机自启动任务“Quenbrook AutoRun”\r\n系统错误 0x80070005."},
-    };
+    const String cannotWrite = u"无法写入开机自启动任务“Quenbrook AutoRun”\r\n拒绝访问。 (0x80070005)";
+    const String cannotDelete = u"无法删除开机自启动任务“Quenbrook AutoRun”\r\n系统错误 0x80070005";
+    const String exe = p.process.exePath;
+    using Line = std::vector<String>;
     UseFileSavePath(base);
+    AddAccount(u"wxid_abc", {u"2024-05"});
+    AddAccount(u"wxid_def", {u"2024-05"});
+    p.registry.PutString(RegistryRoot::LocalMachine, kOldRunKey, u"Marlowen", u"\"" + exe + u"\" /AutoRun:wxid_old");
+    Start();
+
+    Click(chk_AutoRun);
+    EXPECT_EQ(TaskCommandLine(), (Line{exe, u"/AutoRun:wxid_abc"})) << "written at the tick";
+    EXPECT_FALSE(p.registry.Get(RegistryRoot::LocalMachine, kOldRunKey, u"Marlowen")) << "the old Run value goes";
+    PickEntry(1);
+    EXPECT_EQ(TaskCommandLine(), (Line{exe, u"/AutoRun:wxid_def"})) << "another account while ticked";
+    Click(chk_AutoRun);
+    EXPECT_EQ(TaskCommandLine(), Line{}) << "removed at the untick";
+    PickEntry(0);
+    EXPECT_EQ(TaskCommandLine(), Line{}) << "another account while clear: still none";
+    EXPECT_TRUE(Boxes().empty()) << LastBoxText();
+
+    struct Row {
+        const char* what;
+        std::optional<String> failRegister, failDelete;
+        std::function<void()> act;
+        bool ticked;  // afterwards
+        Line task;
+        std::string box;
+    } const rows[] = {
+        {"ticked, the task cannot be written", cannotWrite, {}, [this] { Click(chk_AutoRun); }, false, {},
+         ToUtf8(cannotWrite)},
+        {"ticked", {}, {}, [this] { Click(chk_AutoRun); }, true, {exe, u"/AutoRun:wxid_abc"}, ""},
+        {"cleared, the task cannot be removed", {}, cannotDelete, [this] { Click(chk_AutoRun); }, true,
+         {exe, u"/AutoRun:wxid_abc"}, ToUtf8(cannotDelete) + "."},
+        {"another account, the task cannot be written: the task stays for the one before", cannotWrite, {},
+         [this] { PickEntry(1); }, true, {exe, u"/AutoRun:wxid_abc"}, ToUtf8(cannotWrite)},
+    };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        p.fs.Remove(root);
-        p.fs.Remove(ini);
-        if (row.accounts)
-            AddAccount(u"wxid_abc", {u"2024-05"});
-        p.registry.PutString(RegistryRoot::LocalMachine, kOldRunKey, u"Marlowen", u"\"" + p.process.exePath + u"\" /AutoRun:wxid_old");
-        p.tasks.tasks.clear();
-        p.tasks.failRegister = p.tasks.failDelete = std::nullopt;
-        SetAutoRun(u"wxid_old", true);  // what an earlier run left
+        SCOPED_TRACE(row.what);
+        Boxes().clear();
         p.tasks.failRegister = row.failRegister;
         p.tasks.failDelete = row.failDelete;
-        Start();
-        // Changed by the user, so the close applies it.
-        SetCheck(chk_AutoRun, !row.box);
-        SetCheck(chk_AutoRun, row.box);
-        Close();
-
+        row.act();
+        EXPECT_EQ(Checked(chk_AutoRun), row.ticked);
         EXPECT_EQ(TaskCommandLine(), row.task);
-        EXPECT_FALSE(p.registry.Get(RegistryRoot::LocalMachine, kOldRunKey, u"Marlowen")) << "the old Run value goes";
-        ASSERT_EQ(Boxes().size(), row.box_.empty() ? 0u : 1u) << LastBoxText();
-        if (!row.box_.empty()) {
-            EXPECT_EQ(LastBoxText(), row.box_);
+        ASSERT_EQ(Boxes().size(), row.box.empty() ? 0u : 1u) << LastBoxText();
+        if (!row.box.empty()) {
+            EXPECT_EQ(LastBoxText(), row.box);
             EXPECT_EQ(Boxes()[0].flags, static_cast<std::uint32_t>(MB_OK | MB_ICONERROR));
         }
-        EXPECT_TRUE(F().Closed()) << "the close goes on";
-        EXPECT_NE(IniText().find(row.box ? "AutoRun=1" : "AutoRun=0"), std::string::npos)
-            << "nothing lost: the settings are saved";
+    }
+    p.tasks.failRegister = p.tasks.failDelete = std::nullopt;
+
+    // The session ends: the settings say what the box says, and the task is left as the box had it.
+    for (const bool tick : {true, false}) {
+        SCOPED_TRACE(tick ? "ticked, then the session's end" : "cleared, then the session's end");
+        Start();
+        SetCheck(chk_AutoRun, tick);
+        const Line task = TaskCommandLine();
+        EXPECT_EQ(task.empty(), !tick);
+        ::SendMessageW(F().Handle(), WM_QUERYENDSESSION, 0, 0);
+        ::SendMessageW(F().Handle(), WM_ENDSESSION, TRUE, 0);
+        EXPECT_NE(IniText().find(tick ? "AutoRun=1" : "AutoRun=0"), std::string::npos) << IniText();
+        EXPECT_EQ(TaskCommandLine(), task);
+        Close();
+        EXPECT_TRUE(F().Closed());
+        EXPECT_EQ(TaskCommandLine(), task) << "the close does not touch the task";
+        EXPECT_TRUE(Boxes().empty()) << LastBoxText();
     }
 }
 

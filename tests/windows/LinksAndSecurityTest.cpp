@@ -143,6 +143,7 @@ TEST(Win32SecurityTest, TheAccessListsReadBackDecideWhetherOthersCouldReplaceThe
         ASSERT_EQ(security.AdministratorsOnly(path), "") << U8(path);
     for (const String& path : {desktop, desktopExe})
         ASSERT_EQ(security.UserMayChange(path, user), "") << U8(path);
+    security.AdministratorsOnlyAbove(dir.Path());
 
     // What the system reads back: on Windows the lists set; Wine's one list for every file, the
     // user owning it and allowed everything, which makes every exe one the user could replace.
@@ -154,7 +155,7 @@ TEST(Win32SecurityTest, TheAccessListsReadBackDecideWhetherOthersCouldReplaceThe
         EXPECT_TRUE(std::any_of(read->entries.begin(), read->entries.end(), [](const AccessEntry& entry) {
             return entry.trustee == Trustee::System && entry.allow;
         }));
-        EXPECT_TRUE(OthersCanReplace(read, read, read, false));
+        EXPECT_TRUE(OthersCanReplace(read, {read, read}));
     } else {
         EXPECT_EQ(read->owner, Trustee::Administrators);
         ASSERT_EQ(read->entries.size(), 3u);

@@ -149,10 +149,10 @@ TEST(Win32TaskSchedulerTest, WorksWhateverTheThreadsComState)
     }
 }
 
-// The whole way: closing with autorun checked registers the task and deletes the old Run value;
-// a start with the task's arguments selects exactly that account; unticking removes the task, and
-// a run that never touched the box leaves it.
-TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
+// The whole way: ticking 开机自启动 registers the task at once and deletes the old Run value; a start
+// with the task's arguments selects exactly that account; unticking removes the task at once; the
+// session's end and the close only save the settings, so the task always agrees with the box.
+TEST_F(ProgramTest, TheTaskFollowsTheBoxAndTheSessionsEndOnlySavesTheSettings)
 {
     const TaskGone cleanup;
     // The program in a folder only administrators may change, as the task asks.
@@ -161,9 +161,19 @@ TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
     process.exe = scratch.MakeFile(u"Quenbrook\\Quenbrook.exe");
     for (const String& path : {scratch.Path(), app, process.exe})
         ASSERT_EQ(security.AdministratorsOnly(path), "") << U8(path);
+    security.AdministratorsOnlyAbove(scratch.Path());
     Services services = Platform();
     services.security = &security;
     SetPlatform(services);
+    const String ini = scratch / u"Quenbrook\\Quenbrook.ini";
+    const auto endSession = [this] {
+        ::SendMessageW(F().Handle(), WM_QUERYENDSESSION, 0, 0);
+        ::SendMessageW(F().Handle(), WM_ENDSESSION, TRUE, 0);
+    };
+    const auto saved = [&ini] {
+        const Bytes bytes = Win32FileSystem().ReadAllBytes(ini);
+        return std::string(bytes.begin(), bytes.end());
+    };
     const String chosen = u"wxid_a b&c%d^e😀";
     AddAccount(u"wxid_a", {CurrentMonth().c_str()});
     AddAccount(chosen, {CurrentMonth().c_str()});
@@ -176,14 +186,17 @@ TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
     PickEntry(static_cast<int>(at - items.begin()));
     Click(chk_AutoRun);
     ASSERT_TRUE(Checked(chk_AutoRun));
+    EXPECT_TRUE(TaskExists(kAutoRunTaskName)) << "registered at the tick";
+    EXPECT_FALSE(runValue.Now().has_value()) << "the old Run value is gone";
+    endSession();
+    EXPECT_NE(saved().find("AutoRun=1"), std::string::npos) << saved();
+    EXPECT_TRUE(TaskExists(kAutoRunTaskName)) << "the session's end leaves the task as the box has it";
     ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(Ended());
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
     EXPECT_TRUE(TaskExists(kAutoRunTaskName));
-    EXPECT_FALSE(runValue.Now().has_value()) << "the old Run value is gone";
 
     // Wine reads no action back from a task, so the arguments are the ones the definition holds.
-    scratch.MakeFile(u"Quenbrook\\Quenbrook.ini", "");
     std::vector<String> arguments = SplitAsWindowsDoes(u"\"x.exe\" " + AutoRunArgument(chosen));
     arguments.erase(arguments.begin());
     Start(arguments);
@@ -191,22 +204,21 @@ TEST_F(ProgramTest, ClosingRegistersTheTaskAndUntickingRemovesIt)
     EXPECT_TRUE(Checked(chk_AutoRun));
     EXPECT_EQ(U8(Caption()), "Quenbrook 1.0    [监视模式]");
 
-    // A plain start (the settings file says nothing): the box left alone leaves the task alone;
-    // ticked and cleared again, it removes it.
+    // A plain start: the box left alone leaves the task alone; cleared, the task goes at once, and
+    // the session's end that follows saves AutoRun=0.
     for (const bool untick : {false, true}) {
         Start();
         Show();
-        ASSERT_FALSE(Checked(chk_AutoRun));
-        if (untick) {
+        ASSERT_TRUE(Checked(chk_AutoRun));
+        if (untick)
             Click(chk_AutoRun);
-            Click(chk_AutoRun);
-        }
-        runValue.PutText(REG_SZ, u"\"C:\\Old\\Quenbrook.exe\" /AutoRun:wxid_a");
+        EXPECT_EQ(TaskExists(kAutoRunTaskName), !untick);
+        endSession();
+        EXPECT_NE(saved().find(untick ? "AutoRun=0" : "AutoRun=1"), std::string::npos) << saved();
         ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
         ASSERT_TRUE(Ended());
         EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
         EXPECT_EQ(TaskExists(kAutoRunTaskName), !untick);
-        EXPECT_EQ(runValue.Now().has_value(), !untick);
     }
     Stop();
     for (const String& path : {scratch.Path(), app, process.exe})
@@ -310,6 +322,16 @@ public:
         real_.DeleteTask(name);
         registered.erase(name);
     }
+    // Wine's service reads no action back: the definition recorded says what it runs.
+    std::optional<String> TaskCommand(const String& name) override
+    {
+        const std::optional<String> command = real_.TaskCommand(name);
+        const auto kept = registered.find(name);
+        if (!command || !command->empty() || kept == registered.end())
+            return command;
+        const std::size_t from = kept->second.find(u"<Command>"), to = kept->second.find(u"</Command>");
+        return kept->second.substr(from + 9, to - from - 9);
+    }
 
 private:
     Win32TaskScheduler real_;
@@ -317,8 +339,11 @@ private:
 
 }  // namespace
 
-// The exe in a folder only administrators may change gets its task; the same program run from the
-// Desktop gets none, the task of the earlier close goes, and the user is told why and where to go.
+// The exe in a folder only administrators may change gets its task at the tick; the same program
+// run from the Desktop, or from protected folders under a folder of the user's own, gets none: the
+// tick is refused at once and the user is told why and where to go. A task an earlier version left
+// for the Desktop's exe goes at that exe's next start, and the box shows it gone; the task of the
+// protected copy stays.
 TEST_F(ProgramTest, NoLogonTaskForAnExeOthersCouldReplace)
 {
     const TaskGone cleanup;
@@ -326,13 +351,19 @@ TEST_F(ProgramTest, NoLogonTaskForAnExeOthersCouldReplace)
     TestSecurity security;
     scratch.MakeDir(u"Program Files");
     scratch.MakeDir(u"Desktop");
+    scratch.MakeDir(u"Tools");
     const String safeApp = scratch.MakeDir(u"Program Files\\Quenbrook");
     const String safeExe = scratch.MakeFile(u"Program Files\\Quenbrook\\Quenbrook.exe");
     const String desktopExe = scratch.MakeFile(u"Desktop\\Quenbrook.exe");
-    for (const String& path : {scratch.Path(), scratch / u"Program Files", safeApp, safeExe})
+    const String toolsApp = scratch.MakeDir(u"Tools\\Quenbrook");
+    const String toolsExe = scratch.MakeFile(u"Tools\\Quenbrook\\Quenbrook.exe");
+    const std::vector<String> protectedPaths{scratch.Path(), scratch / u"Program Files", safeApp, safeExe, toolsApp,
+                                             toolsExe};
+    for (const String& path : protectedPaths)
         ASSERT_EQ(security.AdministratorsOnly(path), "") << U8(path);
-    for (const String& path : {scratch / u"Desktop", desktopExe})
+    for (const String& path : {scratch / u"Desktop", desktopExe, scratch / u"Tools"})
         ASSERT_EQ(security.UserMayChange(path, user), "") << U8(path);
+    security.AdministratorsOnlyAbove(scratch.Path());
     AddAccount(u"wxid_a", {CurrentMonth().c_str()});
     RecordingScheduler tasks;
     Services services = Platform();
@@ -344,31 +375,50 @@ TEST_F(ProgramTest, NoLogonTaskForAnExeOthersCouldReplace)
     Start();
     Show();
     Click(chk_AutoRun);
-    ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(Ended());
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
     ASSERT_TRUE(TaskExists(kAutoRunTaskName));
     const String definition = tasks.registered[kAutoRunTaskName];
     EXPECT_NE(definition.find(u"<Command>" + safeExe + u"</Command>"), String::npos) << U8(definition);
     EXPECT_NE(definition.find(u"<RunLevel>HighestAvailable</RunLevel>"), String::npos);
-
-    process.exe = desktopExe;
-    Start();
-    Show();
-    Click(chk_AutoRun);
     ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(Ended());
-    ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
-    EXPECT_EQ(U8(dialogs.boxes[0].text),
-              U8(u"没有设置开机自启动：Quenbrook.exe 所在的文件夹“" + scratch / u"Desktop" +
-                 u"”不是只有管理员才能更改，其他程序不用管理员权限就能替换其中的 Quenbrook.exe，"
-                 u"而开机自启动会以管理员权限运行它。\r\n请把 Quenbrook.exe 放到只有管理员才能更改的文件夹“" +
-                 Win32Security().ProgramFilesFolder() + u"\\Quenbrook”中，从那里运行它，再勾选“开机自启动”。"));
-    EXPECT_FALSE(TaskExists(kAutoRunTaskName)) << "no highest-privilege task runs what lies on the Desktop";
-    EXPECT_TRUE(tasks.registered.empty());
-    EXPECT_NE(::GetFileAttributesW((W(scratch / u"Desktop\\Quenbrook.ini")).c_str()), INVALID_FILE_ATTRIBUTES)
-        << "the settings are still saved";
+
+    for (const String& exe : {desktopExe, toolsExe}) {
+        SCOPED_TRACE(U8(exe));
+        process.exe = exe;
+        Start();
+        Show();
+        Click(chk_AutoRun);
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
+        EXPECT_EQ(U8(dialogs.boxes[0].text),
+                  U8(u"没有设置开机自启动：Quenbrook.exe 所在的文件夹“" + ExtractFileDir(exe) +
+                     u"”不是只有管理员才能更改，其他程序不用管理员权限就能替换其中的 Quenbrook.exe，"
+                     u"而开机自启动会以管理员权限运行它。\r\n请把 Quenbrook.exe 放到只有管理员才能更改的文件夹“" +
+                     Win32Security().ProgramFilesFolder() + u"\\Quenbrook”中，从那里运行它，再勾选“开机自启动”。"));
+        EXPECT_FALSE(Checked(chk_AutoRun)) << "the box shows no autorun";
+        EXPECT_NE(tasks.registered[kAutoRunTaskName].find(u"<Command>" + safeExe + u"</Command>"), String::npos)
+            << "the protected copy's task stays";
+        ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(Ended());
+    }
+
+    // What an earlier version left: the Desktop's exe ticked, and its task. Its next plain start
+    // removes the task; one that runs the protected copy is that copy's and stays.
+    for (const bool ours : {false, true}) {
+        SCOPED_TRACE(ours ? "the task runs the Desktop's exe" : "the task runs the protected copy");
+        tasks.RegisterTask(kAutoRunTaskName, AutoRunTaskXml(tasks.UserId(), ours ? desktopExe : safeExe,
+                                                            AutoRunArgument(u"wxid_a")));
+        scratch.MakeFile(u"Desktop\\Quenbrook.ini", "\xEF\xBB\xBF[Main]\r\nAutoRun=1\r\n");
+        process.exe = desktopExe;
+        Start();
+        Show();
+        EXPECT_EQ(Checked(chk_AutoRun), !ours);
+        EXPECT_EQ(TaskExists(kAutoRunTaskName), !ours);
+        EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+        ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(Ended());
+    }
     Stop();
-    for (const String& path : {scratch.Path(), scratch / u"Program Files", safeApp, safeExe})
+    for (const String& path : protectedPaths)
         security.UserMayChange(path, user);
 }

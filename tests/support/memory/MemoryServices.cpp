@@ -57,6 +57,18 @@ ObjectSecurity MemorySecurity::UserMayChange()
                            {Trustee::Other, 0x1F01FF, true, false}}};
 }
 
+// C:\ as Windows sets it up: users may make folders in it and own what they make there, nothing more.
+ObjectSecurity MemorySecurity::DriveRoot()
+{
+    return ObjectSecurity{Trustee::TrustedInstaller,
+                          false,
+                          {{Trustee::Administrators, 0x1F01FF, true, false},
+                           {Trustee::System, 0x1F01FF, true, false},
+                           {Trustee::Other, 0x1200A9, true, false},         // Users: read and run
+                           {Trustee::Other, 0x4, true, false},              // Authenticated Users: add folders
+                           {Trustee::Other, 0x1301BF, true, true}}};  // ... and modify what is made inside
+}
+
 void MemorySecurity::Set(const String& path, std::optional<ObjectSecurity> security)
 {
     objects_[AsciiLowerCase(path)] = std::move(security);
@@ -68,9 +80,19 @@ std::optional<ObjectSecurity> MemorySecurity::Read(const String& path)
     if (found != objects_.end())
         return found->second;
     const String lower = AsciiLowerCase(path);
+    if (lower.size() == 3 && lower[1] == u':' && lower[2] == u'\\')
+        return DriveRoot();
     const String under = AsciiLowerCase(programFiles);
     const bool protectedPlace = lower.rfind(under, 0) == 0 && (lower.size() == under.size() || lower[under.size()] == u'\\');
     return protectedPlace ? AdministratorsOnly() : UserMayChange();
+}
+
+std::optional<String> MemorySecurity::FinalPath(const String& path)
+{
+    if (unreadable.count(path))
+        return std::nullopt;
+    const auto found = finalPaths.find(path);
+    return found == finalPaths.end() ? path : found->second;
 }
 
 void MemoryTaskScheduler::RegisterTask(const String& name, const String& xml)
@@ -85,6 +107,15 @@ void MemoryTaskScheduler::DeleteTask(const String& name)
     if (failDelete)
         throw EOleSysError(*failDelete);
     tasks.erase(name);
+}
+
+std::optional<String> MemoryTaskScheduler::TaskCommand(const String& name)
+{
+    const auto task = tasks.find(name);
+    if (task == tasks.end())
+        return std::nullopt;
+    const std::size_t from = task->second.find(u"<Command>"), to = task->second.find(u"</Command>");
+    return from == String::npos || to == String::npos ? String() : task->second.substr(from + 9, to - from - 9);
 }
 
 std::vector<String> MemoryProcess::Arguments()

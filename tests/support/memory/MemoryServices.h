@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "platform/Services.h"
 
@@ -40,11 +41,13 @@ public:
     String UserId() override { return userId; }
     void RegisterTask(const String& name, const String& xml) override;
     void DeleteTask(const String& name) override;
+    std::optional<String> TaskCommand(const String& name) override;
 };
 
 // Owners and access lists by path. A path given none reads as what Windows gives a folder or file
-// made there: below the program-files folder, only the administrators may change it; elsewhere
-// (the user's profile, another drive's folders) the user may too.
+// made there: a drive's root as Windows sets it up; below the program-files folder, only the
+// administrators may change it; elsewhere (the user's profile, another drive's folders) the user
+// may too.
 class MemorySecurity : public SecuritySource {
 public:
     String programFiles = u"C:\\Program Files";
@@ -54,9 +57,14 @@ public:
 
     static ObjectSecurity AdministratorsOnly();
     static ObjectSecurity UserMayChange();
+    static ObjectSecurity DriveRoot();
 
     std::optional<ObjectSecurity> Read(const String& path) override;
     String ProgramFilesFolder() override { return programFiles; }
+    // Where links lead: a path found here resolves to its value, every other to itself.
+    std::map<String, String> finalPaths;
+    std::set<String> unreadable;  // paths that cannot be opened for their final path
+    std::optional<String> FinalPath(const String& path) override;
 
 private:
     std::map<String, std::optional<ObjectSecurity>> objects_;  // by the path folded
