@@ -37,6 +37,21 @@ String CannotWriteFileText(const String& path, const String& reason)
     return WithReason(u"无法写入文件“" + path + u"”", reason);
 }
 
+String RunningProgramMovedText(const String& path)
+{
+    return u"“" + path + u"”已不是正在运行的 Quenbrook：它在程序启动后被移走或替换了。请重新启动 Quenbrook 再试。";
+}
+
+String CannotMakeShortcutText(const String& link, const String& reason)
+{
+    return WithReason(u"无法创建快捷方式“" + link + u"”", reason);
+}
+
+String SystemHasNoFolderText()
+{
+    return u"系统没有所有用户共用的“开始”菜单程序文件夹。";
+}
+
 String CannotWriteTaskText(const String& task, const String& reason)
 {
     return WithReason(u"无法写入开机自启动任务“" + task + u"”", reason);

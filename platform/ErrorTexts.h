@@ -6,6 +6,12 @@
 
 String CannotOpenFileText(const String& path, const String& reason);
 String CannotWriteFileText(const String& path, const String& reason);
+// The file at the running program's path is no longer the program that runs (renamed away since
+// the start, another file put there).
+String RunningProgramMovedText(const String& path);
+String CannotMakeShortcutText(const String& link, const String& reason);
+// The Start menu's folder for every user is missing.
+String SystemHasNoFolderText();
 String CannotWriteTaskText(const String& task, const String& reason);
 String CannotDeleteTaskText(const String& task, const String& reason);
 String FolderDialogFailedText(const String& reason);

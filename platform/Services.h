@@ -96,6 +96,9 @@ public:
     virtual Bytes ReadAllBytes(const String& path) = 0;
     // Replaces the file whole (written beside it, then moved over it); throws EFCreateError.
     virtual void WriteAllBytes(const String& path, const Bytes& data) = 0;
+    // Makes the folder, its protection inherited from its parent; one already there is no error.
+    // Throws EFCreateError naming it.
+    virtual void CreateFolder(const String& path) = 0;
 };
 
 // Who an access entry or an owner names, as far as the question "who besides the administrators
@@ -169,6 +172,11 @@ public:
     // Shell_NotifyIconW: true when the shell took the request. The icon is taken down by its
     // window's owner, which outlives the services.
     virtual bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) = 0;
+    // The Start menu's programs for every user (CSIDL_COMMON_PROGRAMS); nothing when there is none.
+    virtual std::optional<String> CommonProgramsFolder() = 0;
+    // A shortcut file at LINK that starts TARGET in TARGET's folder, replacing one there; throws an
+    // error naming the shortcut.
+    virtual void MakeShortcut(const String& link, const String& target) = 0;
 };
 
 struct LocalDate {
@@ -274,6 +282,11 @@ class ProcessService {
 public:
     virtual ~ProcessService() = default;
     virtual String ExePath() = 0;                     // argument 0
+    // The bytes of the program that is running, from the file its image is mapped from as the
+    // system names that file now (it may have been renamed since the start), read while nobody may
+    // write, rename or delete it. Throws an error naming the file when it cannot be read, or when
+    // the file now there is not the running program.
+    virtual Bytes RunningImage() = 0;
     virtual std::vector<String> Arguments() = 0;      // 0: exe path, 1...: split by the platform's rules
     // The fixed part of a file's version record: dwFileVersionMS, dwFileVersionLS.
     virtual std::optional<std::array<std::uint32_t, 2>> FileVersion(const String& path) = 0;

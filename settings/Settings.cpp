@@ -28,6 +28,16 @@ const BoxChoice kBoxChoices[] = {
     {&SettingsChoices::AutoRun, u"AutoRun", false, kAutoRunKey},
 };
 
+void WriteChoices(TMemIniFile& store, const SettingsChoices& chosen)
+{
+    store.WriteString(kMain, u"Ver", gAppVer);
+    store.WriteString(kMain, u"curWxID", chosen.curWxID);
+    if (chosen.YearMonthOrd >= 0)
+        store.WriteInteger(kMain, u"YearMonthOrd", chosen.YearMonthOrd);
+    for (const BoxChoice& box : kBoxChoices)
+        store.WriteBool(kMain, box.key, chosen.*box.member);
+}
+
 }  // namespace
 
 String SettingsFileNameFor(const String& exePath)
@@ -110,12 +120,13 @@ void SaveSettingsChoices(const UsersChoices& changes, const String& shownAccount
     // A stored account that no store lists now is kept: its drive may only be missing this run.
     if (chosen.curWxID.empty())
         chosen.curWxID = shownAccount;
-
-    gMemIni->WriteString(kMain, u"Ver", gAppVer);
-    gMemIni->WriteString(kMain, u"curWxID", chosen.curWxID);
-    if (chosen.YearMonthOrd >= 0)
-        gMemIni->WriteInteger(kMain, u"YearMonthOrd", chosen.YearMonthOrd);
-    for (const BoxChoice& box : kBoxChoices)
-        gMemIni->WriteBool(kMain, box.key, chosen.*box.member);
+    WriteChoices(*gMemIni, chosen);
     gMemIni->UpdateFile();
+}
+
+void SaveSettingsChoicesFor(const String& exePath, const SettingsChoices& choices)
+{
+    TMemIniFile store(SettingsFileNameFor(exePath), TEncoding::UTF8());
+    WriteChoices(store, choices);
+    store.UpdateFile();
 }

@@ -62,3 +62,6 @@ private:
 // (SHOWNACCOUNT) is written, so that the next start shows it again whatever order the accounts
 // come in. Throws EFCreateError, leaving the file as it was.
 void SaveSettingsChoices(const UsersChoices& changes, const String& shownAccount);
+// Every choice into the settings file of the program at another path (a copy installed
+// elsewhere), its other keys kept. Throws EFCreateError, leaving the file as it was.
+void SaveSettingsChoicesFor(const String& exePath, const SettingsChoices& choices);

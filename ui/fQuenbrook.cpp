@@ -306,6 +306,9 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_BATCHDONE:
         BatchDone();
         return 0;
+    case WM_OFFERINSTALL:
+        Guard([this] { AskInstallAtStart(); });
+        return 0;
     case WM_TIMER:
         if (wParam == kLogonStoreTimer) {
             LookForLogonStore();

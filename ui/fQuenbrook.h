@@ -58,6 +58,8 @@ enum MainMenuItem : UINT {
 
 // What start-up has to tell the user waits for the message loop: it carries nothing.
 constexpr UINT WM_STARTUPREPORTS = WM_APP + 0x30;
+// A plain start that removed a task left for this exe asks, once its window shows, whether to install.
+constexpr UINT WM_OFFERINSTALL = WM_APP + 0x31;
 // While a logon start waits for its account's store, the stores are looked for again on this one.
 constexpr UINT_PTR kLogonStoreTimer = 2;
 
@@ -176,6 +178,8 @@ private:
     void ApplyAutoRun(bool boxClicked);
     void SetAutoRunBox(bool checked);
     void DropReplaceableExesTask();
+    void OfferInstall();
+    void AskInstallAtStart();
     void StartBatch(bool Clear);
     void BatchProgressed();
     void BatchDone();
@@ -230,6 +234,7 @@ private:
     // Start-up removed a task left for this exe, which others could replace: a logon start does
     // not tick 开机自启动.
     bool FAutoRunDropped = false;
+    bool FInstallToAsk = false;  // a plain start that removed it asks once whether to install
     BatchProgressView batchView_{*this};
     std::unique_ptr<BatchRun> batch_;
     bool closeAsked_ = false;  // during a batch: the close comes after it

@@ -1,10 +1,13 @@
 // 开机自启动: the logon task follows the box at once, when the user ticks or clears it or picks
 // another account while it is ticked; a close or the session's end only saves the settings. A
 // task left for an exe others could replace goes at start-up.
+#include <utility>
+
 #include "common/uCommon.h"
 #include "platform/Services.h"
 #include "settings/AutoRun.h"
 #include "settings/AutoRunExe.h"
+#include "settings/AutoRunInstall.h"
 #include "ui/ErrorReport.h"
 #include "ui/fQuenbrook.h"
 
@@ -24,9 +27,8 @@ void TfrmQuenbrook::ApplyAutoRun(bool boxClicked)
     const bool ticked = IsChecked(Item(chk_AutoRun));
     const bool wanted = ticked && !account.empty();
     if (wanted && ExeReplaceableByOthers(Platform().process->ExePath())) {
-        SetAutoRunBox(false);
-        throw EAutoRunRefused(ReplaceableExeText(ExtractFileDir(Platform().process->ExePath()),
-                                                 Platform().security->ProgramFilesFolder() + u"\\Quenbrook"));
+        OfferInstall();
+        return;
     }
     try {
         SetAutoRun(account, wanted);
@@ -38,10 +40,34 @@ void TfrmQuenbrook::ApplyAutoRun(bool boxClicked)
     tooltip_->Set(Item(chk_AutoRun), kAutoRunHint);
 }
 
+// 开机自启动 wanted for an exe others could replace: one question. Yes installs the running program
+// where only administrators may change it, with its task; No, or an install that fails, leaves
+// the box clear and nothing else changed. The program that runs goes on as it is.
+void TfrmQuenbrook::OfferInstall()
+{
+    const String folder = InstallFolder();
+    const String question = InstallQuestionText(ExtractFileDir(Platform().process->ExePath()), folder);
+    if (ShowMessageBox(question, ApplicationTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        SetAutoRunBox(false);
+        return;
+    }
+    SettingsChoices choices = ShownChoices();
+    choices.AutoRun = true;
+    try {
+        InstallForAutoRun(folder, AccountName(), choices);
+    } catch (...) {
+        SetAutoRunBox(false);
+        throw;
+    }
+    SetAutoRunBox(true);
+    tooltip_->Set(Item(chk_AutoRun), kAutoRunHint);
+    ShowMessageBox(InstalledText(folder, AccountName()), ApplicationTitle, MB_ICONINFORMATION);
+}
+
 // Start-up, after the settings: a task that an earlier version left for an exe others could replace
 // is removed, 开机自启动 shows it gone, and its hint (at logon, a notice by the notification-area
-// icon too) says why. A task that runs another copy of the program (one installed from here) is
-// that copy's and stays.
+// icon too) says why; a plain start then asks once whether to install, as the tick does. A task
+// that runs another copy of the program (one installed from here) is that copy's and stays.
 void TfrmQuenbrook::DropReplaceableExesTask()
 {
     const String exe = Platform().process->ExePath();
@@ -60,5 +86,18 @@ void TfrmQuenbrook::DropReplaceableExesTask()
     tooltip_->Set(Item(chk_AutoRun), why);
     if (logonStart)
         TrayIcon.Notify(ApplicationTitle, why);
+    else {
+        FInstallToAsk = true;
+        PostMessageW(hwnd_, WM_OFFERINSTALL, 0, 0);  // once the window shows
+    }
     SetAutoRun(String(), false);
+}
+
+// The question a plain start that removed the task asks, once; without an account there is no
+// task to ask about.
+void TfrmQuenbrook::AskInstallAtStart()
+{
+    if (!std::exchange(FInstallToAsk, false) || AccountName().empty())
+        return;
+    OfferInstall();
 }

@@ -437,3 +437,15 @@ void Win32FileSystem::WriteAllBytes(const String& path, const Bytes& data)
     ::DeleteFileW(tempPath.c_str());
     throw EFCreateError(CreateError(path, failure));
 }
+
+void Win32FileSystem::CreateFolder(const String& path)
+{
+    // No security given: the folder takes its parent's protection, as anything made there does.
+    if (::CreateDirectoryW(Win32Path(path).c_str(), nullptr))
+        return;
+    const DWORD failure = ::GetLastError();
+    const DWORD existing = ::GetFileAttributesW(Win32Path(path).c_str());
+    if (failure == ERROR_ALREADY_EXISTS && existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY))
+        return;
+    throw EFCreateError(CreateError(path, failure));
+}

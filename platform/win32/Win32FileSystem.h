@@ -17,6 +17,7 @@ public:
     std::optional<FileIdentity> FolderIdentity(const String& path) override;
     Bytes ReadAllBytes(const String& path) override;
     void WriteAllBytes(const String& path, const Bytes& data) override;
+    void CreateFolder(const String& path) override;
 
 private:
     // The final path of the parent a folder was last held in: a batch holds the month folders of

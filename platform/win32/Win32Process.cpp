@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Process.h"
 
+#include "platform/win32/RunningImage.h"
 #include "platform/win32/Shell32.h"
 #include "platform/win32/SystemLibrary.h"
 #include "platform/win32/WideText.h"
@@ -53,6 +54,11 @@ String Win32Process::ExePath()
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+Bytes Win32Process::RunningImage()
+{
+    return ReadRunningImage();
 }
 
 std::vector<String> Win32Process::Arguments()

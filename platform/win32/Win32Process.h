@@ -7,6 +7,7 @@ public:
     Win32Process();
 
     String ExePath() override;
+    Bytes RunningImage() override;
     std::vector<String> Arguments() override;
     std::optional<std::array<std::uint32_t, 2>> FileVersion(const String& path) override;
 

@@ -1,19 +1,58 @@
 #include "platform/win32/Win32Shell.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <iterator>
 
+#include "platform/ErrorTexts.h"
+#include "platform/Exception.h"
+#include "platform/win32/ComApartment.h"
 #include "platform/win32/DesktopShell.h"
+#include "platform/win32/SystemError.h"
 #include "platform/win32/Shell32.h"
 #include "platform/win32/WideText.h"
 
-std::optional<String> Win32Shell::DocumentsFolder()
+namespace {
+
+std::optional<String> SystemFolder(int csidl)
 {
     const auto getFolderPath = Shell32::Get().getFolderPath;
     wchar_t path[MAX_PATH];
-    if (!getFolderPath || FAILED(getFolderPath(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path)))
+    if (!getFolderPath || FAILED(getFolderPath(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)))
         return std::nullopt;
     return S(path);
+}
+
+}  // namespace
+
+std::optional<String> Win32Shell::DocumentsFolder()
+{
+    return SystemFolder(CSIDL_PERSONAL);
+}
+
+std::optional<String> Win32Shell::CommonProgramsFolder()
+{
+    return SystemFolder(CSIDL_COMMON_PROGRAMS);
+}
+
+void Win32Shell::MakeShortcut(const String& link, const String& target)
+{
+    const ComApartment apartment;
+    ComPtr<IShellLinkW> shortcut;
+    ComPtr<IPersistFile> file;
+    HRESULT hr = ::CoCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkW),
+                                    shortcut.ReceiveVoid());
+    if (SUCCEEDED(hr))
+        hr = shortcut->SetPath(W(target).c_str());
+    if (SUCCEEDED(hr))
+        hr = shortcut->SetWorkingDirectory(W(ExtractFileDir(target)).c_str());
+    if (SUCCEEDED(hr))
+        hr = shortcut->QueryInterface(__uuidof(IPersistFile), file.ReceiveVoid());
+    if (SUCCEEDED(hr))
+        hr = file->Save(W(link).c_str(), TRUE);
+    if (FAILED(hr))
+        throw EOleSysError(CannotMakeShortcutText(link, SystemErrorMessage(static_cast<DWORD>(hr))));
 }
 
 void Win32Shell::Execute(WindowHandle owner, const String& verb, const String& file)

@@ -11,4 +11,6 @@ public:
     std::optional<String> DocumentsFolder() override;
     void Execute(WindowHandle owner, const String& verb, const String& file) override;
     bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) override;
+    std::optional<String> CommonProgramsFolder() override;
+    void MakeShortcut(const String& link, const String& target) override;
 };

@@ -33,6 +33,15 @@ earlier_ini() {
   cp "$ini" "$work/earlier.ini"
 }
 
+# 1 when the settings file keeps what earlier_ini wrote, but for AutoRun=0.
+earlier_but_autorun_off() {
+  local line
+  for line in $(sed -e 's/\r$//' -e '1s/^\xef\xbb\xbf//' -e 's/^AutoRun=1$/AutoRun=0/' "$work/earlier.ini"); do
+    [ "$(ini_has "$ini" "$line")" = 1 ] || { echo 0; return; }
+  done
+  echo 1
+}
+
 # ================================================================================================
 echo "--- one copy: later starts bring the logon copy forward; the user's choices in it are kept"
 e2e_stop_program
@@ -56,9 +65,9 @@ if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$m
   fi
   expect_true "the first copy still runs" "$(program_alive)"
   # The user's choices in it: 最后一个年月, 隐藏, 存档 ticked and unticked (the watch had cleared
-  # it), 开机自启动 unticked.
+  # it). 开机自启动 the start itself left unticked: Wine's exe is one others could replace.
   probe_out click "$monitor_title" "最后一个年月" + click "$monitor_title" "隐藏" \
-    + click "$monitor_title" "存档" + click "$monitor_title" "存档" + click "$monitor_title" "开机自启动" >/dev/null
+    + click "$monitor_title" "存档" + click "$monitor_title" "存档" >/dev/null
   sleep 2
   probe_out close "$monitor_title" >/dev/null
   probe_out gone "$monitor_title" 60 >/dev/null
@@ -66,7 +75,7 @@ if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$m
   for line in "curWxID=$first" YearMonthOrd=4 Hide=1 Archive=0 AutoRun=0; do
     expect_true "settings: the user's $line" "$(ini_has "$ini" "$line")"
   done
-  expect_eq "no task after 开机自启动 unticked" "0" "$(task_there)"
+  expect_eq "no task for an exe others could replace" "0" "$(task_there)"
   expect_eq "the old Run value is gone with it" "" "$(run_value)"
 else
   fail "the logon copy watches in the tray (see $log)"
@@ -74,23 +83,49 @@ else
 fi
 
 # ================================================================================================
-echo "--- 开机自启动 ticked by hand: the user's choice is kept, the task refused for an exe others could replace"
+echo "--- 开机自启动 ticked by hand: the question at once; No leaves it clear, Yes copies and is refused"
+# Where the copy goes: the program-files folder of the prefix, as the program's box names it.
+installed_of() { # installed_of TEXT: the unix path of the folder the question names
+  local folder; folder="$(sed -n 's/.*是否把 Quenbrook 安装到“\([^”]*\)”.*/\1/p' <<<"$1")"
+  [ -n "$folder" ] && wine winepath -u "$folder" 2>>"$log" | tr -d '\r'
+}
+autorun_checked() { probe_out info "$title" | sed -n 's/^child .* checked=\([01]\) text=开机自启动$/\1/p'; }
 e2e_start_program
 if probe_out wait "$title" 120 >/dev/null; then
-  probe_out click "$title" "开机自启动" >/dev/null
-  sleep 2
+  for reply in no yes; do
+    probe_out click "$title" "开机自启动" >/dev/null
+    question="$(probe_out msgbox 60 "$reply")"
+    case "$(value_of text <<<"$question")" in
+      "开机自启动会在每次登录时以管理员权限运行 Quenbrook"*"当前文件夹“$work_win”不是这样的文件夹"*)
+        pass "ticked by hand ($reply): the question at once, naming the folder it runs from" ;;
+      *) fail "ticked by hand ($reply): the question at once, naming the folder it runs from: [$question]" ;;
+    esac
+    installed="$(installed_of "$(tr '\n' ' ' <<<"$question")")"
+    if [ "$reply" = no ]; then
+      sleep 2
+      expect_eq "No: 开机自启动 clear again" "0" "$(autorun_checked)"
+      expect_eq "No: nothing installed" "0" "$([ -n "$installed" ] && [ -e "$installed" ] && echo 1 || echo 0)"
+      continue
+    fi
+    # Wine keeps no owner of a file: the copy in the program-files folder is the user's too, so the
+    # task is refused after the copy, and the user is told.
+    refusal="$(probe_out msgbox 120)"
+    case "$(value_of text <<<"$refusal")" in
+      "没有设置开机自启动：Quenbrook 已复制到"*) pass "Yes: the copy is made, then refused as others could replace it" ;;
+      *) fail "Yes: the copy is made, then refused as others could replace it: [$refusal]" ;;
+    esac
+    expect_true "Yes: the copy is the running program" \
+      "$(cmp -s "$installed/Quenbrook.exe" "$work/Quenbrook.exe" && echo 1 || echo 0)"
+    sleep 1
+    expect_eq "Yes, refused: 开机自启动 clear again" "0" "$(autorun_checked)"
+    expect_eq "Yes, refused: no settings file written beside the copy" "0" "$([ -e "$installed/Quenbrook.ini" ] && echo 1 || echo 0)"
+  done
   probe_out close "$title" >/dev/null
-  # Wine keeps no owner of a file: the exe here is one the user's other programs could replace, so
-  # the close writes no task and says why (the task's definition is read in the native tier).
-  box="$(probe_out msgbox 120)"
-  case "$(value_of text <<<"$box")" in
-    "没有设置开机自启动："*) pass "ticked by hand: the user is told why no task was written" ;;
-    *) fail "ticked by hand: the user is told why no task was written: [$box]" ;;
-  esac
   probe_out gone "$title" 60 >/dev/null
   e2e_wait_program 60
-  expect_true "settings: AutoRun=1" "$(ini_has "$ini" 'AutoRun=1')"
+  expect_true "settings: AutoRun=0" "$(ini_has "$ini" 'AutoRun=0')"
   expect_eq "no task for the exe others could replace" "0" "$(task_there)"
+  [ -n "${installed:-}" ] && rm -rf "$installed"
 else
   fail "the window \"$title\" appears (see $log)"
   e2e_stop_program
@@ -107,7 +142,9 @@ if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$m
   wine wineboot --end-session >>"$log" 2>&1
   if e2e_wait_program 30; then pass "the session's end ends the program"; else fail "the session's end ends the program"; fi
   e2e_stop_program
-  expect_true "the settings file is byte for byte as it was" "$(same_file "$ini" "$work/earlier.ini")"
+  # The start removed what 开机自启动 asked for an exe others could replace: the box, and so the
+  # file, say it is off; nothing else changed.
+  expect_true "the settings as they were, but AutoRun=0" "$(earlier_but_autorun_off)"
   expect_true "the task is as it was" "$(same_task)"
 else
   fail "the logon copy watches in the tray (see $log)"
@@ -125,7 +162,7 @@ if probe_out exists "$monitor_title" 120 >/dev/null && [ "$(hidden_within 60 "$m
   wine wineboot --end-session >>"$log" 2>&1
   if e2e_wait_program 30; then pass "the session's end ends the program"; else fail "the session's end ends the program"; fi
   e2e_stop_program
-  for line in "curWxID=$first" YearMonthOrd=2 Archive=1 AutoRun=1 Hide=1; do
+  for line in "curWxID=$first" YearMonthOrd=2 Archive=1 AutoRun=0 Hide=1; do
     expect_true "settings at the session's end: $line" "$(ini_has "$ini" "$line")"
   done
   expect_true "the task is as it was" "$(same_task)"
@@ -158,15 +195,10 @@ if probe_out exists "$title" 120 >/dev/null; then
   make_files make "X:\\wx\\WeChat Files\\$late_account\\FileStorage\\File\\$month\\之后.jpg" r
   expect_true "and the next one" "$(writable_within 20 "$late_month/之后.jpg")"
   expect_eq "no message box since" "1" "$(probe_out msgbox 1 >/dev/null; echo $?)"
-  probe_out close "$monitor_title" >/dev/null
-  # 开机自启动 is on and Wine's exe is one others could replace: the close says so, and no task.
-  case "$(probe_out msgbox 60 | value_of text)" in
-    "没有设置开机自启动："*) pass "the close says why there is no task" ;;
-    *) fail "the close says why there is no task" ;;
-  esac
-  probe_out gone "$monitor_title" 60 >/dev/null
+  # Wine's exe is one others could replace: the start left 开机自启动 off, and the close says nothing.
+  expect_eq "the close: no box" "" "$(probe_out close "$monitor_title" >/dev/null; probe_out ends "$monitor_title" 60 | value_of caption)"
   e2e_wait_program 60
-  expect_true "the settings file is byte for byte as it was" "$(same_file "$ini" "$work/earlier.ini")"
+  expect_true "the settings as they were, but AutoRun=0" "$(earlier_but_autorun_off)"
   expect_true "the task is as it was" "$(same_task)"
 else
   fail "the logon start's window (see $log)"

@@ -220,6 +220,11 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
     sleep 1
   done
   expect_true "autorun start: the window hides to the notification area" "$hidden"
+  # Wine keeps no owner of a file: everything in the prefix belongs to the user, so the exe here is
+  # one the user's other programs could replace. The start leaves 开机自启动 unticked (a task left
+  # for this exe would have gone), and the close says nothing of autorun.
+  expect_eq "autorun start of an exe others could replace: 开机自启动 unticked" "0" \
+    "$(probe_out info "$monitor_title" | sed -n 's/^child .* checked=\([01]\) text=开机自启动$/\1/p')"
   # The exit item of the icon's menu: the shell's right-click, then a click on the third item.
   if probe_out tray right >/dev/null && menu="$(probe_out menu 30)"; then
     pass "autorun start: the notification-area icon opens its menu"
@@ -229,19 +234,13 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
     fail "autorun start: the notification-area icon opens its menu"
     probe_out close "$monitor_title" >/dev/null
   fi
-  # Wine keeps no owner of a file: everything in the prefix belongs to the user, so the exe here is
-  # one the user's other programs could replace. The close writes no task and says why.
-  box="$(probe_out msgbox 120)"
-  case "$(value_of text <<<"$box")" in
-    "没有设置开机自启动：Quenbrook.exe 所在的文件夹“$work_win”不是只有管理员才能更改"*)
-      pass "autorun close: no task for an exe others could replace, and the user is told" ;;
-    *) fail "autorun close: no task for an exe others could replace, and the user is told: [$box]" ;;
-  esac
-  if probe_out gone "$monitor_title" 120 >/dev/null; then
+  ended="$(probe_out ends "$monitor_title" 120)"
+  if [ "$(value_of gone <<<"$ended")" = 1 ]; then
     pass "autorun start: \"退出程序\" in the tray menu ends the program"
   else
     fail "autorun start: \"退出程序\" in the tray menu ends the program"
   fi
+  expect_eq "autorun close: no box" "" "$(value_of caption <<<"$ended")"
   e2e_wait_program 60
   # The account and 开机自启动 the start set are not the user's choices: nothing is written.
   if cmp -s "$ini" "$work/autorun.before"; then pass "autorun start: the settings file is as it was"
@@ -249,6 +248,35 @@ if probe_out exists "$monitor_title" 120 >/dev/null; then
   expect_eq "autorun start: no task registered by it" "0" "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
 else
   fail "autorun start: caption \"$monitor_title\" (see $log)"
+fi
+
+# ================================================================================================
+echo "--- 开机自启动 and its task left by an earlier version for this exe: gone at start-up"
+# The task as earlier versions registered it, where Wine's service keeps it.
+{ printf '\xff\xfe'; printf '<?xml version="1.0" encoding="UTF-16"?>\r\n<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task"><Actions Context="Author"><Exec><Command>%s\\Quenbrook.exe</Command><Arguments>/AutoRun:%s</Arguments></Exec></Actions></Task>\r\n' \
+    "$work_win" "$first" | iconv -f UTF-8 -t UTF-16LE; } >"$(task_file)"
+printf '\xef\xbb\xbf[Main]\r\nVer=1.0\r\ncurWxID=%s\r\nYearMonthOrd=0\r\nReadOnly=1\r\nAutoRun=1\r\n' "$first" >"$ini"
+e2e_start_program
+if probe_out wait "$title" 120 >/dev/null; then
+  # A plain start that removed the task asks once, as a tick would, whether to install: No.
+  case "$(probe_out msgbox 60 no | value_of text)" in
+    "开机自启动会在每次登录时以管理员权限运行 Quenbrook"*) pass "the start asks once whether to install" ;;
+    *) fail "the start asks once whether to install" ;;
+  esac
+  sleep 1
+  expect_eq "a task left for an exe others could replace is removed at start-up" "0" \
+    "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
+  expect_eq "开机自启动 shows it gone" "0" \
+    "$(probe_out info "$title" | sed -n 's/^child .* checked=\([01]\) text=开机自启动$/\1/p')"
+  # Windows ends the session: the settings say what the box says, and no task comes back.
+  probe_out post "$title" 0x11 0 0 >/dev/null
+  probe_out post "$title" 0x16 1 0 >/dev/null
+  sleep 2
+  expect_true "the session's end saves AutoRun=0" "$(ini_has "$ini" 'AutoRun=0')"
+  expect_eq "and no task after it" "0" "$([ -f "$(task_file)" ] && echo 1 || echo 0)"
+  e2e_stop_program
+else
+  fail "the start with an earlier version's task (see $log)"
 fi
 
 # ================================================================================================

@@ -113,11 +113,12 @@ static BOOL CALLBACK print_child(HWND child, LPARAM top)
     GetWindowRect(child, &rc);
     ClientToScreen(parent, &origin);
     out(L"child hwnd=0x%lx parent=%ls class=%ls id=%d style=0x%08lx visible=%d "
-        L"rect=%ld,%ld,%ld,%ld text=%ls\n",
+        L"rect=%ld,%ld,%ld,%ld checked=%d text=%ls\n",
         (unsigned long)(ULONG_PTR)child, parent == (HWND)top ? L"top" : L"child",
         cls, GetDlgCtrlID(child), (unsigned long)GetWindowLongW(child, GWL_STYLE),
         IsWindowVisible(child) ? 1 : 0,
-        rc.left - origin.x, rc.top - origin.y, rc.right - rc.left, rc.bottom - rc.top, text);
+        rc.left - origin.x, rc.top - origin.y, rc.right - rc.left, rc.bottom - rc.top,
+        SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0, text);
     return TRUE;
 }
 
@@ -307,16 +308,19 @@ static BOOL CALLBACK print_static(HWND child, LPARAM unused)
 }
 
 /* Prints a message box's caption and texts and presses its OK. */
-static void confirm(HWND box)
+/* Prints a message box and answers it with the button ANSWER (IDOK for a box of one button). */
+static void answer(HWND box, int answer)
 {
     wchar_t caption[1024];
     window_text(box, caption, sizeof caption / sizeof caption[0]);
     out(L"caption=%ls\n", caption);
     EnumChildWindows(box, print_static, 0);
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
 }
 
-static int msgbox(int seconds)
+static void confirm(HWND box) { answer(box, IDOK); }
+
+static int msgbox(int seconds, int reply)
 {
     DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
     HWND box;
@@ -327,7 +331,7 @@ static int msgbox(int seconds)
         }
         Sleep(250);
     }
-    confirm(box);
+    answer(box, reply);
     return 0;
 }
 
@@ -447,7 +451,9 @@ static int run_one(int argc, wchar_t **argv)
     if (argc == 3 && wcscmp(argv[1], L"info") == 0) return info(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"combo") == 0) return combo(argv[2]);
     if (argc == 4 && wcscmp(argv[1], L"click") == 0) return click(argv[2], argv[3]);
-    if (argc == 3 && wcscmp(argv[1], L"msgbox") == 0) return msgbox(_wtoi(argv[2]));
+    if (argc == 3 && wcscmp(argv[1], L"msgbox") == 0) return msgbox(_wtoi(argv[2]), IDOK);
+    if (argc == 4 && wcscmp(argv[1], L"msgbox") == 0)
+        return msgbox(_wtoi(argv[2]), wcscmp(argv[3], L"yes") == 0 ? IDYES : IDNO);
     if (argc == 5 && wcscmp(argv[1], L"point") == 0) return point(argv[2], argv[3], argv[4]);
     if (argc == 4 && wcscmp(argv[1], L"treerow") == 0) return treerow(argv[2], _wtoi(argv[3]));
     if (argc == 3 && wcscmp(argv[1], L"treestate") == 0) return treestate(argv[2]);

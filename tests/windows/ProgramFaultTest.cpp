@@ -59,6 +59,11 @@ public:
         real_.WriteAllBytes(path, data);
         Strike("WriteAllBytes", path);
     }
+    void CreateFolder(const String& path) override
+    {
+        real_.CreateFolder(path);
+        Strike("CreateFolder", path);
+    }
 
 private:
     class StrikingHeldFolder : public HeldFolder {

@@ -47,6 +47,8 @@ public:
     std::vector<String> extra;
     String exe;  // another path for argument 0, when not empty
     String ExePath() override { return exe.empty() ? real_.ExePath() : exe; }
+    // The program that runs is this test program, wherever argument 0 is said to be.
+    Bytes RunningImage() override { return real_.RunningImage(); }
     std::vector<String> Arguments() override
     {
         std::vector<String> all{ExePath()};

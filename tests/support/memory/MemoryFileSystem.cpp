@@ -429,6 +429,15 @@ Bytes MemoryFileSystem::ReadAllBytes(const String& path)
     return node->data;
 }
 
+void MemoryFileSystem::CreateFolder(const String& path)
+{
+    Hook("CreateFolder", path);
+    const Node* node = Find(path, true);
+    if (!Parent(path, false) || (node && !node->directory))
+        throw EFCreateError(CannotWriteFileText(path, kReasonAccessDenied));
+    MakeDir(path);
+}
+
 void MemoryFileSystem::WriteAllBytes(const String& path, const Bytes& data)
 {
     Hook("WriteAllBytes", path);

@@ -50,6 +50,7 @@ public:
     std::optional<FileIdentity> FolderIdentity(const String& path) override;
     Bytes ReadAllBytes(const String& path) override;
     void WriteAllBytes(const String& path, const Bytes& data) override;
+    void CreateFolder(const String& path) override;
 
 private:
     struct Node {

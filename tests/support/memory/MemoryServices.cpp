@@ -34,6 +34,8 @@ bool MemoryShell::NotifyIcon(NotifyIconAction action, const NotifyIconData& icon
     if (present != (action == NotifyIconAction::Modify))
         return false;  // an add of an icon already there, a modify of one that is not
     icons[key] = icon;
+    if (!icon.notice.empty())
+        notices.push_back(icon.notice);
     return true;
 }
 
@@ -118,6 +120,20 @@ std::optional<String> MemoryTaskScheduler::TaskCommand(const String& name)
     return from == String::npos || to == String::npos ? String() : task->second.substr(from + 9, to - from - 9);
 }
 
+void MemoryShell::MakeShortcut(const String& link, const String& target)
+{
+    if (failShortcut)
+        throw EOleSysError(*failShortcut);
+    shortcuts[link] = target;
+}
+
+Bytes MemoryProcess::RunningImage()
+{
+    if (failImage)
+        throw EFOpenError(*failImage);
+    return image;
+}
+
 std::vector<String> MemoryProcess::Arguments()
 {
     std::vector<String> all{exePath};
@@ -138,7 +154,11 @@ int RecordingDialogs::ShowMessageBox(WindowHandle, const String& text, const Str
     boxes.push_back({text, caption, flags});
     if (Showing)
         Showing(boxes.back());
-    return 1;
+    if (answers.empty())
+        return 1;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
 }
 
 std::optional<String> RecordingDialogs::PickFolder(WindowHandle, const String& title)

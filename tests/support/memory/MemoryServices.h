@@ -20,6 +20,7 @@ public:
     std::optional<String> documents;
     std::vector<Execution> executed;
     std::map<std::pair<WindowHandle, std::uint32_t>, NotifyIconData> icons;  // in the notification area
+    std::vector<String> notices;  // every balloon shown, in order
     int failIconAdds = 0;  // adds refused before the notification area is there
 
     // The user's "Shell Folders" values, which the shell rewrites when it is asked for a folder.
@@ -28,6 +29,12 @@ public:
     std::optional<String> DocumentsFolder() override;
     void Execute(WindowHandle owner, const String& verb, const String& file) override;
     bool NotifyIcon(NotifyIconAction action, const NotifyIconData& icon) override;
+
+    std::optional<String> commonPrograms = String(u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");
+    std::map<String, String> shortcuts;     // link -> target
+    std::optional<String> failShortcut;     // the text of the error a shortcut raises
+    std::optional<String> CommonProgramsFolder() override { return commonPrograms; }
+    void MakeShortcut(const String& link, const String& target) override;
 };
 
 // Tasks by name, each kept as the XML it was registered from.
@@ -87,6 +94,10 @@ public:
     std::vector<String> extraArguments;
     std::map<String, std::array<std::uint32_t, 2>> versions;  // path -> MS, LS words
 
+    // The running program's bytes; the text of an error instead, when set.
+    Bytes image{'M', 'Z', 0x90, 0};
+    std::optional<String> failImage;
+    Bytes RunningImage() override;
     String ExePath() override { return exePath; }
     std::vector<String> Arguments() override;
     std::optional<std::array<std::uint32_t, 2>> FileVersion(const String& path) override;
@@ -100,6 +111,8 @@ public:
         std::uint32_t flags = 0;
     };
     std::vector<Box> boxes;
+    // The user's answers to the boxes that ask (IDYES, IDNO), one per box; OK when none is left.
+    std::deque<int> answers;
     // Called as each box comes up: a test's look at the program while the box is on screen.
     std::function<void(const Box&)> Showing;
     std::deque<std::optional<String>> folderAnswers;  // what the user picks, one per dialog
