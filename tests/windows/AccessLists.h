@@ -108,13 +108,21 @@ public:
     void AdministratorsOnlyAbove(const String& path)
     {
         for (const String& folder : FoldersAbove(path))
-            assumed_[AsciiLowerCase(folder)] = ObjectSecurity{
-                Trustee::Administrators,
-                false,
-                {{Trustee::Administrators, FILE_ALL_ACCESS, true, false},
-                 {Trustee::System, FILE_ALL_ACCESS, true, false},
-                 {Trustee::Other, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE | FILE_ADD_SUBDIRECTORY, true, false}}};
+            AssumeAdministratorsOnly(folder);
     }
+    // What a file or folder the program makes inside a protected folder inherits, on Windows;
+    // Wine keeps nothing of it.
+    void AssumeAdministratorsOnly(const String& path)
+    {
+        assumed_[AsciiLowerCase(path)] =
+            ObjectSecurity{Trustee::Administrators,
+                           false,
+                           {{Trustee::Administrators, FILE_ALL_ACCESS, true, false},
+                            {Trustee::System, FILE_ALL_ACCESS, true, false},
+                            {Trustee::Other, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE, true, false}}};
+    }
+    // Another program-files folder than the system's, for a test's install.
+    String programFiles;
 
     std::optional<ObjectSecurity> Read(const String& path) override
     {
@@ -127,7 +135,7 @@ public:
             read = set->second;
         return read;
     }
-    String ProgramFilesFolder() override { return real_.ProgramFilesFolder(); }
+    String ProgramFilesFolder() override { return programFiles.empty() ? real_.ProgramFilesFolder() : programFiles; }
     std::optional<String> FinalPath(const String& path) override { return real_.FinalPath(path); }
 
 private:

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 
+#include "platform/ErrorTexts.h"
 #include "platform/Exception.h"
 #include "platform/win32/Win32Security.h"
 #include "platform/win32/Win32TaskScheduler.h"
@@ -341,9 +342,9 @@ private:
 
 // The exe in a folder only administrators may change gets its task at the tick; the same program
 // run from the Desktop, or from protected folders under a folder of the user's own, gets none: the
-// tick is refused at once and the user is told why and where to go. A task an earlier version left
-// for the Desktop's exe goes at that exe's next start, and the box shows it gone; the task of the
-// protected copy stays.
+// tick asks at once whether to install it (No here) and leaves the box clear. A task an earlier
+// version left for the Desktop's exe goes at that exe's next start, which asks once; the task of
+// the protected copy stays.
 TEST_F(ProgramTest, NoLogonTaskForAnExeOthersCouldReplace)
 {
     const TaskGone cleanup;
@@ -390,11 +391,9 @@ TEST_F(ProgramTest, NoLogonTaskForAnExeOthersCouldReplace)
         Show();
         Click(chk_AutoRun);
         ASSERT_EQ(dialogs.boxes.size(), 1u) << Boxes();
-        EXPECT_EQ(U8(dialogs.boxes[0].text),
-                  U8(u"没有设置开机自启动：Quenbrook.exe 所在的文件夹“" + ExtractFileDir(exe) +
-                     u"”不是只有管理员才能更改，其他程序不用管理员权限就能替换其中的 Quenbrook.exe，"
-                     u"而开机自启动会以管理员权限运行它。\r\n请把 Quenbrook.exe 放到只有管理员才能更改的文件夹“" +
-                     Win32Security().ProgramFilesFolder() + u"\\Quenbrook”中，从那里运行它，再勾选“开机自启动”。"));
+        EXPECT_NE(dialogs.boxes[0].text.find(u"当前文件夹“" + ExtractFileDir(exe) + u"”不是这样的文件夹"), String::npos)
+            << U8(dialogs.boxes[0].text);
+        EXPECT_EQ(dialogs.boxes[0].flags, static_cast<std::uint32_t>(MB_YESNO | MB_ICONQUESTION));
         EXPECT_FALSE(Checked(chk_AutoRun)) << "the box shows no autorun";
         EXPECT_NE(tasks.registered[kAutoRunTaskName].find(u"<Command>" + safeExe + u"</Command>"), String::npos)
             << "the protected copy's task stays";
@@ -414,11 +413,136 @@ TEST_F(ProgramTest, NoLogonTaskForAnExeOthersCouldReplace)
         Show();
         EXPECT_EQ(Checked(chk_AutoRun), !ours);
         EXPECT_EQ(TaskExists(kAutoRunTaskName), !ours);
-        EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+        ASSERT_EQ(dialogs.boxes.size(), ours ? 1u : 0u) << Boxes();
+        if (ours) {
+            EXPECT_EQ(dialogs.boxes[0].flags, static_cast<std::uint32_t>(MB_YESNO | MB_ICONQUESTION));
+        }
         ::SendMessageW(F().Handle(), WM_CLOSE, 0, 0);
         ASSERT_TRUE(Ended());
     }
     Stop();
     for (const String& path : protectedPaths)
         security.UserMayChange(path, user);
+}
+
+namespace {
+
+// The real shell, with the Start menu's folder for every user in the test's scratch folder.
+class ScratchStartMenu : public Win32Shell {
+public:
+    String folder;
+    std::optional<String> CommonProgramsFolder() override { return folder; }
+};
+
+// The running program's file renamed away and another file put at its path, as any program of the
+// user's can do; put back when the test ends.
+class RenamedAway {
+public:
+    explicit RenamedAway(const String& exe) : exe_(W(exe)), moved_(W(exe) + L".moved")
+    {
+        moved = ::MoveFileW(exe_.c_str(), moved_.c_str()) != FALSE;
+    }
+    ~RenamedAway()
+    {
+        if (moved) {
+            ::DeleteFileW(exe_.c_str());
+            ::MoveFileW(moved_.c_str(), exe_.c_str());
+        }
+    }
+    bool moved = false;
+
+private:
+    std::wstring exe_, moved_;
+};
+
+}  // namespace
+
+// The tick in a program run from the Desktop, answered Yes, on the real system with the test's
+// program-files and Start-menu folders: a copy the user could still replace (all Wine gives) is
+// refused after the copy; where the folder is protected, the running program (this test program)
+// is installed byte for byte with its settings, its task naming the copy and its shortcut. Renamed
+// away after the start, with another file at its path, the program is still what is copied (on
+// Windows, which names the image where it is now), or the install is refused and says why (Wine
+// names it by its old path, and the file there is not the running program): never the other file.
+TEST_F(ProgramTest, TheTickInstallsTheRunningProgramAndNeverAFilePutInItsPlace)
+{
+    const TaskGone cleanup;
+    const String user = UserSid();
+    TestSecurity security;
+    security.programFiles = scratch.MakeDir(u"Program Files");
+    security.AdministratorsOnlyAbove(security.programFiles);
+    security.AssumeAdministratorsOnly(security.programFiles);
+    const String installed = security.programFiles + u"\\Quenbrook";
+    const String installedExe = installed + u"\\Quenbrook.exe";
+    ScratchStartMenu startMenu;
+    startMenu.folder = scratch.MakeDir(u"Start Menu");
+    RecordingScheduler tasks;
+    scratch.MakeDir(u"Desktop");
+    process.exe = scratch.MakeFile(u"Desktop\\Quenbrook.exe");
+    ASSERT_EQ(security.UserMayChange(scratch / u"Desktop", user), "");
+    Services services = Platform();
+    services.tasks = &tasks;
+    services.security = &security;
+    services.shell = &startMenu;
+    SetPlatform(services);
+    AddAccount(u"wxid_a", {CurrentMonth().c_str()});
+    const String running = Win32Process().ExePath();
+    const Bytes program = Win32FileSystem().ReadAllBytes(running);
+    const auto has = [](const String& path) { return ::GetFileAttributesW(W(path).c_str()) != INVALID_FILE_ATTRIBUTES; };
+    const auto tickYes = [&] {
+        ::DeleteFileW(W(scratch / u"Desktop\\Quenbrook.ini").c_str());
+        Start();
+        Show();
+        dialogs.answers = {IDYES};
+        Click(chk_AutoRun);
+    };
+
+    // The copy's folder as Wine leaves it: the user's own.
+    tickYes();
+    ASSERT_EQ(dialogs.boxes.size(), 2u) << Boxes();
+    EXPECT_EQ(dialogs.boxes[1].text.rfind(u"没有设置开机自启动：Quenbrook 已复制到“" + installed + u"”", 0), 0u) << Boxes();
+    EXPECT_TRUE(Win32FileSystem().ReadAllBytes(installedExe) == program) << "the copy was made";
+    EXPECT_FALSE(Checked(chk_AutoRun));
+    EXPECT_FALSE(TaskExists(kAutoRunTaskName));
+    EXPECT_FALSE(has(installed + u"\\Quenbrook.ini"));
+    EXPECT_FALSE(has(startMenu.folder + u"\\Quenbrook.lnk"));
+    Stop();
+
+    // Protected as Windows protects what is made in Program Files: installed.
+    security.AssumeAdministratorsOnly(installed);
+    security.AssumeAdministratorsOnly(installedExe);
+    ::DeleteFileW(W(installedExe).c_str());
+    tickYes();
+    ASSERT_EQ(dialogs.boxes.size(), 2u) << Boxes();
+    EXPECT_EQ(dialogs.boxes[1].flags, static_cast<std::uint32_t>(MB_ICONINFORMATION)) << Boxes();
+    EXPECT_TRUE(Win32FileSystem().ReadAllBytes(installedExe) == program) << "the running program's bytes";
+    EXPECT_TRUE(Checked(chk_AutoRun));
+    ASSERT_TRUE(TaskExists(kAutoRunTaskName));
+    EXPECT_NE(tasks.registered[kAutoRunTaskName].find(u"<Command>" + installedExe + u"</Command>"), String::npos)
+        << U8(tasks.registered[kAutoRunTaskName]);
+    const Bytes ini = Win32FileSystem().ReadAllBytes(installed + u"\\Quenbrook.ini");
+    const std::string settings(ini.begin(), ini.end());
+    EXPECT_NE(settings.find("AutoRun=1"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("curWxID=wxid_a"), std::string::npos) << settings;
+    EXPECT_TRUE(has(startMenu.folder + u"\\Quenbrook.lnk"));
+    Stop();
+
+    // The running program renamed away, another file at its path.
+    ::DeleteFileW(W(installedExe).c_str());
+    {
+        const RenamedAway away(running);
+        ASSERT_TRUE(away.moved) << "Windows and Wine let a running program be renamed";
+        const std::string planted = "MZ another program";
+        Win32FileSystem().WriteAllBytes(running, Bytes(planted.begin(), planted.end()));
+        tickYes();
+    }
+    ASSERT_EQ(dialogs.boxes.size(), 2u) << Boxes();
+    if (has(installedExe)) {
+        EXPECT_TRUE(Win32FileSystem().ReadAllBytes(installedExe) == program) << "the running program, not the other file";
+    } else {
+        EXPECT_EQ(U8(dialogs.boxes[1].text), U8(RunningProgramMovedText(running))) << Boxes();
+        EXPECT_FALSE(Checked(chk_AutoRun));
+    }
+    Stop();
+    ASSERT_EQ(security.UserMayChange(scratch / u"Desktop", user), "");
 }
