@@ -47,9 +47,6 @@ public:
     bool Has(SettingsKey key) const { return (keys_ & key) != 0; }
     // The choices as the user left them; those not changed as LOADED holds them.
     SettingsChoices Over(const SettingsChoices& loaded) const;
-    // Whether the close re-applies the logon task: only after a change of the account or of
-    // 开机自启动; otherwise the task stays as it was.
-    bool ChangeTheTask() const { return Has(kAccountKey) || Has(kAutoRunKey); }
 
 private:
     unsigned keys_ = 0;

@@ -387,37 +387,36 @@ TEST_F(SettingsTest, ARunSavesWhatTheUserChangedAndNothingElse)
         bool storeOpened;  // else the start-up stopped before the settings
         std::vector<Step> steps;
         std::string saved;  // empty: the file byte for byte as it was
-        bool changeTheTask;
     } const cases[] = {
-        {"a logon run the user never touched", true, {{0, logon}, {0, watch}}, "", false},
-        {"a logon run whose store was not there", true, {{0, noStore}}, "", false},
-        {"a start-up cut short, nothing changed", false, {{0, noStore}}, "", false},
+        {"a logon run the user never touched", true, {{0, logon}, {0, watch}}, ""},
+        {"a logon run whose store was not there", true, {{0, noStore}}, ""},
+        {"a start-up cut short, nothing changed", false, {{0, noStore}}, ""},
         {"隐藏 ticked while watching", true,
          {{0, logon}, {0, watch}, {kHideKey, [](SettingsChoices& c) { c.Hide = true; }}},
-         "curWxID=wxid_alpha1 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=1 System=0 AutoRun=1", false},
+         "curWxID=wxid_alpha1 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=1 System=0 AutoRun=1"},
         {"隐藏 ticked, then the watch cleared it", true,
          {{kHideKey, [](SettingsChoices& c) { c.Hide = true; }}, {0, watch}},
-         "curWxID=wxid_alpha1 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=1 System=0 AutoRun=1", false},
+         "curWxID=wxid_alpha1 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=1 System=0 AutoRun=1"},
         {"所有年月 picked and 存档 unticked after the watch began", true,
          {{0, watch},
           {kMonthModeKey, [](SettingsChoices& c) { c.YearMonthOrd = 3; }},
           {kArchiveKey, [](SettingsChoices& c) { c.Archive = false; }}},
-         "curWxID=wxid_alpha1 YearMonthOrd=3 ReadOnly=1 Archive=0 Hide=0 System=0 AutoRun=1", false},
+         "curWxID=wxid_alpha1 YearMonthOrd=3 ReadOnly=1 Archive=0 Hide=0 System=0 AutoRun=1"},
         {"本月 clicked by the user while watching", true,
          {{0, watch}, {kMonthModeKey, [](SettingsChoices& c) { c.YearMonthOrd = 0; }}},
-         "curWxID=wxid_alpha1 YearMonthOrd=0 ReadOnly=1 Archive=1 Hide=0 System=0 AutoRun=1", false},
+         "curWxID=wxid_alpha1 YearMonthOrd=0 ReadOnly=1 Archive=1 Hide=0 System=0 AutoRun=1"},
         {"开机自启动 unticked", true, {{0, logon}, {kAutoRunKey, [](SettingsChoices& c) { c.AutoRun = false; }}},
-         "curWxID=wxid_alpha1 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=0 System=0 AutoRun=0", true},
+         "curWxID=wxid_alpha1 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=0 System=0 AutoRun=0"},
         {"another account picked while the store was missing at start", true,
          {{0, noStore}, {kAccountKey, [](SettingsChoices& c) { c.curWxID = u"wxid_beta2"; }}},
-         "curWxID=wxid_beta2 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=0 System=0 AutoRun=1", true},
+         "curWxID=wxid_beta2 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=0 System=0 AutoRun=1"},
         {"隐藏 ticked after a start-up cut short", false,
          {{0, noStore}, {kHideKey, [](SettingsChoices& c) { c.Hide = true; }}},
-         "curWxID=wxid_alpha1 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=1 System=0 AutoRun=1", false},
+         "curWxID=wxid_alpha1 YearMonthOrd=2 ReadOnly=1 Archive=1 Hide=1 System=0 AutoRun=1"},
         // Changed and changed back: the file is written, with what it held.
         {"隐藏 ticked and unticked", true,
          {{kHideKey, [](SettingsChoices& c) { c.Hide = true; }}, {kHideKey, [](SettingsChoices& c) { c.Hide = false; }}},
-         asLoaded, false},
+         asLoaded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,7 +442,6 @@ TEST_F(SettingsTest, ARunSavesWhatTheUserChangedAndNothingElse)
             EXPECT_EQ(Described(Opened()), c.saved);
             EXPECT_NE(IniText().find("[Other]\r\nk=v\r\n"), std::string::npos) << IniText();
         }
-        EXPECT_EQ(changes.ChangeTheTask(), c.changeTheTask);
     }
 }
 
