@@ -211,6 +211,9 @@ qb_point_wechat_at "$work_win\\store"
 echo "--- another program made the one-copy mutex and a window of the main window's class first"
 e2e_stop_program
 earlier_ini "$first"
+# 开机自启动 off: with it on, a plain start of Wine's exe (one others could replace) asks whether to
+# install, and this start is to say nothing.
+sed -i 's/^AutoRun=1\r$/AutoRun=0\r/' "$ini"
 rm -f "$work/squat.out"
 wine "$probe" squat 600 >"$work/squat.out" 2>>"$log" &
 squat_pid=$!
