@@ -190,7 +190,8 @@ TEST_F(ProgramMonitorTest, TheLogonStartWaitsForThisMonthsFolder)
 
     ASSERT_TRUE(Outside({u"mkdir", monthDir, u"make", In(u"本月第一个.jpg"), u"r"}));
     EXPECT_TRUE(BecomesWritable(In(u"本月第一个.jpg")));
-    EXPECT_FALSE(F().Watch()->Waiting());
+    // The watch says what it now watches after the turn that wrote the file, not before it.
+    EXPECT_TRUE(PumpUntil([&] { return !F().Watch()->Waiting(); }));
     ASSERT_TRUE(Outside({u"make", In(u"第二个.jpg"), u"r"}));
     EXPECT_TRUE(BecomesWritable(In(u"第二个.jpg")));
     EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
