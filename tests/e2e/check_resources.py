@@ -13,7 +13,7 @@ import sys
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 
 # The shipped program's size may grow past this only by a decision: raise it in the same change.
-SIZE_BUDGET = 500_000
+SIZE_BUDGET = 512_000  # 500 KiB
 IMAGE_FILE_MACHINE_I386 = 0x14C
 DYNAMIC_BASE, NX_COMPAT, TERMINAL_SERVER_AWARE = 0x40, 0x100, 0x8000
 
