@@ -413,28 +413,35 @@ void Win32FileSystem::WriteAllBytes(const String& path, const Bytes& data)
         throw EFCreateError(CreateError(path, ERROR_ACCESS_DENIED));
 
     RemoveStaleTemps(target);
-    std::wstring tempPath;
-    UniqueFileHandle temp = CreateSiblingTemp(target, tempPath);
-    if (!temp)
-        throw EFCreateError(CreateError(path, ::GetLastError()));
-
+    // Another program saving the same file removes the temporary files it finds closed beside it,
+    // and ours is closed for a moment before its rename: when it is gone by then, write it again.
     DWORD failure = ERROR_SUCCESS;
-    if (!WriteWhole(temp.Get(), data) || !::FlushFileBuffers(temp.Get())) {
-        failure = ::GetLastError();
-        if (failure == ERROR_SUCCESS)
-            failure = ERROR_WRITE_FAULT;  // WriteFile wrote nothing and said nothing
-    }
-    temp.Reset();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::wstring tempPath;
+        UniqueFileHandle temp = CreateSiblingTemp(target, tempPath);
+        if (!temp)
+            throw EFCreateError(CreateError(path, ::GetLastError()));
 
-    // The new file takes the old one's place in one rename. ReplaceFileW would keep more of the
-    // old file, but Wine's leaves a stray file behind when it fails; the attributes a user may
-    // have given the old file are carried over by hand instead. The rename always replaces:
-    // another instance may have made the file since it was looked at above.
-    if (failure == ERROR_SUCCESS && existing != INVALID_FILE_ATTRIBUTES)
-        ::SetFileAttributesW(tempPath.c_str(), existing & kCarriedOver);
-    if (failure == ERROR_SUCCESS && MoveOver(tempPath, target, failure))
-        return;
-    ::DeleteFileW(tempPath.c_str());
+        failure = ERROR_SUCCESS;
+        if (!WriteWhole(temp.Get(), data) || !::FlushFileBuffers(temp.Get())) {
+            failure = ::GetLastError();
+            if (failure == ERROR_SUCCESS)
+                failure = ERROR_WRITE_FAULT;  // WriteFile wrote nothing and said nothing
+        }
+        temp.Reset();
+
+        // The new file takes the old one's place in one rename. ReplaceFileW would keep more of the
+        // old file, but Wine's leaves a stray file behind when it fails; the attributes a user may
+        // have given the old file are carried over by hand instead. The rename always replaces:
+        // another instance may have made the file since it was looked at above.
+        if (failure == ERROR_SUCCESS && existing != INVALID_FILE_ATTRIBUTES)
+            ::SetFileAttributesW(tempPath.c_str(), existing & kCarriedOver);
+        if (failure == ERROR_SUCCESS && MoveOver(tempPath, target, failure))
+            return;
+        ::DeleteFileW(tempPath.c_str());
+        if (failure != ERROR_FILE_NOT_FOUND)
+            break;
+    }
     throw EFCreateError(CreateError(path, failure));
 }
 
