@@ -7,6 +7,9 @@
 #             summary box, against one attrib -R /S over the same files
 #   watch     WatchBench.exe: from a read-only file's creation by another program to its read-only
 #             bit cleared, Quenbrook watching the demo store's month folder against a bare watcher
+#   idle      Quenbrook watching from the tray with nothing arriving, against the bare watcher
+#             (WatchBench.exe --floor) on the same folder: the process's CPU time and the system
+#             calls of all its threads (strace -c -f -p) over the same stretch, rounds interleaved
 #   bash bench/run.sh [files] [folders] [rounds]    (default 20000 files, 12 month folders, 7 rounds)
 #   bash bench/run.sh --start-up [rounds]            the start-up part alone (default 9 rounds)
 #   bash bench/run.sh --watch [files] [rounds]       the watch part alone (default 200 files, 5 rounds)
@@ -16,6 +19,7 @@
 #                                                    the batch and the click side by side: passes of
 #                                                    AttrBench then ClickBench, each of its own rounds
 #                                                    (default 20000 files, 3 rounds, 3 passes)
+#   bash bench/run.sh --idle [seconds] [rounds]      the idle part alone (default 60 s, 3 rounds)
 # Where this machine cannot run 32-bit code, the x86_64 build stands in for the run-time figures
 # (each figure says which build ran); the size is always the shipped i686 Quenbrook.exe's.
 set -euo pipefail
@@ -26,6 +30,7 @@ case "${1:-}" in
   --click) part=click; shift ;;
   --flood) part=flood; shift ;;
   --batch) part=batch; shift ;;
+  --idle) part=idle; shift ;;
 esac
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$top/scripts/setup.sh"
@@ -40,6 +45,7 @@ case "$part" in
   click) qb_build_windows "$QB_WINDOWS_BUILD" ClickBench ;;
   flood) qb_build_windows "$QB_WINDOWS_BUILD" FloodBench ;;
   batch) qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook AttrBench ClickBench ;;
+  idle) qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook WatchBench ;;
   *)
     qb_build_windows "$QB_WINDOWS_BUILD" Quenbrook AttrBench StartBench WatchBench ClickBench FloodBench
     if [ "$QB_WINDOWS_ARCH" != i686 ]; then
@@ -123,4 +129,45 @@ if [ "$part" = all ] || [ "$part" = flood ]; then
   else
     wine "$QB_WINDOWS_BUILD/FloodBench.exe" "$QB_WINDOWS_BUILD/Quenbrook.exe" wxid_demo123 "$month"
   fi
+fi
+
+# idle_measure LABEL SECONDS COMMAND...: starts the Wine program, lets it settle, then counts its
+# CPU time (/proc, every thread) and its system calls (strace on every thread) for SECONDS; ends
+# the program it started (by its process id) and prints one line.
+idle_measure() {
+  local label="$1" seconds="$2"
+  shift 2
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  sleep 15
+  local ticks before after calls
+  ticks="$(getconf CLK_TCK)"
+  before="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
+  strace -c -f -p "$pid" -o "$idle_out.strace" >/dev/null 2>&1 &
+  local tracer=$!
+  sleep "$seconds"
+  kill -INT "$tracer" 2>/dev/null || true
+  wait "$tracer" 2>/dev/null || true
+  after="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
+  calls="$(awk '$NF == "total" {print $(NF-2)}' "$idle_out.strace")"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  wineserver -w
+  printf '%-9s cpu %6.2f s   system calls %s\n' "$label" "$(awk -v t="$((after - before))" -v hz="$ticks" 'BEGIN {print t / hz}')" "${calls:-0}"
+}
+
+if [ "$part" = all ] || [ "$part" = idle ]; then
+  echo
+  seconds="${1:-60}"
+  rounds="${2:-3}"
+  [ "$part" = all ] && { seconds=60; rounds=3; }
+  echo "=== idle: watching with nothing arriving, $seconds s a round, against the bare watcher"
+  month="C:\\QuenbrookBench\\WeChat Files\\wxid_demo123\\FileStorage\\File\\$(date +%Y-%m)"
+  idle_out="$(mktemp)"
+  for round in $(seq 1 "$rounds"); do
+    echo "round $round"
+    idle_measure quenbrook "$seconds" wine "$QB_WINDOWS_BUILD/Quenbrook.exe" /AutoRun:wxid_demo123
+    idle_measure bare "$seconds" wine "$QB_WINDOWS_BUILD/WatchBench.exe" --floor "$month"
+  done
+  rm -f "$idle_out" "$idle_out.strace"
 fi

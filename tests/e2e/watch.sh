@@ -94,8 +94,23 @@ if probe_out wait "$title" 120 >/dev/null; then
   expect_true "the folder deleted and made again: its new file loses read-only" \
     "$(writable_within 20 "$dir/删除后新建.jpg")"
 
-  probe_out click "$monitor_title" "停止监视新文件" >/dev/null
+  # Stopped in the middle of a flood of 20,000 read-only files: the window answers within 100 ms
+  # throughout, the stop's own handling included.
+  wine "$maker" burst "$wdir" 20000 >>"$log" 2>&1 &
+  flood_pid=$!
+  for _ in $(seq 1 600); do
+    owner_writable "$dir/burst-2000.dat" && break
+    sleep 0.2
+  done
+  expect_true "(the watch well into the flood)" "$(owner_writable "$dir/burst-2000.dat" && echo 1 || echo 0)"
+  answers="$(probe_out clickping "$monitor_title" "停止监视新文件" 1500)"
+  slowest="$(sed -n 's/^slowest_ms=//p' <<<"$answers" | tr -d '\r')"
+  echo "    the window's slowest answer around the stop: ${slowest:-?} ms" >>"$log"
+  expect_true "a stop in the middle of a flood: the window answers within 100 ms (slowest ${slowest:-?} ms)" \
+    "$([ -n "$slowest" ] && [ "$slowest" -le 100 ] && echo 1 || echo 0)"
   if probe_out exists "$title" 30 >/dev/null; then pass "stopped: \"$title\""; else fail "stopped: \"$title\""; fi
+  kill "$flood_pid" 2>/dev/null
+  wait "$flood_pid" 2>/dev/null
   make_files make "$wdir\\停止后.jpg" r
   sleep 3
   expect_true "after the stop a new file keeps read-only" "$(read_only "$dir/停止后.jpg")"

@@ -6,6 +6,8 @@
  *   winprobe info    TITLE           style, window and client rectangle, every child control
  *   winprobe combo   TITLE           entries and selection of the window's drop-down list
  *   winprobe click   TITLE TEXT      press the push button captioned TEXT (posted, returns at once)
+ *   winprobe clickping TITLE TEXT MILLISECONDS  press the button as click does, then ask the window
+ *                                    for WM_NULL over and over for that long; print the slowest answer
  *   winprobe msgbox  SECONDS         wait for a message box, print its caption and text, press OK
  *   winprobe close   TITLE           post WM_CLOSE
  *   winprobe gone    TITLE SECONDS   wait until no window TITLE exists any more
@@ -195,6 +197,30 @@ static int click(const wchar_t *title, const wchar_t *caption)
     PostMessageW(button, BM_CLICK, 0, 0);
     out(L"clicked=0x%lx\n", (unsigned long)(ULONG_PTR)button);
     return 0;
+}
+
+/* The window's answers while it handles the click: a sent WM_NULL is answered at the window's next
+ * look at its queue, before the posted click, so the answer after it waits for the click's end. */
+static int clickping(const wchar_t *title, const wchar_t *caption, int milliseconds)
+{
+    HWND hwnd = need_top(title);
+    if (!hwnd) return 1;
+    HWND button = find_child(hwnd, L"Button", caption);
+    if (!button) { out(L"error=no button \"%ls\"\n", caption); return 1; }
+    PostMessageW(button, BM_CLICK, 0, 0);
+    ULONGLONG start = GetTickCount64(), slowest = 0;
+    int answers = 0, unanswered = 0;
+    while (GetTickCount64() - start < (ULONGLONG)milliseconds) {
+        ULONGLONG asked = GetTickCount64();
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) ++answers;
+        else ++unanswered;
+        ULONGLONG took = GetTickCount64() - asked;
+        if (took > slowest) slowest = took;
+        Sleep(1);
+    }
+    out(L"slowest_ms=%lu\nanswers=%d\nunanswered=%d\n", (unsigned long)slowest, answers, unanswered);
+    return unanswered ? 1 : 0;
 }
 
 static int point(const wchar_t *title, const wchar_t *cls, const wchar_t *text)
@@ -451,6 +477,7 @@ static int run_one(int argc, wchar_t **argv)
     if (argc == 3 && wcscmp(argv[1], L"info") == 0) return info(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"combo") == 0) return combo(argv[2]);
     if (argc == 4 && wcscmp(argv[1], L"click") == 0) return click(argv[2], argv[3]);
+    if (argc == 5 && wcscmp(argv[1], L"clickping") == 0) return clickping(argv[2], argv[3], _wtoi(argv[4]));
     if (argc == 3 && wcscmp(argv[1], L"msgbox") == 0) return msgbox(_wtoi(argv[2]), IDOK);
     if (argc == 4 && wcscmp(argv[1], L"msgbox") == 0)
         return msgbox(_wtoi(argv[2]), wcscmp(argv[3], L"yes") == 0 ? IDYES : IDNO);
@@ -472,6 +499,7 @@ static int run_one(int argc, wchar_t **argv)
         return 0;
     }
     out(L"usage: winprobe wait|exists|gone TITLE SECONDS | info|combo|close TITLE | click TITLE TEXT"
+        L" | clickping TITLE TEXT MILLISECONDS"
         L" | msgbox SECONDS | point TITLE CLASS TEXT | treerow TITLE ROW | post TITLE|0xHWND MSG WPARAM LPARAM"
         L" | service NAME | ends TITLE SECONDS | squat SECONDS | hold SECONDS,"
         L" several joined by +\n");
