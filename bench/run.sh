@@ -8,8 +8,8 @@
 #   watch     WatchBench.exe: from a read-only file's creation by another program to its read-only
 #             bit cleared, Quenbrook watching the demo store's month folder against a bare watcher
 #   idle      Quenbrook watching from the tray with nothing arriving, against the bare watcher
-#             (WatchBench.exe --floor) on the same folder: the process's CPU time and the system
-#             calls of all its threads (strace -c -f -p) over the same stretch, rounds interleaved
+#             (WatchBench.exe --floor) on the same folder: the process's CPU time and the wake-ups
+#             of all its threads over the same stretch, rounds interleaved
 #   bash bench/run.sh [files] [folders] [rounds]    (default 20000 files, 12 month folders, 7 rounds)
 #   bash bench/run.sh --start-up [rounds]            the start-up part alone (default 9 rounds)
 #   bash bench/run.sh --watch [files] [rounds]       the watch part alone (default 200 files, 5 rounds)
@@ -132,28 +132,29 @@ if [ "$part" = all ] || [ "$part" = flood ]; then
 fi
 
 # idle_measure LABEL SECONDS COMMAND...: starts the Wine program, lets it settle, then counts its
-# CPU time (/proc, every thread) and its system calls (strace on every thread) for SECONDS; ends
-# the program it started (by its process id) and prints one line.
+# CPU time and its wake-ups (the context switches of all its threads; each time a thread leaves a
+# wait is one) over SECONDS, from /proc; ends the program it started (by its process id) and prints
+# one line. strace -c -f -p would count the system calls too, where the machine lets it attach.
+idle_switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n + 0}'; }
 idle_measure() {
   local label="$1" seconds="$2"
   shift 2
   "$@" >/dev/null 2>&1 &
   local pid=$!
   sleep 15
-  local ticks before after calls
+  local ticks cpu0 cpu1 sw0 sw1 threads
   ticks="$(getconf CLK_TCK)"
-  before="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
-  strace -c -f -p "$pid" -o "$idle_out.strace" >/dev/null 2>&1 &
-  local tracer=$!
+  cpu0="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
+  sw0="$(idle_switches "$pid")"
   sleep "$seconds"
-  kill -INT "$tracer" 2>/dev/null || true
-  wait "$tracer" 2>/dev/null || true
-  after="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
-  calls="$(awk '$NF == "total" {print $(NF-2)}' "$idle_out.strace")"
+  cpu1="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
+  sw1="$(idle_switches "$pid")"
+  threads="$(ls /proc/"$pid"/task | wc -l)"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   wineserver -w
-  printf '%-9s cpu %6.2f s   system calls %s\n' "$label" "$(awk -v t="$((after - before))" -v hz="$ticks" 'BEGIN {print t / hz}')" "${calls:-0}"
+  printf '%-9s cpu %6.2f s   wake-ups %s   threads %s\n' "$label" \
+    "$(awk -v t="$((cpu1 - cpu0))" -v hz="$ticks" 'BEGIN {print t / hz}')" "$((sw1 - sw0))" "$threads"
 }
 
 if [ "$part" = all ] || [ "$part" = idle ]; then
@@ -163,11 +164,9 @@ if [ "$part" = all ] || [ "$part" = idle ]; then
   [ "$part" = all ] && { seconds=60; rounds=3; }
   echo "=== idle: watching with nothing arriving, $seconds s a round, against the bare watcher"
   month="C:\\QuenbrookBench\\WeChat Files\\wxid_demo123\\FileStorage\\File\\$(date +%Y-%m)"
-  idle_out="$(mktemp)"
   for round in $(seq 1 "$rounds"); do
     echo "round $round"
     idle_measure quenbrook "$seconds" wine "$QB_WINDOWS_BUILD/Quenbrook.exe" /AutoRun:wxid_demo123
     idle_measure bare "$seconds" wine "$QB_WINDOWS_BUILD/WatchBench.exe" --floor "$month"
   done
-  rm -f "$idle_out" "$idle_out.strace"
 fi
