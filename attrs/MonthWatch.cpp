@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "attrs/ArrivalWrite.h"
 #include "attrs/AttributeWord.h"
 #include "platform/Exception.h"
 #include "store/MonthFolders.h"
@@ -71,11 +72,6 @@ void MonthWatch::Open(OnFailure onFailure)
     Rescan();  // what came while no one watched this folder
 }
 
-HeldFolder* MonthWatch::HeldFolderOf(const String& path) const
-{
-    return held_ && SameText(ExtractFileDir(path), folder_) ? held_.get() : nullptr;
-}
-
 // The parent's sub-folder names while it is there; else those of the nearest folder above it that
 // is there, until the next folder down appears. Where none can be watched, looks stand in.
 void MonthWatch::WatchAbove()
@@ -111,6 +107,7 @@ void MonthWatch::WatchAbove()
 void MonthWatch::Rescan()
 {
     reportsSinceLook_ = 0;
+    echoes_.clear();  // the look reads every file's word: what a report still to come says, it sees
     for (const DirEntry& entry : Platform().fs->FindEntries(folder_)) {
         if (entry.IsDotEntry() || entry.IsDirectory() || entry.IsLink() || entry.created < since_)
             continue;
@@ -146,6 +143,7 @@ void MonthWatch::Forget()
     pending_.clear();
     pendingFrom_ = 0;
     queued_.clear();
+    echoes_.clear();
 }
 
 void MonthWatch::Review()
@@ -219,12 +217,13 @@ bool MonthWatch::TakeReported()
 {
     bool took = false;
     if (watch_) {
-        const std::vector<FolderChange> changes = watch_->TakeChanges();
+        std::vector<FolderChange> changes = watch_->TakeChanges();
+        took = !changes.empty();
+        reportsSinceLook_ += changes.size();
+        changes = WithoutEchoes(std::move(changes));
         const auto has = [&](FolderChangeKind kind) {
             return std::any_of(changes.begin(), changes.end(), [&](const FolderChange& c) { return c.kind == kind; });
         };
-        took = !changes.empty();
-        reportsSinceLook_ += changes.size();
         for (const String& name : arrivals_.Apply(changes))
             Queue(name);
         if (has(FolderChangeKind::Lost))
@@ -247,9 +246,37 @@ bool MonthWatch::TakeReported()
     return took;
 }
 
+// A report of the watch's own write says nothing new and costs no look. It is told from another
+// program's change by its order: each write set a word and comes back as one report of the name's
+// attributes, and a change made after it comes after that report. (A system that merged two such
+// reports of one name into one, or dropped one, would hide the other program's change until the
+// folder is next looked at, after a flood or lost reports.)
+std::vector<FolderChange> MonthWatch::WithoutEchoes(std::vector<FolderChange> changes)
+{
+    if (echoes_.empty())
+        return changes;
+    std::vector<FolderChange> kept;
+    kept.reserve(changes.size());
+    for (FolderChange& change : changes) {
+        const auto echo = change.name.empty() ? echoes_.end() : echoes_.find(AsciiLowerCase(change.name));
+        if (echo != echoes_.end()) {
+            if (change.kind == FolderChangeKind::Modified) {
+                if (--echo->second == 0)
+                    echoes_.erase(echo);
+                continue;
+            }
+            // Gone from the name: a report still to come of its write speaks of another file.
+            if (change.kind == FolderChangeKind::Removed || change.kind == FolderChangeKind::RenamedFrom)
+                echoes_.erase(echo);
+        }
+        kept.push_back(std::move(change));
+    }
+    return kept;
+}
+
 namespace {
 
-// At most two seconds for the report that explains a file gone before its look: a rename reaches
+// At most two seconds for the report that explains a file gone before its write: a rename reaches
 // the watch a moment after the file has its new name, and on a busy machine that moment has been
 // longer than half a second. Only a file that went without any report waits that long; the wait
 // is the thread's, which a stop ends at once.
@@ -259,10 +286,9 @@ constexpr std::uint64_t kWaitForGoneMilliseconds = 50;
 }  // namespace
 
 // The report of a removal or rename may be on its way: it is waited for a little. True when one
-// came that says where the file went (or the watch moved on, or is to stop); otherwise the word of
-// a file that came back under its name.
-bool MonthWatch::WaitForWordOfGone(const String& folder, const String& name, std::uint32_t& word,
-                                   WatchThread& thread)
+// came that says where the file went (or the watch moved on, or is to stop), or a folder stands at
+// the name; false for a file that came back under its name, or when nothing came.
+bool MonthWatch::GoneWithAReport(const String& folder, const String& name, WatchThread& thread)
 {
     const String path = folder + u"\\" + name;
     for (int wait = 0; wait < kMostWaitsForGone; ++wait) {
@@ -271,22 +297,36 @@ bool MonthWatch::WaitForWordOfGone(const String& folder, const String& name, std
         TakeReported();
         if (folder_ != folder || !arrivals_.Has(name))
             return true;
-        word = Platform().fs->GetAttributes(path);
+        const std::uint32_t word = Platform().fs->GetAttributes(path);
         if (word != INVALID_FILE_ATTRIBUTES_WORD)
-            return false;
+            return (word & FILE_ATTR_DIRECTORY) != 0;  // a folder is no received file
     }
     return false;
 }
 
-bool MonthWatch::GoneWithAReport(const String& path, WatchThread& thread)
+// Through the watched folder held while the file lies in it, else through its folder held for this
+// one write.
+EntryWriteResult MonthWatch::Write(const String& path)
 {
-    std::uint32_t word = INVALID_FILE_ATTRIBUTES_WORD;
-    return WaitForWordOfGone(ExtractFileDir(path), LastPathComponent(path), word, thread);
+    HeldFolder* const held = held_ && SameText(ExtractFileDir(path), folder_) ? held_.get() : nullptr;
+    const EntryWriteResult written = ClearReadOnlyOfPath(path, held);
+    if (written.written && held)
+        ++echoes_[AsciiLowerCase(LastPathComponent(path))];
+    return written;
 }
 
-std::optional<Arrival> MonthWatch::NextArrival(WatchThread& thread)
+EntryWriteResult MonthWatch::Clear(const String& path, WatchThread& thread)
 {
-    FileSystemService& fs = *Platform().fs;
+    const EntryWriteResult written = Write(path);
+    if (written.outcome != EntryWrite::Gone)
+        return written;
+    if (GoneWithAReport(ExtractFileDir(path), LastPathComponent(path), thread))
+        return EntryWriteResult{};
+    return Write(path);
+}
+
+std::optional<String> MonthWatch::NextArrival(WatchThread& thread)
+{
     for (;;) {
         if (thread.Stopping())
             return std::nullopt;
@@ -294,25 +334,10 @@ std::optional<Arrival> MonthWatch::NextArrival(WatchThread& thread)
             return std::nullopt;
         if (NothingPending())
             continue;
-        const String folder = folder_;
         const String name = pending_[pendingFrom_];
-        const String path = folder + u"\\" + name;
-        std::uint32_t word = fs.GetAttributes(path);
-        // Gone already: a file that went without a word is named, and its look reports it gone.
-        if (word == INVALID_FILE_ATTRIBUTES_WORD && WaitForWordOfGone(folder, name, word, thread) &&
-            thread.Stopping())
-            return std::nullopt;
-        if (folder_ != folder || NothingPending() || pending_[pendingFrom_] != name)
-            continue;  // the watch moved on meanwhile
         PopPending();
-        if (!arrivals_.Has(name))
-            continue;
-        // A folder is no received file; a writable file has nothing to clear: every clear comes back
-        // as a report of the file's attributes, and most reports of a flood are those.
-        const std::uint32_t kind = word & (FILE_ATTR_DIRECTORY | FILE_ATTRIBUTE_READONLY_BIT);
-        if (word != INVALID_FILE_ATTRIBUTES_WORD && kind != FILE_ATTRIBUTE_READONLY_BIT)
-            continue;
-        return Arrival{path, word};
+        if (arrivals_.Has(name))
+            return folder_ + u"\\" + name;
     }
 }
 

@@ -18,12 +18,6 @@
 #include "attrs/Arrivals.h"
 #include "platform/Services.h"
 
-// An arrived file as its look found it.
-struct Arrival {
-    String path;
-    std::uint32_t word = INVALID_FILE_ATTRIBUTES_WORD;  // when it could not be looked at
-};
-
 class MonthWatch {
 public:
     // How often the folder is looked at where no report can tell of it.
@@ -34,13 +28,16 @@ public:
     // beginning earlier (a logon start that waited for its store).
     MonthWatch(String account, String monthParent, std::optional<std::uint64_t> since = std::nullopt);
 
-    // The next arrived file that is read-only, or could not be looked at, and what its look read;
-    // nothing when none is waiting. Takes what the system has reported as needed, and waits on the
-    // thread for a moment where a report may still be on its way.
-    std::optional<Arrival> NextArrival(WatchThread& thread);
-    // A file named that was gone when it was worked on (renamed or removed right after its
-    // look): true when the system's reports say where it went, so that its going is no error.
-    bool GoneWithAReport(const String& path, WatchThread& thread);
+    // The next arrived file to clear, by its path; nothing when none is waiting. Takes what the
+    // system has reported as needed, and waits on the thread for a moment after a flood, where a
+    // report may have been dropped. Asks the file system nothing about the file itself.
+    std::optional<String> NextArrival(WatchThread& thread);
+    // Clears the arrival's read-only bit through the watched folder held: the write reads the word
+    // on the file's own handle, so it is the look too. A file gone (renamed or removed right after
+    // it arrived, or a folder) waits on the thread for the report that says where it went, and is
+    // then no error: Done; one that came back is written again. The report of the watch's own
+    // write is no change to look at.
+    EntryWriteResult Clear(const String& path, WatchThread& thread);
     // The calendar or the folders may have changed: moves to this month's folder, watches a folder
     // that has appeared or that now stands at the path in place of the one watched (deleted,
     // renamed away, replaced), waits again for one that has gone.
@@ -50,9 +47,6 @@ public:
     void UsersBatchBegan(std::uint64_t began);
     // Whether the file is still one to clear: arrived and not given to the user's batch since.
     bool Arrived(const String& path) const;
-    // The watched folder, held since the watch took it, when the file lies in it: its arrivals are
-    // written relative to it.
-    HeldFolder* HeldFolderOf(const String& path) const;
 
     // What the thread waits on: the folder's reports and those above it.
     std::vector<FolderWatch*> Watches() const;
@@ -77,7 +71,9 @@ private:
     void Rescan();
     bool TakeReported();
     void Queue(const String& name);
-    bool WaitForWordOfGone(const String& folder, const String& name, std::uint32_t& word, WatchThread& thread);
+    bool GoneWithAReport(const String& folder, const String& name, WatchThread& thread);
+    EntryWriteResult Write(const String& path);
+    std::vector<FolderChange> WithoutEchoes(std::vector<FolderChange> changes);
     bool WaitFor(WatchThread& thread, std::uint64_t milliseconds);
     void Forget();
     bool NothingPending() const { return pendingFrom_ == pending_.size(); }
@@ -102,6 +98,10 @@ private:
     std::size_t pendingFrom_ = 0;
     std::map<String, std::size_t> queued_;  // the same names, folded as names are compared; the value unused
     std::size_t reportsSinceLook_ = 0;       // taken since the folder was last looked at
+    // The files the watch itself has written, folded, and how many reports of those writes are
+    // still to come: each clear comes back as a report of the file's attributes, which says
+    // nothing new. Another program's change after it comes as a report of its own.
+    std::map<String, std::size_t> echoes_;
 };
 
 // The notification-area icon's tip while watching or waiting: the title, what is done, the

@@ -6,34 +6,6 @@
 #include "platform/FileUtils.h"
 #include "platform/Text.h"
 
-EntryWriteResult ClearReadOnlyOfEntry(HeldFolder& Folder, const String& Name)
-{
-    return Folder.WriteEntry(Name, [](std::uint32_t word) {
-        return (word & FILE_ATTRIBUTE_READONLY_BIT) ? WordToWrite(word, FILE_ATTRIBUTE_READONLY_BIT, true) : word;
-    });
-}
-
-std::optional<String> ClearReadOnlyOfArrival(const String& Path, std::uint32_t lookedAt, HeldFolder* Folder)
-{
-    if (lookedAt != INVALID_FILE_ATTRIBUTES_WORD && !(lookedAt & FILE_ATTRIBUTE_READONLY_BIT))
-        return std::nullopt;
-    const std::unique_ptr<HeldFolder> held = Folder ? nullptr : Platform().fs->HoldFolder(ExtractFileDir(Path));
-    HeldFolder* const folder = Folder ? Folder : held.get();
-    const EntryWriteResult written =
-        folder ? ClearReadOnlyOfEntry(*folder, LastPathComponent(Path)) : EntryWriteResult{EntryWrite::Gone, String()};
-    switch (written.outcome) {
-    case EntryWrite::Refused:
-        return written.reason;
-    case EntryWrite::Gone:
-        // Gone meanwhile, or its folder: that is its error. A folder that is a link holds no file
-        // of the store: nothing to do.
-        CheckFilePath(Path);
-        return std::nullopt;
-    default:
-        return std::nullopt;
-    }
-}
-
 void NewFileMonitor::Run(WatchThread& thread)
 {
     if (!started_) {
@@ -86,25 +58,24 @@ void NewFileMonitor::Turn(WatchWake wake, WatchThread& thread)
 void NewFileMonitor::ClearArrivals(WatchThread& thread)
 {
     while (!thread.Stopping()) {
-        std::optional<Arrival> arrival;
+        std::optional<String> arrival;
         try {
             TakeUsersBatch();
             arrival = watch_.NextArrival(thread);
             if (!arrival)
                 return;
-            // The user's batch announced while the file was looked at may have made it the user's.
-            if (TakeUsersBatch() && !watch_.Arrived(arrival->path))
+            // The user's batch announced since the file was named may have made it the user's.
+            if (TakeUsersBatch() && !watch_.Arrived(*arrival))
                 continue;
-            if (const std::optional<String> why =
-                    ClearReadOnlyOfArrival(arrival->path, arrival->word, watch_.HeldFolderOf(arrival->path)))
-                refused_.Add(arrival->path, *why, Platform().clock->Milliseconds());
+            const EntryWriteResult written = watch_.Clear(*arrival, thread);
+            if (written.outcome == EntryWrite::Refused)
+                refused_.Add(*arrival, written.reason, Platform().clock->Milliseconds());
+            else if (written.outcome == EntryWrite::Gone)
+                CheckFilePath(*arrival);  // gone without a word of where: its error
         } catch (const std::exception& error) {
-            if (!arrival) {
-                host_.Failed(error);
+            host_.Failed(error);
+            if (!arrival)
                 return;  // the watch itself failed: the next wake looks again
-            }
-            if (!watch_.GoneWithAReport(arrival->path, thread))
-                host_.Failed(error);
         }
     }
 }

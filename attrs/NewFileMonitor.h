@@ -5,23 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "attrs/ArrivalWrite.h"
 #include "attrs/MonthWatch.h"
 #include "attrs/RefusedArrivals.h"
 #include "platform/Services.h"
-
-// An arrival loses a set read-only bit; the other bits of the write-back mask stay, and no bit is
-// ever set. The word is read on the file's own handle, opened relative to the folder it arrived
-// in, which a watch holds for as long as it watches it: the write path of the batch.
-EntryWriteResult ClearReadOnlyOfEntry(HeldFolder& Folder, const String& Name);
-
-// The same for a file named by its path, its folder held for this one file. When the file system
-// refuses the write (the file is still there, read-only), its reason; a file that is gone raises
-// the path check's error. LOOKEDAT is the word a look has just read: a file it shows writable is
-// left alone.
-// FOLDER, when given, is the file's folder held already (the one the watch reads).
-std::optional<String> ClearReadOnlyOfArrival(const String& Path,
-                                             std::uint32_t lookedAt = INVALID_FILE_ATTRIBUTES_WORD,
-                                             HeldFolder* Folder = nullptr);
 
 // A batch of the user's that adds read-only, as the watch hears of it before it begins.
 struct UsersBatch {

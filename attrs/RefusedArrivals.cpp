@@ -1,6 +1,6 @@
 #include "attrs/RefusedArrivals.h"
 
-#include "attrs/NewFileMonitor.h"
+#include "attrs/ArrivalWrite.h"
 #include "platform/Exception.h"
 
 void RefusedArrivals::Add(const String& path, const String& reason, std::uint64_t now)

@@ -53,6 +53,7 @@ enum class EntryWrite {
 struct EntryWriteResult {
     EntryWrite outcome = EntryWrite::Done;
     String reason;  // with Refused: why, in the system's words
+    bool written = false;  // with Done: a word was set (the folder's watch will report it)
 };
 
 // The word to write for an entry whose word is now the one given; that same word when nothing

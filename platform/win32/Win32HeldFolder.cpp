@@ -86,7 +86,9 @@ EntryWriteResult Win32HeldFolder::WriteEntry(const String& name, const WordChang
     if (IsLink(facts) || facts.names > 1)
         return EntryWriteResult{EntryWrite::Link, String()};
     const DWORD word = change(facts.attributes);
-    if (word == facts.attributes || SetWord(entry.Get(), word))
+    if (word == facts.attributes)
         return EntryWriteResult{};
-    return Refused(::GetLastError());
+    if (!SetWord(entry.Get(), word))
+        return Refused(::GetLastError());
+    return EntryWriteResult{EntryWrite::Done, String(), true};
 }

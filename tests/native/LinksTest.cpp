@@ -154,7 +154,7 @@ TEST_F(LinksTest, TheWatchNeitherEntersALinkedMonthNorWritesALinkThatArrives)
     p.fs.MakeLink(may + u"\\link-o1.txt", outsideFile, false);
     p.fs.MakeFile(may + u"\\new.txt", 0x21);
     while (const auto arrival = watch.NextArrival(*thread))
-        ClearReadOnlyOfArrival(arrival->path, arrival->word);
+        watch.Clear(*arrival, *thread);
     EXPECT_EQ(Word(may + u"\\new.txt"), 0x20u);
     ExpectOutsideUntouched();
 
@@ -164,6 +164,6 @@ TEST_F(LinksTest, TheWatchNeitherEntersALinkedMonthNorWritesALinkThatArrives)
     watch.Review();
     EXPECT_TRUE(watch.Waiting());
     while (const auto arrival = watch.NextArrival(*thread))
-        ClearReadOnlyOfArrival(arrival->path, arrival->word);
+        watch.Clear(*arrival, *thread);
     ExpectOutsideUntouched();
 }

@@ -31,12 +31,14 @@ protected:
         watch = std::make_unique<MonthWatch>(u"wxid_a", parent);
     }
 
-    // Everything the watch names now, as full paths in the order named.
+    // Every arrival the watch clears now, as the watch's thread does, as full paths in the order
+    // cleared: the files it wrote read-only off.
     std::string Named()
     {
         std::vector<String> paths;
         while (const auto arrival = watch->NextArrival(*thread))
-            paths.push_back(arrival->path);
+            if (watch->Clear(*arrival, *thread).written)
+                paths.push_back(*arrival);
         return Joined(paths);
     }
     std::string Watched() const { return Joined(p.watches.OpenFolders()); }
@@ -216,15 +218,6 @@ TEST_F(MonthWatchTest, AReportDroppedInAFloodIsMadeUpOnceTheFloodGoesQuiet)
     p.fs.MakeDir(dir);
     Begin();
     Later();
-    // What is named is cleared, as the worker does.
-    const auto clearNamed = [&] {
-        std::vector<String> named;
-        while (const auto arrival = watch->NextArrival(*thread)) {
-            named.push_back(arrival->path);
-            p.fs.SetRawAttributes(arrival->path, 0x20);
-        }
-        return Joined(named);
-    };
     std::vector<String> flood;
     for (int n = 0; n < 1500; ++n) {
         flood.push_back(dir + u"\\flood-" + IntToStr(n) + u".dat");
@@ -242,14 +235,14 @@ TEST_F(MonthWatchTest, AReportDroppedInAFloodIsMadeUpOnceTheFloodGoesQuiet)
     };
     flood.push_back(last);
     flood.push_back(dropped);
-    EXPECT_EQ(clearNamed(), Joined(flood));
+    EXPECT_EQ(Named(), Joined(flood));
     EXPECT_EQ(p.fs.RawAttributes(dropped), 0x20u);
 
     p.fs.MakeFile(dir + u"\\one more.dat", 0x21);
-    EXPECT_EQ(clearNamed(), Joined({dir + u"\\one more.dat"})) << "one look per flood";
+    EXPECT_EQ(Named(), Joined({dir + u"\\one more.dat"})) << "one look per flood";
 }
 
-TEST_F(MonthWatchTest, AFileGoneBeforeItsLookIsNamedOnlyWhenNothingSaysWhereItWent)
+TEST_F(MonthWatchTest, AFileGoneBeforeItsWriteIsAnErrorOnlyWhenNothingSaysWhereItWent)
 {
     const String dir = Month(u"2024-05");
     p.fs.MakeDir(dir);
@@ -263,7 +256,7 @@ TEST_F(MonthWatchTest, AFileGoneBeforeItsLookIsNamedOnlyWhenNothingSaysWhereItWe
     // Their ends are reported after the window took the creations, before it looked at them.
     bool once = false;
     p.fs.BeforeCall = [&](const char* call, const String& path) {
-        if (once || std::string(call) != "GetAttributes" || path != dir + u"\\removed.tmp")
+        if (once || std::string(call) != "WriteEntry" || path != dir + u"\\removed.tmp")
             return;
         once = true;
         p.watches.Report(dir, {{K::Removed, u"removed.tmp"}, {K::RenamedFrom, u"renamed.tmp"}, {K::RenamedTo, u"renamed.pdf"}});
@@ -283,11 +276,14 @@ TEST_F(MonthWatchTest, AFileGoneBeforeItsLookIsNamedOnlyWhenNothingSaysWhereItWe
     EXPECT_EQ(Named(), Joined({dir + u"\\late.pdf"}));
     EXPECT_EQ(waits, 3);
 
-    // Nothing reported about this one: it is named after a while, and its look will say it is gone.
+    // Nothing reported about this one: it is gone after a while, which is said (as its error).
     waits = 0;
     p.watches.Meanwhile = [&](const String&) { ++waits; };
     p.watches.Report(dir, {{K::Added, u"never there.jpg"}});
-    EXPECT_EQ(Named(), Joined({dir + u"\\never there.jpg"}));
+    const std::optional<String> never = watch->NextArrival(*thread);
+    ASSERT_TRUE(never);
+    EXPECT_EQ(ToUtf8(*never), ToUtf8(dir + u"\\never there.jpg"));
+    EXPECT_EQ(watch->Clear(*never, *thread).outcome, EntryWrite::Gone);
     EXPECT_GT(waits, 3) << "it was waited for";
 }
 

@@ -59,6 +59,13 @@ protected:
     {
         p.fs.BeforeCall = [this](const char* call, const String& path) { calls.push_back(call + (" " + U8(path))); };
     }
+    std::string Calls() const
+    {
+        std::string all;
+        for (const std::string& call : calls)
+            all += (all.empty() ? "" : " | ") + call;
+        return all;
+    }
     static std::string U8(const String& text) { return ToUtf8(text); }
     std::string Watched() const { return Joined(p.watches.OpenFolders()); }
     std::size_t WatchesMadeOn(const String& folder) const
@@ -290,4 +297,68 @@ TEST_F(NewFileMonitorTest, TheUsersOwnBatchIsNotUndone)
     thread->Review();
     p.fs.SetRawAttributes(arrival, 0x21);
     EXPECT_EQ(p.fs.RawAttributes(arrival), 0x20u);
+}
+
+// The write on the file's own handle is the arrival's look: one call for each arrival, whatever
+// it turns out to be, and none for the report of the watch's own write. Another program's change
+// after that write is a report of its own, and the file is cleared again.
+TEST_F(NewFileMonitorTest, AnArrivalIsOneWriteAndItsOwnReportCostsNothing)
+{
+    const String may = Month(u"2024-05");
+    p.fs.MakeDir(may);
+    Start();
+    struct Case {
+        const char* name;
+        std::uint32_t arrives;
+        std::uint32_t cleared;
+    } const cases[] = {
+        {"read-only", 0x21, 0x20},
+        {"writable", 0x20, 0x20},
+        {"read-only and hidden", 0x23, 0x22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const String file = may + u"\\" + FromUtf8(c.name) + u".jpg";
+        calls.clear();
+        CountCalls();
+        p.fs.MakeFile(file, c.arrives);
+        EXPECT_EQ(Calls(), "WriteEntry " + U8(file));
+        EXPECT_EQ(p.fs.RawAttributes(file), c.cleared);
+
+        // Made read-only again later (the way WeChat ends a download), after the report of the
+        // watch's write was taken.
+        calls.clear();
+        p.fs.SetRawAttributes(file, c.cleared | 0x1);
+        EXPECT_EQ(Calls(), "WriteEntry " + U8(file));
+        EXPECT_EQ(p.fs.RawAttributes(file), c.cleared);
+    }
+
+    // Made read-only again after the watch's write, before the watch took that write's report:
+    // both reports come in one read, and the second one is the change.
+    const String first = may + u"\\first.jpg";
+    const String second = may + u"\\second.jpg";
+    p.watches.dropping = true;
+    p.fs.MakeFile(first, 0x21);
+    p.fs.MakeFile(second, 0x21);
+    p.watches.dropping = false;
+    p.fs.BeforeCall = [&](const char* call, const String& path) {
+        if (std::string(call) == "WriteEntry" && path == second && p.fs.RawAttributes(first) == 0x20)
+            p.fs.SetRawAttributes(first, 0x21);
+    };
+    const std::size_t before = p.fs.writes.size();
+    p.watches.Report(may, {{FolderChangeKind::Added, u"first.jpg"}, {FolderChangeKind::Added, u"second.jpg"}});
+    EXPECT_EQ(p.fs.RawAttributes(first), 0x20u);
+    EXPECT_EQ(p.fs.RawAttributes(second), 0x20u);
+    std::vector<String> written;
+    for (std::size_t i = before; i < p.fs.writes.size(); ++i)
+        written.push_back(p.fs.writes[i].first);
+    EXPECT_EQ(Joined(written), Joined({first, second, first}));
+    p.fs.BeforeCall = nullptr;
+
+    // A folder that arrives is passed over, with no error.
+    calls.clear();
+    CountCalls();
+    p.fs.MakeDir(may + u"\\folder");
+    EXPECT_EQ(Calls(), "WriteEntry " + U8(may) + "\\folder | GetAttributes " + U8(may) + "\\folder");
+    EXPECT_TRUE(host.errors.empty()) << host.errors.front();
 }

@@ -387,7 +387,7 @@ public:
         entry->attributes = word;
         fs_.writes.emplace_back(path, word);
         fs_.Tell(FolderChangeKind::Modified, path, false);
-        return EntryWriteResult{};
+        return EntryWriteResult{EntryWrite::Done, String(), true};
     }
 
 private:
