@@ -5,7 +5,8 @@
 // by a link is seen on the system's report. A folder that is not there yet is waited for on the
 // reports of the nearest folder above it that is there; only where no such report can come (a
 // share that keeps none, a drive not there) is the folder looked at again now and then. The files
-// that arrive in the watched folder are named, one at a time, for a look at their read-only bit.
+// that arrive in the watched folder are named one at a time and cleared through the folder held,
+// the write on each file's own handle being its only look.
 //
 // The moment the watch began divides the files: one created since then that the system's reports
 // missed (a folder that appeared while the watch waited or moved, reports that were lost) is found

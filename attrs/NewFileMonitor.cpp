@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "attrs/AttributeWord.h"
 #include "platform/FileUtils.h"
 #include "platform/Text.h"
 
