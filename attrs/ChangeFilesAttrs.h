@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "attrs/BatchProgress.h"
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // Files whose word the file system would not change: how many, the first few of them and why the
 // first one was refused.

@@ -4,7 +4,7 @@
 
 #include "attrs/ArrivalWrite.h"
 #include "attrs/AttributeWord.h"
-#include "platform/Exception.h"
+#include "text/Exception.h"
 #include "store/MonthFolders.h"
 
 MonthWatch::MonthWatch(String account, String monthParent, std::optional<std::uint64_t> since)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/FileUtils.h"
-#include "platform/Text.h"
+#include "text/Text.h"
 
 void NewFileMonitor::Run(WatchThread& thread)
 {

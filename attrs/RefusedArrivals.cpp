@@ -1,7 +1,7 @@
 #include "attrs/RefusedArrivals.h"
 
 #include "attrs/ArrivalWrite.h"
-#include "platform/Exception.h"
+#include "text/Exception.h"
 
 void RefusedArrivals::Add(const String& path, const String& reason, std::uint64_t now)
 {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 class RefusedArrivals {
 public:

@@ -1,6 +1,6 @@
 #include "common/AppVersion.h"
 
-#include "platform/PerlRegEx.h"
+#include "text/PerlRegEx.h"
 #include "platform/Services.h"
 
 const String AppName = u"Quenbrook";

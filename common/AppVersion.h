@@ -1,6 +1,6 @@
 #pragma once
 // The program's name and version, as the title, the About box and the settings file show them.
-#include "platform/Text.h"
+#include "text/Text.h"
 
 extern const String AppName;
 extern String gAppVer;

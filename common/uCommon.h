@@ -2,4 +2,4 @@
 // The version texts and the text helpers both windows use.
 #include "common/AppVersion.h"
 #include "platform/Services.h"
-#include "platform/Text.h"
+#include "text/Text.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Encoding.h"
-#include "platform/Exception.h"
+#include "text/Encoding.h"
+#include "text/Exception.h"
 #include "platform/Services.h"
 
 TClassicTextReader::TClassicTextReader(const String& path)

@@ -3,7 +3,7 @@
 // not followed by LF dropped, byte 1A ending the file, no byte-order mark recognised.
 #include <cstddef>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 class TClassicTextReader {
 public:

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // DEVICES pairs each drive ("C:") with the device it stands for ("\Device\HarddiskVolume3").
 // Nothing when the name lies on none of them.

@@ -1,6 +1,6 @@
 #include "platform/FileUtils.h"
 
-#include "platform/Exception.h"
+#include "text/Exception.h"
 #include "platform/Services.h"
 
 namespace {

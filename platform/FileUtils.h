@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // Raises, in this order: format not supported, empty, invalid characters, folder missing, file
 // missing (links followed). A path of any length is taken.

@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/Encoding.h"
-#include "platform/Text.h"
+#include "text/Encoding.h"
+#include "text/Text.h"
 
 class TMemIniFile {
 public:

@@ -1,6 +1,6 @@
 #include "platform/Registry.h"
 
-#include "platform/Exception.h"
+#include "text/Exception.h"
 
 bool TRegistry::OpenKeyReadOnly(const String& path)
 {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 using WindowHandle = std::uintptr_t;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Whole text files in a given encoding, read and written through the platform's file system.
-#include "platform/Encoding.h"
-#include "platform/Text.h"
+#include "text/Encoding.h"
+#include "text/Text.h"
 
 // Every line break (CR LF, a lone CR, a lone LF) becomes CR LF.
 String NormaliseLineBreaks(const String& Text);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 extern const String kAutoRunTaskName;
 extern const String kRunKey;

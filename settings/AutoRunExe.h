@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Exception.h"
+#include "text/Exception.h"
 #include "platform/Services.h"
 
 // The access rights that let a trustee put another program in the exe's place, on each object.

@@ -1,7 +1,7 @@
 #include "settings/AutoRunInstall.h"
 
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "platform/Services.h"
 #include "settings/AutoRun.h"
 #include "settings/AutoRunExe.h"

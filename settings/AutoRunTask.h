@@ -1,6 +1,6 @@
 #pragma once
 // The autorun task's definition in the Task Scheduler's XML schema.
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // Characters that XML would read as markup or normalise (quotes, "&", "<", ">", tab, CR, LF) as
 // references; everything else as it is.

@@ -1,7 +1,7 @@
 #include "settings/Settings.h"
 
 #include "common/AppVersion.h"
-#include "platform/Encoding.h"
+#include "text/Encoding.h"
 #include "platform/Services.h"
 #include "platform/TextFile.h"
 #include "settings/uCODE_Convert.h"

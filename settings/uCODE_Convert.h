@@ -3,8 +3,8 @@
 // well-formed UTF-8, else where its first zero byte lies.
 #include <cstdint>
 
-#include "platform/Encoding.h"
-#include "platform/Text.h"
+#include "text/Encoding.h"
+#include "text/Text.h"
 
 // 0 ANSI, 1 UTF-16 little-endian, 2 UTF-8, 3 UTF-16 big-endian.
 using TextEncodingCode = std::uint8_t;

@@ -1,6 +1,6 @@
 #include "store/Accounts.h"
 
-#include "platform/PerlRegEx.h"
+#include "text/PerlRegEx.h"
 #include "platform/Services.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // A WeChat account as the rest of the program sees it: its folder's name and the folder that
 // holds its month folders, whichever kind of store it lies in.

@@ -1,7 +1,7 @@
 #include "store/MonthFolders.h"
 
 #include "platform/FileUtils.h"
-#include "platform/PerlRegEx.h"
+#include "text/PerlRegEx.h"
 #include "platform/Services.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/Services.h"
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // Which month folders of an account a batch works on, as the five radio buttons name them.
 enum class MonthMode { CurMonth, AllMonthsOfCurYear, AllYearMonths, LastYearMonth, CustomYearMonths };

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // The "WeChat Files" folder without a trailing backslash, or empty when none was found.
 extern String gWeChatFilesDir;

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // WeChat 4's "xwechat_files" folder without a trailing backslash, or empty when none is known.
 extern String gXWeChatFilesDir;

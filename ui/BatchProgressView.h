@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 #include "ui/BatchRun.h"
 
 class TfrmQuenbrook;

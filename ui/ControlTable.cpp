@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32WindowText.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 #include "platform/win32/Win32UiHandles.h"
 
 struct FontLook {

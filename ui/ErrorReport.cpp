@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "platform/Services.h"
 #include "ui/fQuenbrook.h"
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // The program's title: the executable's name without its extension.
 extern String ApplicationTitle;

@@ -2,7 +2,7 @@
 // The program's run once the platform is in place: both windows, then the message loop.
 #include <windows.h>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // Returns the exit code. An error while the windows are made shows the error box and ends the
 // run; either way both windows have ended when this returns, before the platform they used goes.

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 #include "platform/win32/Win32StateImages.h"
 #include "platform/win32/Win32UiHandles.h"
 

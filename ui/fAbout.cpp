@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "common/uCommon.h"
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "platform/Services.h"
 #include "platform/win32/SystemError.h"
 #include "ui/Program.h"

@@ -3,7 +3,7 @@
 // to the program's web page. It lives as long as the main window and shows modally.
 #include <windows.h>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 #include "ui/ControlTable.h"
 
 enum AboutControl : int {

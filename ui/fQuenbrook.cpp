@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "common/uCommon.h"
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/Win32WindowClass.h"
 #include "settings/AutoRun.h"

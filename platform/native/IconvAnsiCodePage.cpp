@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "platform/AnsiCodePage.h"
-#include "platform/Exception.h"
+#include "text/AnsiCodePage.h"
+#include "text/Exception.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // plain form would be refused.
 #include <string>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // The path as it stands while it is short enough for every call; from 248 characters on (a
 // folder's limit, which leaves room for an 8.3 name) its whole form behind "\\?\", or "\\?\UNC\"

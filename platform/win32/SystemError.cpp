@@ -1,6 +1,6 @@
 #include "platform/win32/SystemError.h"
 
-#include "platform/ErrorTexts.h"
+#include "text/ErrorTexts.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/WideText.h"
 

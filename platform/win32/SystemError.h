@@ -2,7 +2,7 @@
 // The system's own sentence for an error code, as file errors quote it after the file name.
 #include <windows.h>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // FormatMessageW's text without its closing full stop and line break, so that it can stand
 // at the end of a longer message.

@@ -3,7 +3,7 @@
 // so the conversion is a plain copy of the units.
 #include <string>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the Win32 backend needs a 16-bit wchar_t");
 

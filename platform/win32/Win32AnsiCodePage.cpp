@@ -3,9 +3,9 @@
 
 #include <climits>
 
-#include "platform/AnsiCodePage.h"
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/AnsiCodePage.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "platform/win32/WideText.h"
 
 namespace {

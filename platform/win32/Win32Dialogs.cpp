@@ -2,8 +2,8 @@
 
 #include <shobjidl.h>
 
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "platform/win32/ComApartment.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/SystemError.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "platform/win32/FileTime.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/LongPath.h"

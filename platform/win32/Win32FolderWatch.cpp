@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "platform/win32/LongPath.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/ErrorTexts.h"
+#include "text/ErrorTexts.h"
 #include "platform/win32/FileTime.h"
 #include "platform/win32/NtEntry.h"
 #include "platform/win32/SystemError.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "platform/win32/ComApartment.h"
 #include "platform/win32/DesktopShell.h"
 #include "platform/win32/SystemError.h"

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "platform/win32/ComApartment.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/SystemError.h"

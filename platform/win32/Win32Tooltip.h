@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 #include "platform/win32/Win32UiHandles.h"
 
 class Win32Tooltip {

@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // A window's whole text: its length first, then the text itself.
 String ReadWindowText(HWND window);

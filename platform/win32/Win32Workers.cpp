@@ -1,7 +1,7 @@
 #include "platform/win32/Win32Workers.h"
 
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WorkerThread.h"
 

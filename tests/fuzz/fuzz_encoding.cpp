@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/Encoding.h"
+#include "text/Encoding.h"
 #include "tests/support/memory/MemoryPlatform.h"
 #include "settings/uCODE_Convert.h"
 

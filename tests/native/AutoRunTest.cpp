@@ -2,7 +2,7 @@
 // removes, and which start-up arguments name an account.
 #include "settings/AutoRun.h"
 
-#include "platform/Exception.h"
+#include "text/Exception.h"
 #include "settings/AutoRunExe.h"
 #include "settings/AutoRunTask.h"
 #include "tests/native/CommandLine.h"

@@ -10,7 +10,7 @@
 
 #include "attrs/ChangeFilesAttrs.h"
 #include "attrs/NewFileMonitor.h"
-#include "platform/Exception.h"
+#include "text/Exception.h"
 #include "tests/native/MemoryStore.h"
 
 namespace {

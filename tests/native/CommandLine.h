@@ -3,7 +3,7 @@
 // its documented rules so that a Run value can be checked without Windows.
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 inline std::vector<String> SplitCommandLine(const String& line)
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

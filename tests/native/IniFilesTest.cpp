@@ -3,7 +3,7 @@
 #include <climits>
 #include <optional>
 
-#include "platform/Exception.h"
+#include "text/Exception.h"
 #include "platform/IniFiles.h"
 #include "tests/support/memory/MemoryPlatform.h"
 

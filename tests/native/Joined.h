@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 inline std::string Joined(const std::vector<String>& texts, const char* separator = " | ")
 {

@@ -1,5 +1,5 @@
 // The month folders each month mode names below an account's month-folder parent.
-#include "platform/Exception.h"
+#include "text/Exception.h"
 #include "store/MonthFolders.h"
 #include "tests/native/Joined.h"
 #include "tests/native/MemoryStore.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "attrs/MonthWatch.h"
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "tests/native/Joined.h"
 #include "tests/support/memory/MemoryPlatform.h"
 

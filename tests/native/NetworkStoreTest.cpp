@@ -5,7 +5,7 @@
 
 #include "attrs/ChangeFilesAttrs.h"
 #include "attrs/MonthWatch.h"
-#include "platform/Encoding.h"
+#include "text/Encoding.h"
 #include "store/Accounts.h"
 #include "store/MonthFolders.h"
 #include "store/StoreRoots.h"

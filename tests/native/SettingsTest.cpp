@@ -6,8 +6,8 @@
 #include <random>
 
 #include "common/uCommon.h"
-#include "platform/Encoding.h"
-#include "platform/Exception.h"
+#include "text/Encoding.h"
+#include "text/Exception.h"
 #include "settings/AutoRun.h"
 #include "settings/AutoRunTask.h"
 #include "settings/Settings.h"

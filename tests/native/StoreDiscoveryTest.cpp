@@ -1,7 +1,7 @@
 // Where the two stores are found: WeChat's configuration file, its registry value, the Documents
 // folder, and WeChat 4's own configuration file; what each makes of bad input.
-#include "platform/Encoding.h"
-#include "platform/Exception.h"
+#include "text/Encoding.h"
+#include "text/Exception.h"
 #include "store/StoreRoots.h"
 #include "tests/native/MemoryStore.h"
 

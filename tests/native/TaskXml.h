@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 class TaskXml {
 public:

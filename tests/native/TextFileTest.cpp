@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Exception.h"
+#include "text/Exception.h"
 #include "platform/TextFile.h"
 #include "tests/support/memory/MemoryPlatform.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Exception.h"
+#include "text/Exception.h"
 #include "tests/support/memory/MemoryPlatform.h"
 #include "settings/uCODE_Convert.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/uCommon.h"
-#include "platform/Text.h"
+#include "text/Text.h"
 #include "tests/support/memory/MemoryPlatform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // Splits at every occurrence of the delimiter and nowhere else; nothing is trimmed.
 inline std::vector<String> SplitAt(const String& s, char16_t delimiter)

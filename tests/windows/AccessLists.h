@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Security.h"

@@ -1,6 +1,6 @@
 // 开机自启动 ticked in a program run from a folder others could change: the question at once, and
 // what Yes, No and each failing step leave behind, on the real windows over the in-memory system.
-#include "platform/Encoding.h"
+#include "text/Encoding.h"
 #include "settings/AutoRun.h"
 #include "settings/AutoRunTask.h"
 #include "tests/windows/MemoryProgramFixture.h"

@@ -1,6 +1,6 @@
 // Autorun on the real windows: what the close writes for the box and the account shown, a start
 // with "/AutoRun:" and an account, and account names that must come back whole through the task.
-#include "platform/Encoding.h"
+#include "text/Encoding.h"
 #include "settings/AutoRun.h"
 #include "tests/native/CommandLine.h"
 #include "tests/windows/MemoryProgramFixture.h"

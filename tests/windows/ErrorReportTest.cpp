@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "tests/windows/MemoryProgramFixture.h"
 
 class ErrorReportTest : public MemoryProgramTest {

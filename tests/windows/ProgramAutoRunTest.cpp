@@ -11,8 +11,8 @@
 #include <iterator>
 #include <map>
 
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "platform/win32/Win32Security.h"
 #include "platform/win32/Win32TaskScheduler.h"
 #include "settings/AutoRunTask.h"

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Process.h"
 

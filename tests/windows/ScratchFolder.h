@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/WideText.h"
 

@@ -1,6 +1,6 @@
 // A settings file that is read-only or locked, at start-up or only at the close: what is shown,
 // what the close reports, and that neither the file nor the autorun entry changes.
-#include "platform/Encoding.h"
+#include "text/Encoding.h"
 #include "settings/AutoRun.h"
 #include "tests/windows/MemoryProgramFixture.h"
 

@@ -1,6 +1,6 @@
 // The start-up sequence on the real windows: the version in the captions, the stored choices put
 // back into the controls, an error that cuts the sequence short, and windows that cannot be made.
-#include "platform/Encoding.h"
+#include "text/Encoding.h"
 #include "tests/windows/MemoryProgramFixture.h"
 #include "ui/Program.h"
 

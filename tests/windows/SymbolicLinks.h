@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/WideText.h"
 #include "tests/windows/Wine.h"

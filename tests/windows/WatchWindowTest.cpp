@@ -2,7 +2,7 @@
 // system reports them, errors on the way, the month's change, and the ends of the watch.
 #include <dbt.h>
 
-#include "platform/ErrorTexts.h"
+#include "text/ErrorTexts.h"
 #include "tests/native/Joined.h"
 #include "tests/windows/MemoryProgramFixture.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/Exception.h"
+#include "text/Exception.h"
 #include "platform/FileUtils.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32FileSystem.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <tuple>
 
-#include "platform/Exception.h"
+#include "text/Exception.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "tests/windows/ScratchFolder.h"

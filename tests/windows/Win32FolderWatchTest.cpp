@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/Exception.h"
+#include "text/Exception.h"
 #include "platform/win32/Win32FolderWatch.h"
 #include "platform/win32/Win32WatchThread.h"
 #include "tests/windows/ScratchFolder.h"

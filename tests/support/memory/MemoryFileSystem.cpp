@@ -1,7 +1,7 @@
 #include "tests/support/memory/MemoryFileSystem.h"
 
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "tests/support/SplitAt.h"
 
 const char16_t* const kReasonSharingViolation =

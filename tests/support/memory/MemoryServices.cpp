@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "common/uCommon.h"
-#include "platform/ErrorTexts.h"
-#include "platform/Exception.h"
+#include "text/ErrorTexts.h"
+#include "text/Exception.h"
 #include "tests/support/memory/MemoryRegistry.h"
 
 std::optional<String> MemoryShell::DocumentsFolder()

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 class Exception : public std::exception {
 public:

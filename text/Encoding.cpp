@@ -1,8 +1,8 @@
-#include "platform/Encoding.h"
+#include "text/Encoding.h"
 
 #include <algorithm>
 
-#include "platform/AnsiCodePage.h"
+#include "text/AnsiCodePage.h"
 
 namespace {
 

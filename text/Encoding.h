@@ -3,7 +3,7 @@
 // compare encodings by identity.
 #include <cstddef>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 class TEncoding {
 public:

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 // A byte that starts no character of the code page decodes to a replacement character; a
 // character the code page lacks encodes to '?'. Neither ever fails.

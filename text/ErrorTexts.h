@@ -2,7 +2,7 @@
 // The errors the program words itself, around the system's reason: in the language of its own
 // boxes, naming what the user knows (the file, the logon task), never a name from the code. The
 // reason is the system's text (FormatMessageW) as the system words it; it follows on a new line.
-#include "platform/Text.h"
+#include "text/Text.h"
 
 String CannotOpenFileText(const String& path, const String& reason);
 String CannotWriteFileText(const String& path, const String& reason);

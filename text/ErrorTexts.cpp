@@ -1,4 +1,4 @@
-#include "platform/ErrorTexts.h"
+#include "text/ErrorTexts.h"
 
 namespace {
 

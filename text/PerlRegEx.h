@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 class TPerlRegEx {
 public:

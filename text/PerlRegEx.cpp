@@ -1,9 +1,9 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
-#include "platform/PerlRegEx.h"
+#include "text/PerlRegEx.h"
 
 #include <pcre2.h>
 
-#include "platform/Exception.h"
+#include "text/Exception.h"
 
 struct TPerlRegEx::Compiled {
     pcre2_code* code = nullptr;
