@@ -2,7 +2,7 @@
 
 #include "platform/Services.h"
 #include "platform/win32/Win32WindowText.h"
-#include "ui/fQuenbrook.h"
+#include "ui/ControlTable.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ String Grouped(std::uint64_t value)
 
 }  // namespace
 
-void BatchProgressView::Begin()
+void BatchProgressView::Begin(HWND window)
 {
-    const HWND window = form_.Handle();
+    window_ = window;
     started_ = Platform().clock->Milliseconds();
     caption_ = ReadWindowText(window);
     enabled_ = IsWindowEnabled(window) != FALSE;
@@ -32,7 +32,6 @@ void BatchProgressView::Begin()
     if (focus_ && !IsChild(window, focus_))
         focus_ = nullptr;
     begun_ = true;
-    form_.SetBusy(true);
     EnableWindow(window, FALSE);
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
 }
@@ -44,7 +43,7 @@ void BatchProgressView::Update(const BatchSnapshot& progress)
     if (!shown_ && Platform().clock->Milliseconds() - started_ < kQuietMilliseconds)
         return;
     shown_ = true;
-    const HWND window = form_.Handle();
+    const HWND window = window_;
     const std::size_t shownFolder = progress.folder < progress.folders ? progress.folder + 1 : progress.folders;
     SetControlText(window, caption_ + u" — 正在处理第 " + Grouped(shownFolder) + u" / " + Grouped(progress.folders) +
                                u" 个文件夹，已处理 " + Grouped(progress.filesDone) + u" 个文件");
@@ -60,13 +59,12 @@ void BatchProgressView::End()
     if (!begun_)
         return;
     begun_ = false;
-    const HWND window = form_.Handle();
+    const HWND window = window_;
     if (shown_) {
         shown_ = false;
         Platform().busy->ShowProgress(reinterpret_cast<WindowHandle>(window), 0, 0);
         SetControlText(window, caption_);
     }
-    form_.SetBusy(false);
     EnableWindow(window, enabled_);
     if (GetActiveWindow() == window && !GetFocus() && focus_ && IsWindow(focus_))
         SetFocus(focus_);

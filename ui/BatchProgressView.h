@@ -11,8 +11,6 @@
 #include "text/Text.h"
 #include "ui/BatchRun.h"
 
-class TfrmQuenbrook;
-
 class BatchProgressView {
 public:
     // A batch that ends sooner shows nothing but the wait cursor.
@@ -20,17 +18,19 @@ public:
     // The taskbar's steps per folder, so that a large folder moves the bar on while it runs.
     static constexpr std::uint64_t kStepsPerFolder = 1000;
 
-    explicit BatchProgressView(TfrmQuenbrook& form) : form_(form) {}
+    BatchProgressView() = default;
     ~BatchProgressView() { End(); }
     BatchProgressView(const BatchProgressView&) = delete;
     BatchProgressView& operator=(const BatchProgressView&) = delete;
 
-    void Begin();
+    // The window is the one the batch runs for, until End.
+    void Begin(HWND window);
     void Update(const BatchSnapshot& progress);
     void End();
+    bool Busy() const { return begun_; }
 
 private:
-    TfrmQuenbrook& form_;
+    HWND window_ = nullptr;
     bool begun_ = false;
     bool shown_ = false;
     std::uint64_t started_ = 0;

@@ -155,7 +155,7 @@ void TfrmQuenbrook::MakeWindow()
     EnableMenuItem(pm_Tray.Get(), mni_StartStopMonitor, MF_BYCOMMAND | MF_GRAYED);
     TrayIcon.OnClick = [this] { Guard([this] { TrayIconClick(); }); };
     TrayIcon.OnRightClick = [this](POINT at) { ShowPopupMenu(pm_Tray.Get(), at); };
-    TrayIcon.IsBusy = [this] { return busy_; };
+    TrayIcon.IsBusy = [this] { return Busy(); };
     TrayIcon.SetTip(ApplicationTitle);
 
     SetChecked(Item(rb_CurMonth), true);
@@ -354,7 +354,7 @@ void TfrmQuenbrook::Command(int id, int code)
 {
     // The window is disabled while a batch runs; a command sent to it anyway (another program's
     // WM_COMMAND, a menu already open) does nothing, so no second batch can ever start.
-    if (busy_)
+    if (Busy())
         return;
     if (code == kMouseEnter || code == kMouseLeave) {
         const bool enter = code == kMouseEnter;
@@ -395,7 +395,7 @@ LRESULT TfrmQuenbrook::Notify(NMHDR& header)
 
 bool TfrmQuenbrook::SetCursorFor(HWND under)
 {
-    if (busy_) {
+    if (Busy()) {
         SetCursor(LoadCursorW(nullptr, IDC_WAIT));
         return true;
     }
@@ -437,7 +437,7 @@ void TfrmQuenbrook::Close()
 {
     if (closed_)
         return;
-    if (busy_) {
+    if (Busy()) {
         closeAsked_ = true;
         return;
     }

@@ -109,9 +109,8 @@ public:
     HWND Handle() const { return hwnd_; }
     HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
     // While a batch runs the window takes no input and its close waits for the batch's end.
-    bool Busy() const { return busy_; }
+    bool Busy() const { return batchView_.Busy(); }
     bool Closed() const { return closed_; }
-    void SetBusy(bool busy) { busy_ = busy; }
     const WatchWorker* Watch() const { return FWatch.get(); }
     const Win32TrayIcon& Tray() const { return TrayIcon; }
     HMENU TrayMenu() const { return pm_Tray.Get(); }
@@ -235,11 +234,10 @@ private:
     // not tick 开机自启动.
     bool FAutoRunDropped = false;
     bool FInstallToAsk = false;  // a plain start that removed it asks once whether to install
-    BatchProgressView batchView_{*this};
+    BatchProgressView batchView_;
     std::unique_ptr<BatchRun> batch_;
     bool closeAsked_ = false;  // during a batch: the close comes after it
     bool FShowingWatchErrors = false;
-    bool busy_ = false;
     bool overAbout_ = false;
     bool overGetWxIDList_ = false;
     bool closed_ = false;

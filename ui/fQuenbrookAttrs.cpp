@@ -53,7 +53,7 @@ void TfrmQuenbrook::StartBatch(bool Clear)
         FWatch->UsersBatchBegins(folders, Platform().clock->FileTimeNow());
 
     // 3, 4, 5. Folders, their files, each file's word.
-    batchView_.Begin();
+    batchView_.Begin(hwnd_);
     try {
         batch_ = std::make_unique<BatchRun>(hwnd_, std::move(folders), mask, Clear);
         batch_->Start();
