@@ -5,13 +5,15 @@
 #include "text/ErrorTexts.h"
 #include "text/Exception.h"
 #include "platform/Services.h"
-#include "ui/fQuenbrook.h"
 
 String ApplicationTitle;
+static const HWND* gOwner = nullptr;
+
+void SetMessageBoxOwner(const HWND* window) { gOwner = window; }
 
 int ShowMessageBox(const String& text, const String& caption, unsigned flags)
 {
-    const WindowHandle owner = frmQuenbrook ? reinterpret_cast<WindowHandle>(frmQuenbrook->Handle()) : 0;
+    const WindowHandle owner = gOwner ? reinterpret_cast<WindowHandle>(*gOwner) : 0;
     return Platform().dialogs->ShowMessageBox(owner, text, caption, flags);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The default error report: an error that leaves a handler is shown in a box with the program's
 // title and the error icon, and the handler's caller goes on.
+#include <windows.h>
+
 #include <exception>
 #include <utility>
 
@@ -9,7 +11,8 @@
 // The program's title: the executable's name without its extension.
 extern String ApplicationTitle;
 
-// A message box owned by the main window.
+// A message box owned by the main window: the handle at *window, while one is set.
+void SetMessageBoxOwner(const HWND* window);
 int ShowMessageBox(const String& text, const String& caption, unsigned flags);
 void ShowErrorReport(const String& text);
 // The default error box's text: a full stop after a text that does not end a sentence.

@@ -119,11 +119,13 @@ void KeepOuterSize(WINDOWPOS& pos, HWND window)
 TfrmQuenbrook::TfrmQuenbrook() : fonts_(kWindowFont)
 {
     frmQuenbrook = this;
+    SetMessageBoxOwner(&hwnd_);
     try {
         MakeWindow();
     } catch (...) {
         // No destructor runs for an object whose constructor throws.
         frmQuenbrook = nullptr;
+        SetMessageBoxOwner(nullptr);
         tooltip_.reset();
         if (hwnd_)
             DestroyWindow(hwnd_);
@@ -172,8 +174,10 @@ TfrmQuenbrook::~TfrmQuenbrook()
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
-    if (frmQuenbrook == this)
+    if (frmQuenbrook == this) {
         frmQuenbrook = nullptr;
+        SetMessageBoxOwner(nullptr);
+    }
 }
 
 // The start-up sequence. A step that fails is reported, and each later step runs all the same
