@@ -9,11 +9,9 @@
 #include "text/Exception.h"
 #include "platform/Services.h"
 #include "platform/win32/SystemError.h"
-#include "ui/Program.h"
 #include "platform/win32/Win32WindowClass.h"
 #include "ui/ControlBehaviour.h"
 #include "ui/ErrorReport.h"
-#include "ui/fQuenbrook.h"
 
 TfrmAbout* frmAbout = nullptr;
 const String kHomePageUrl = QUENBROOK_HOME_URL;
@@ -57,7 +55,8 @@ const ControlRow kControls[] = {
 
 }  // namespace
 
-TfrmAbout::TfrmAbout(HWND owner) : fonts_(kWindowFont), linkColour_(kBlue)
+TfrmAbout::TfrmAbout(HWND owner, Win32Tooltip* ownerHints)
+    : fonts_(kWindowFont), ownerHints_(ownerHints), linkColour_(kBlue)
 {
     frmAbout = this;
     try {
@@ -134,8 +133,8 @@ void TfrmAbout::EndModal(int result)
 
 void TfrmAbout::FormShow()
 {
-    if (frmQuenbrook)
-        frmQuenbrook->SetHintColour(RGB(0, 0, 0));
+    if (ownerHints_)
+        ownerHints_->SetTextColor(RGB(0, 0, 0));
 }
 
 void TfrmAbout::FormMouseDown()
@@ -157,8 +156,8 @@ void TfrmAbout::lbl_SiteLinkMouseLeave(int id)
 
 void TfrmAbout::lbl_QuorlLinkClick()
 {
-    const HWND main = frmQuenbrook ? frmQuenbrook->Handle() : nullptr;
-    Platform().shell->Execute(reinterpret_cast<WindowHandle>(main), String(), kHomePageUrl);
+    const HWND owner = GetWindow(hwnd_, GW_OWNER);
+    Platform().shell->Execute(reinterpret_cast<WindowHandle>(owner), String(), kHomePageUrl);
     linkColour_ = kPurple;
     InvalidateRect(Item(lbl_QuorlLink), nullptr, TRUE);
 }

@@ -3,6 +3,7 @@
 // to the program's web page. It lives as long as the main window and shows modally.
 #include <windows.h>
 
+#include "platform/win32/Win32Tooltip.h"
 #include "text/Text.h"
 #include "ui/ControlTable.h"
 
@@ -20,7 +21,8 @@ enum AboutControl : int {
 
 class TfrmAbout {
 public:
-    explicit TfrmAbout(HWND owner);
+    // The owner's hints turn black when the box shows.
+    TfrmAbout(HWND owner, Win32Tooltip* ownerHints);
     ~TfrmAbout();
     TfrmAbout(const TfrmAbout&) = delete;
     TfrmAbout& operator=(const TfrmAbout&) = delete;
@@ -57,6 +59,7 @@ private:
     int modalResult_ = 0;
     bool inModal_ = false;
     HWND owner_ = nullptr;
+    Win32Tooltip* ownerHints_;
     bool ownerDisabled_ = false;  // by the box, to be enabled again when it ends
     bool overLink_ = false;
     COLORREF linkColour_;

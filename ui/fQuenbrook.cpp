@@ -509,7 +509,7 @@ void TfrmQuenbrook::lbl_AboutMouseLeave()
 void TfrmQuenbrook::lbl_AboutClick()
 {
     if (!frmAbout)
-        about_ = std::make_unique<TfrmAbout>(hwnd_);
+        about_ = std::make_unique<TfrmAbout>(hwnd_, tooltip_.get());
     frmAbout->ShowModal();
 }
 

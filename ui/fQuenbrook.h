@@ -116,7 +116,7 @@ public:
     HMENU TrayMenu() const { return pm_Tray.Get(); }
     HMENU OperateFolderMenu() const { return pm_OperateFolder.Get(); }
     const YearMonthTree& Tree() const { return tree_; }
-    void SetHintColour(COLORREF colour) { tooltip_->SetTextColor(colour); }
+    Win32Tooltip* Hints() const { return tooltip_.get(); }
 
     // The message loop: its queue found empty; a WM_QUIT not of the program's making; its end.
     void Idle();

@@ -29,7 +29,7 @@ protected:
     void StartWindows()
     {
         main = std::make_unique<TfrmQuenbrook>();
-        about = std::make_unique<TfrmAbout>(main->Handle());
+        about = std::make_unique<TfrmAbout>(main->Handle(), main->Hints());
     }
     // The program gone, as if it had ended, with what it kept between its steps. Its watch ends
     // with its window.
