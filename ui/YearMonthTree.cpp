@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Services.h"
 #include "platform/win32/WideText.h"
-#include "ui/fQuenbrook.h"
 
 namespace {
 
@@ -304,50 +302,4 @@ bool YearMonthTree::OnNotify(NMHDR& header, LRESULT& result)
     default:
         return false;
     }
-}
-
-void TfrmQuenbrook::FillYearMonthTree()
-{
-    // The folders are asked for first: a failing listing leaves the tree as it was.
-    std::vector<String> months;
-    for (const String& path : MonthFolders(MonthMode::AllYearMonths))
-        months.push_back(LastPathComponent(path));
-    tree_.Fill(months);
-}
-
-void TfrmQuenbrook::tv_YearMonthClick(POINT at, bool shift)
-{
-    YearMonthTree& tree = tree_;
-
-    // 1, 2. The node under the pointer.
-    const int node = tree.NodeAt(at);
-    if (node < 0)
-        return;
-
-    // 3. A click on the text flips the node.
-    const RECT text = tree.TextRect(node);
-    if (PtInRect(&text, at))
-        tree.SetChecked(node, !tree.Checked(node));
-
-    // 4. The root sets every month.
-    if (node == 0) {
-        const bool rootChecked = tree.Checked(0);
-        for (int i = 1; i < tree.Count(); ++i)
-            tree.SetChecked(i, rootChecked);
-        return;
-    }
-
-    // 5. A month: Shift carries its state to every selected month, then the root follows.
-    if (shift) {
-        const bool checked = tree.Checked(node);
-        for (int i = 1; i < tree.Count(); ++i)
-            if (tree.Selected(i))
-                tree.SetChecked(i, checked);
-    }
-    int k = 0;
-    for (int i = 1; i < tree.Count(); ++i)
-        if (tree.Checked(i))
-            ++k;
-    const int n = tree.Count() - 1;
-    tree.SetCheckState(0, k == 0 ? ncsUnchecked : (k == n ? ncsChecked : ncsDimmed));
 }

@@ -513,6 +513,43 @@ void TfrmQuenbrook::lbl_AboutClick()
     frmAbout->ShowModal();
 }
 
+void TfrmQuenbrook::tv_YearMonthClick(POINT at, bool shift)
+{
+    YearMonthTree& tree = tree_;
+
+    // 1, 2. The node under the pointer.
+    const int node = tree.NodeAt(at);
+    if (node < 0)
+        return;
+
+    // 3. A click on the text flips the node.
+    const RECT text = tree.TextRect(node);
+    if (PtInRect(&text, at))
+        tree.SetChecked(node, !tree.Checked(node));
+
+    // 4. The root sets every month.
+    if (node == 0) {
+        const bool rootChecked = tree.Checked(0);
+        for (int i = 1; i < tree.Count(); ++i)
+            tree.SetChecked(i, rootChecked);
+        return;
+    }
+
+    // 5. A month: Shift carries its state to every selected month, then the root follows.
+    if (shift) {
+        const bool checked = tree.Checked(node);
+        for (int i = 1; i < tree.Count(); ++i)
+            if (tree.Selected(i))
+                tree.SetChecked(i, checked);
+    }
+    int k = 0;
+    for (int i = 1; i < tree.Count(); ++i)
+        if (tree.Checked(i))
+            ++k;
+    const int n = tree.Count() - 1;
+    tree.SetCheckState(0, k == 0 ? ncsUnchecked : (k == n ? ncsChecked : ncsDimmed));
+}
+
 void TfrmQuenbrook::btn_GetWxIDListMouseEnter()
 {
     RECT button{};

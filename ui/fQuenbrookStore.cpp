@@ -43,6 +43,15 @@ std::vector<String> TfrmQuenbrook::MonthFolders(MonthMode Mode) const
     return ::GetYearMonthDirs(AccountFileDir(), Mode, Platform().clock->Today(), tree_.CheckedMonths());
 }
 
+void TfrmQuenbrook::FillYearMonthTree()
+{
+    // The folders are asked for first: a failing listing leaves the tree as it was.
+    std::vector<String> months;
+    for (const String& path : MonthFolders(MonthMode::AllYearMonths))
+        months.push_back(LastPathComponent(path));
+    tree_.Fill(months);
+}
+
 void TfrmQuenbrook::btn_GetWxIDListClick()
 {
     ShowAccounts(AccountsOfBothStores(gWeChatFilesDir, gXWeChatFilesDir));
