@@ -7,7 +7,6 @@
 
 #include "platform/win32/SystemLibrary.h"
 #include "platform/win32/WideText.h"
-#include "ui/fQuenbrook.h"
 
 namespace {
 

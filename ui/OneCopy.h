@@ -13,6 +13,9 @@
 
 #include "platform/win32/Handles.h"
 
+// The main window's class: a later start finds the first copy's window by it.
+constexpr wchar_t kMainWindowClass[] = L"TfrmQuenbrook";
+
 struct PrivateNamespaceTraits {
     static HANDLE Invalid() { return nullptr; }
     static void Close(HANDLE h);

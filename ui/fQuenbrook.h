@@ -66,9 +66,6 @@ constexpr UINT_PTR kLogonStoreTimer = 2;
 // 开机自启动's hint, while nothing else is to be said of it.
 constexpr char16_t kAutoRunHint[] = u"勾选后，下次开机时\r\n将监视当前账号下新接收的文件";
 
-// The main window's class: a later start finds the first copy's window by it.
-constexpr wchar_t kMainWindowClass[] = L"TfrmQuenbrook";
-
 // The month buttons in the order the settings file numbers them, with the mode each stands for.
 struct MonthModeButton {
     int id;
