@@ -236,7 +236,6 @@ private:
     bool closeAsked_ = false;  // during a batch: the close comes after it
     bool FShowingWatchErrors = false;
     bool overAbout_ = false;
-    bool overGetWxIDList_ = false;
     bool closed_ = false;
 };
 
