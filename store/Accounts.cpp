@@ -3,9 +3,10 @@
 #include "text/PerlRegEx.h"
 #include "platform/Services.h"
 
+const String kWeChatFilesMonthParent = u"\\FileStorage\\File";
+
 namespace {
 
-const String kWeChatFilesMonthParent = u"\\FileStorage\\File";
 const String kXWeChatFilesMonthParent = u"\\msg\\file";
 
 // Folders directly under Root, "." and ".." left out, in enumeration order.

@@ -10,7 +10,9 @@ struct Account {
     String monthFolderParent;
 };
 
-// The accounts of a "WeChat Files" root: month folders in "FileStorage\File".
+// Where in its folder a "WeChat Files" account keeps its month folders: "\FileStorage\File".
+extern const String kWeChatFilesMonthParent;
+// The accounts of a "WeChat Files" root.
 std::vector<Account> WeChatFilesAccounts(const String& Root);
 // The accounts of an "xwechat_files" root: every folder holding "msg\file", in enumeration order.
 std::vector<Account> XWeChatFilesAccounts(const String& Root);

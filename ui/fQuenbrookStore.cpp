@@ -35,7 +35,7 @@ String TfrmQuenbrook::AccountFileDir() const
     if (const Account* account = FindAccount(accounts_, name))
         return account->monthFolderParent;
     // A name that no store listed: where a "WeChat Files" account would keep its months.
-    return gWeChatFilesDir + u"\\" + name + u"\\FileStorage\\File";
+    return gWeChatFilesDir + u"\\" + name + kWeChatFilesMonthParent;
 }
 
 std::vector<String> TfrmQuenbrook::MonthFolders(MonthMode Mode) const
