@@ -77,12 +77,8 @@ std::optional<int> ParseInteger(const String& text)
 TMemIniFile::TMemIniFile(const String& FileName, TEncoding* Encoding)
     : fileName_(FileName), encoding_(Encoding ? Encoding : TEncoding::UTF8())
 {
-    FileSystemService& fs = *Platform().fs;
-    if (!fs.FileExists(fileName_))
-        return;
-    const Bytes data = fs.ReadAllBytes(fileName_);
-    const std::size_t start = encoding_->StartsWithPreamble(data) ? encoding_->Preamble().size() : 0;
-    Load(encoding_->GetString(data, start));
+    if (Platform().fs->FileExists(fileName_))
+        Load(LoadTextFile(fileName_, encoding_));
 }
 
 void TMemIniFile::Load(const String& text)
