@@ -13,21 +13,6 @@ namespace {
 
 const String kMain = u"Main";
 
-// The four attribute boxes and the autorun box, in the order they are read and written.
-struct BoxChoice {
-    bool SettingsChoices::*member;
-    const char16_t* key;
-    bool byDefault;
-    SettingsKey bit;
-};
-const BoxChoice kBoxChoices[] = {
-    {&SettingsChoices::ReadOnly, u"ReadOnly", true, kReadOnlyKey},
-    {&SettingsChoices::Archive, u"Archive", false, kArchiveKey},
-    {&SettingsChoices::Hide, u"Hide", false, kHideKey},
-    {&SettingsChoices::System, u"System", false, kSystemKey},
-    {&SettingsChoices::AutoRun, u"AutoRun", false, kAutoRunKey},
-};
-
 void WriteChoices(TMemIniFile& store, const SettingsChoices& chosen)
 {
     store.WriteString(kMain, u"Ver", gAppVer);

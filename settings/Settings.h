@@ -36,6 +36,22 @@ enum SettingsKey : unsigned {
     kAutoRunKey = 1u << 6,
 };
 
+// The four attribute boxes and the autorun box: the choice, its key in section "Main", its default
+// and its bit, in the order they are read and written.
+struct BoxChoice {
+    bool SettingsChoices::*member;
+    const char16_t* key;
+    bool byDefault;
+    SettingsKey bit;
+};
+inline constexpr BoxChoice kBoxChoices[] = {
+    {&SettingsChoices::ReadOnly, u"ReadOnly", true, kReadOnlyKey},
+    {&SettingsChoices::Archive, u"Archive", false, kArchiveKey},
+    {&SettingsChoices::Hide, u"Hide", false, kHideKey},
+    {&SettingsChoices::System, u"System", false, kSystemKey},
+    {&SettingsChoices::AutoRun, u"AutoRun", false, kAutoRunKey},
+};
+
 // What the user chose in this run, choice by choice. What the program sets by itself (the watch's
 // month and boxes, the logon start's account and 开机自启动, a start-up cut short) is never recorded:
 // only a choice the user changed is saved, as the user left it; every other keeps what was loaded.

@@ -19,7 +19,7 @@ SettingsChoices TfrmQuenbrook::ShownChoices() const
             break;
         }
     for (const ChoiceBox& box : kChoiceBoxes)
-        shown.*box.member = IsChecked(Item(box.id));
+        shown.*box.choice.member = IsChecked(Item(box.id));
     return shown;
 }
 
@@ -49,7 +49,7 @@ void TfrmQuenbrook::LoadSettings()
 
     // 3. The check boxes.
     for (const ChoiceBox& box : kChoiceBoxes)
-        SetChecked(Item(box.id), stored.*box.member);
+        SetChecked(Item(box.id), stored.*box.choice.member);
     if (failed)
         std::rethrow_exception(failed);
 }
@@ -73,7 +73,7 @@ void TfrmQuenbrook::NoteUsersChoice(int id, const String& accountBefore)
             FUsersChoices.Changed(kMonthModeKey, shown);
     for (const ChoiceBox& box : kChoiceBoxes)
         if (box.id == id)
-            FUsersChoices.Changed(box.key, shown);
+            FUsersChoices.Changed(box.choice.bit, shown);
 }
 
 void TfrmQuenbrook::SaveSettings()

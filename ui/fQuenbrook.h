@@ -83,16 +83,15 @@ constexpr MonthModeButton kMonthModeButtons[] = {
 // for 开机自启动).
 struct ChoiceBox {
     int id;
-    bool SettingsChoices::*member;
-    SettingsKey key;
+    const BoxChoice& choice;
     std::uint32_t attributeBit;
 };
 constexpr ChoiceBox kChoiceBoxes[] = {
-    {chk_ReadOnly, &SettingsChoices::ReadOnly, kReadOnlyKey, FILE_ATTRIBUTE_READONLY_BIT},
-    {chk_Archive, &SettingsChoices::Archive, kArchiveKey, FILE_ATTRIBUTE_ARCHIVE_BIT},
-    {chk_Hide, &SettingsChoices::Hide, kHideKey, FILE_ATTRIBUTE_HIDDEN_BIT},
-    {chk_System, &SettingsChoices::System, kSystemKey, FILE_ATTRIBUTE_SYSTEM_BIT},
-    {chk_AutoRun, &SettingsChoices::AutoRun, kAutoRunKey, 0},
+    {chk_ReadOnly, kBoxChoices[0], FILE_ATTRIBUTE_READONLY_BIT},
+    {chk_Archive, kBoxChoices[1], FILE_ATTRIBUTE_ARCHIVE_BIT},
+    {chk_Hide, kBoxChoices[2], FILE_ATTRIBUTE_HIDDEN_BIT},
+    {chk_System, kBoxChoices[3], FILE_ATTRIBUTE_SYSTEM_BIT},
+    {chk_AutoRun, kBoxChoices[4], 0},
 };
 
 class TfrmQuenbrook {
