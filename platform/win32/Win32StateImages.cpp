@@ -1,8 +1,5 @@
 #include "platform/win32/Win32StateImages.h"
 
-#include "platform/win32/Win32StateImages.h"
-#include "platform/win32/Win32Theme.h"
-
 namespace {
 
 constexpr int kStateCount = ncsExclusion + 1;

@@ -4,8 +4,7 @@
 // looks a tree control makes for itself, and in what order, differs between comctl32 and Wine.
 #include <windows.h>
 
+#include "platform/win32/Win32Theme.h"
 #include "platform/win32/Win32UiHandles.h"
-
-enum TNodeCheckState { ncsNone = 0, ncsUnchecked = 1, ncsChecked = 2, ncsPartial = 3, ncsDimmed = 4, ncsExclusion = 5 };
 
 ImageListHandle CreateCheckStateImages(HWND tree);

@@ -3,7 +3,8 @@
 // runs elevated and links no DLL that could be found in its own folder instead.
 #include <windows.h>
 
-#include "platform/win32/Win32StateImages.h"
+// The tree's check-box looks, numbered as the tree's state images are.
+enum TNodeCheckState { ncsNone = 0, ncsUnchecked = 1, ncsChecked = 2, ncsPartial = 3, ncsDimmed = 4, ncsExclusion = 5 };
 
 // comctl32 loads uxtheme.dll by its bare name, which Wine's builtin copy looks for beside the
 // program first: the system's copy, loaded before any common control, is the one it then finds.
