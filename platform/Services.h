@@ -19,6 +19,13 @@ constexpr std::uint32_t FILE_ATTR_REPARSE_POINT = 0x400;
 // elsewhere (cloud placeholders, deduplicated files) do not, and such files are files.
 constexpr std::uint32_t REPARSE_TAG_NAME_SURROGATE = 0x20000000;
 
+// A link (junction, symbolic link): a reparse point whose tag is a name surrogate. Other reparse
+// points (cloud placeholders, deduplicated files) are the file itself.
+constexpr bool IsLink(std::uint32_t attributes, std::uint32_t reparseTag)
+{
+    return (attributes & FILE_ATTR_REPARSE_POINT) != 0 && (reparseTag & REPARSE_TAG_NAME_SURROGATE) != 0;
+}
+
 struct DirEntry {
     String name;
     std::uint32_t attributes = 0;
@@ -26,10 +33,7 @@ struct DirEntry {
     std::uint32_t reparseTag = 0;  // with the reparse-point attribute
     bool IsDirectory() const { return (attributes & FILE_ATTR_DIRECTORY) != 0; }
     // A link (junction, symbolic link) as the listing shows it; Wine shows a file link as its target.
-    bool IsLink() const
-    {
-        return (attributes & FILE_ATTR_REPARSE_POINT) != 0 && (reparseTag & REPARSE_TAG_NAME_SURROGATE) != 0;
-    }
+    bool IsLink() const { return ::IsLink(attributes, reparseTag); }
     // The folder itself and its parent, which every listing names first.
     bool IsDotEntry() const { return name == u"." || name == u".."; }
 };

@@ -98,13 +98,6 @@ EntryMarks HandleMarks(HANDLE handle)
     return EntryMarks{tag.FileAttributes, tag.ReparseTag};
 }
 
-// A link (junction, symbolic link) opened itself, as its handle shows it. Other reparse points
-// (cloud placeholders, deduplicated files) are the file itself.
-bool IsLink(const EntryMarks& marks)
-{
-    return (marks.attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(marks.reparseTag);
-}
-
 std::wstring WithoutTrailingSlashes(std::wstring path)
 {
     while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
@@ -152,7 +145,7 @@ UniqueFileHandle OpenPlainFolder(const std::wstring& folder)
     const EntryMarks marks = HandleMarks(handle.Get());
     const std::wstring parent = FolderPart(folder);
     const bool plain = marks.attributes != INVALID_FILE_ATTRIBUTES && (marks.attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                       !IsLink(marks) &&
+                       !IsLink(marks.attributes, marks.reparseTag) &&
                        (parent.empty() || LiesInFolder(handle.Get(), FinalPath(AsFolder(parent))));
     return plain ? std::move(handle) : UniqueFileHandle();
 }
@@ -336,7 +329,8 @@ std::unique_ptr<HeldFolder> Win32FileSystem::HoldFolder(const String& path)
     if (!handle)
         return nullptr;
     const EntryMarks marks = HandleMarks(handle.Get());
-    if (marks.attributes == INVALID_FILE_ATTRIBUTES || !(marks.attributes & FILE_ATTRIBUTE_DIRECTORY) || IsLink(marks))
+    if (marks.attributes == INVALID_FILE_ATTRIBUTES || !(marks.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        IsLink(marks.attributes, marks.reparseTag))
         return nullptr;
     // Wine shows a host's link to a folder as the folder it leads to; the folder's final path is
     // where it really is, and that must be in its parent.

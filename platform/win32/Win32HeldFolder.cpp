@@ -26,13 +26,6 @@ String ReasonOf(DWORD code)
 
 EntryWriteResult Refused(DWORD code) { return EntryWriteResult{EntryWrite::Refused, ReasonOf(code)}; }
 
-// A link (junction, symbolic link) opened itself, as its handle shows it. Other reparse points
-// (cloud placeholders, deduplicated files) are the file itself.
-bool IsLink(const EntryFacts& facts)
-{
-    return (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(facts.reparseTag);
-}
-
 bool SetWord(HANDLE entry, DWORD word)
 {
     FILE_BASIC_INFO info{};  // times of 0 are left as they are
@@ -83,7 +76,7 @@ EntryWriteResult Win32HeldFolder::WriteEntry(const String& name, const WordChang
         return Refused(::GetLastError());
     // A file of more than one name (a hard link) may have its other one outside the store, given
     // by a program that could not change the file itself.
-    if (IsLink(facts) || facts.names > 1)
+    if (IsLink(facts.attributes, facts.reparseTag) || facts.names > 1)
         return EntryWriteResult{EntryWrite::Link, String()};
     const DWORD word = change(facts.attributes);
     if (word == facts.attributes)
