@@ -12,3 +12,8 @@
 // for "\\server\share". A path already in that form is kept.
 std::wstring Win32Path(const String& path);
 std::wstring Win32Path(const std::wstring& path);
+// The path made whole by the system's name rules (relative to the current folder); "" when it
+// cannot be.
+std::wstring WholePath(const std::wstring& path);
+// A whole path on a drive or a share in its "\\?\" form; "" for any other form.
+std::wstring PrefixedWholePath(const std::wstring& whole);

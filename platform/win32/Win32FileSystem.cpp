@@ -163,23 +163,13 @@ std::wstring ListedEntryPath(const String& path)
     const std::wstring name = plain.substr(slash + 1);
     if (name.empty() || name == L"." || name == L"..")
         return plain;
-    const std::wstring folder = plain.substr(0, slash + 1);
-    std::wstring whole(MAX_PATH, L'\0');
-    DWORD length = ::GetFullPathNameW(folder.c_str(), static_cast<DWORD>(whole.size()), &whole[0], nullptr);
-    if (length >= whole.size()) {
-        whole.resize(length);
-        length = ::GetFullPathNameW(folder.c_str(), static_cast<DWORD>(whole.size()), &whole[0], nullptr);
-    }
-    if (length == 0 || length >= whole.size())
+    std::wstring whole = WholePath(plain.substr(0, slash + 1));
+    if (whole.empty())
         return plain;
-    whole.resize(length);
     if (whole.back() != L'\\')
         whole += L'\\';
-    if (whole.compare(0, 2, L"\\\\") == 0)
-        return L"\\\\?\\UNC\\" + whole.substr(2) + name;
-    if (whole.size() >= 3 && whole[1] == L':' && whole[2] == L'\\')
-        return L"\\\\?\\" + whole + name;
-    return plain;
+    const std::wstring prefixed = PrefixedWholePath(whole + name);
+    return prefixed.empty() ? plain : prefixed;
 }
 
 // What a replaced file keeps of its old attribute word (read-only files are never replaced).
