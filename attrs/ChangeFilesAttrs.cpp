@@ -54,6 +54,18 @@ void Refusals::Add(const String& path, const String& why)
         first.push_back(path);
 }
 
+String Refusals::NamesText(const String& lineBreak) const
+{
+    String text;
+    for (const String& path : first)
+        text += lineBreak + LastPathComponent(path);
+    if (count > static_cast<std::int32_t>(first.size()))
+        text += lineBreak + u"……";
+    if (!reason.empty())
+        text += lineBreak + u"原因：" + reason;
+    return text;
+}
+
 BatchCounts ChangeFilesAttrs(const std::vector<String>& Folders, std::uint32_t Mask, bool Clear,
                              BatchProgress& Progress)
 {
@@ -82,16 +94,8 @@ BatchCounts ChangeFilesAttrs(const std::vector<String>& Folders, std::uint32_t M
 String BatchSummaryText(const BatchCounts& counts)
 {
     String text = u"已处理 \r\r文件夹：" + IntToStr(counts.folders) + u" 个\r文件：" + IntToStr(counts.files) + u" 个文件";
-    const Refusals& refused = counts.refused;
-    if (refused.count > 0) {
-        text += u"\r\r" + IntToStr(refused.count) + u" 个文件无法修改：";
-        for (const String& path : refused.first)
-            text += u"\r" + LastPathComponent(path);
-        if (refused.count > static_cast<std::int32_t>(refused.first.size()))
-            text += u"\r……";
-        if (!refused.reason.empty())
-            text += u"\r原因：" + refused.reason;
-    }
+    if (counts.refused.count > 0)
+        text += u"\r\r" + IntToStr(counts.refused.count) + u" 个文件无法修改：" + counts.refused.NamesText(u"\r");
     if (counts.gone > 0)
         text += u"\r\r" + IntToStr(counts.gone) + u" 个文件在处理时已不存在";
     return text;

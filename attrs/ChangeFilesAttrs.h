@@ -14,6 +14,9 @@ struct Refusals {
     String reason;              // the system's reason for the first, in the user's language
 
     void Add(const String& path, const String& why);
+    // The names of the first, "……" when there were more, and the reason: each on a line of its own
+    // that LINEBREAK starts.
+    String NamesText(const String& lineBreak) const;
 };
 
 struct BatchCounts {

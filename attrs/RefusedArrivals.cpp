@@ -1,6 +1,7 @@
 #include "attrs/RefusedArrivals.h"
 
 #include "attrs/ArrivalWrite.h"
+#include "attrs/ChangeFilesAttrs.h"
 #include "text/Exception.h"
 
 void RefusedArrivals::Add(const String& path, const String& reason, std::uint64_t now)
@@ -45,13 +46,8 @@ RefusedArrivals::GivenUp RefusedArrivals::Retry(std::uint64_t now)
 
 String RefusedArrivalsText(const std::vector<String>& paths, const String& reason)
 {
-    constexpr std::size_t kNamed = 3;
-    String text = UIntToStr(paths.size()) + u" 个新接收的文件无法去除只读属性：";
-    for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i)
-        text += u"\n" + LastPathComponent(paths[i]);
-    if (paths.size() > kNamed)
-        text += u"\n……";
-    if (!reason.empty())
-        text += u"\n原因：" + reason;
-    return text;
+    Refusals refused;
+    for (const String& path : paths)
+        refused.Add(path, reason);
+    return UIntToStr(paths.size()) + u" 个新接收的文件无法去除只读属性：" + refused.NamesText(u"\n");
 }
