@@ -18,8 +18,6 @@ String FourDigits(int n)
     return s;
 }
 
-String MonthName(const LocalDate& date) { return FourDigits(date.year) + u"-" + TwoDigits(date.month); }
-
 // Every sub-folder of dir whose name matches, in enumeration order. A month folder that is a
 // link leads out of the store: it is no month of it.
 std::vector<String> MatchingSubFolders(const String& dir, const String& pattern)
@@ -110,3 +108,5 @@ String GetLatestYearMonthDir(const String& FileDir)
     }
     return bestPath;
 }
+
+String MonthName(const LocalDate& date) { return FourDigits(date.year) + u"-" + TwoDigits(date.month); }

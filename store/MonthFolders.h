@@ -13,3 +13,5 @@ enum class MonthMode { CurMonth, AllMonthsOfCurYear, AllYearMonths, LastYearMont
 std::vector<String> GetYearMonthDirs(const String& FileDir, MonthMode Mode, const LocalDate& Today,
                                      const std::vector<String>& CheckedMonths);
 String GetLatestYearMonthDir(const String& FileDir);
+// The name of the date's month folder, "yyyy-mm".
+String MonthName(const LocalDate& date);

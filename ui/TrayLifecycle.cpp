@@ -102,9 +102,7 @@ void TfrmQuenbrook::WatchLogonAccount()
 {
     const Account* found = FindAccount(accounts_, *FLogonAccount);
     if (!found) {
-        const String month = LastPathComponent(
-            ::GetYearMonthDirs(String(), MonthMode::CurMonth, Platform().clock->Today(), {}).front());
-        TrayIcon.SetTip(WatchTip(ApplicationTitle, *FLogonAccount, month, true));
+        TrayIcon.SetTip(WatchTip(ApplicationTitle, *FLogonAccount, MonthName(Platform().clock->Today()), true));
         SetTimer(hwnd_, kLogonStoreTimer, kLogonStoreReviewMilliseconds, nullptr);
         return;
     }
