@@ -311,12 +311,6 @@ public:
     virtual std::optional<String> PickFolder(WindowHandle owner, const String& title) = 0;
 };
 
-class WindowService {
-public:
-    virtual ~WindowService() = default;
-    virtual void SwitchToThisWindow(WindowHandle window, bool altTab) = 0;
-};
-
 // The taskbar button's side of a long piece of work.
 class BusyService {
 public:
@@ -351,7 +345,6 @@ struct Services {
     ClockService* clock = nullptr;
     ProcessService* process = nullptr;
     DialogService* dialogs = nullptr;
-    WindowService* windows = nullptr;
     BusyService* busy = nullptr;
     TaskSchedulerService* tasks = nullptr;
     FolderWatchService* watches = nullptr;

@@ -46,7 +46,7 @@ void TfrmQuenbrook::Restore()
     ShowWindow(hwnd_, SW_SHOW);
     if (IsIconic(hwnd_))
         ShowWindow(hwnd_, SW_RESTORE);
-    Platform().windows->SwitchToThisWindow(reinterpret_cast<WindowHandle>(hwnd_), true);
+    SwitchToThisWindow(hwnd_, TRUE);
 }
 
 void TfrmQuenbrook::TrayIconClick()

@@ -2,6 +2,6 @@
 
 Services Win32Services::AsServices()
 {
-    return Services{&fs, &registry, &shell, &clock, &process, &dialogs, &windows, &busy, &tasks, &watches, &workers,
+    return Services{&fs, &registry, &shell, &clock, &process, &dialogs, &busy, &tasks, &watches, &workers,
                     &security};
 }

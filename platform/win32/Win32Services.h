@@ -10,7 +10,6 @@
 #include "platform/win32/Win32Security.h"
 #include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32TaskScheduler.h"
-#include "platform/win32/Win32Windows.h"
 #include "platform/win32/Win32Workers.h"
 
 struct Win32Services {
@@ -20,7 +19,6 @@ struct Win32Services {
     Win32Clock clock;
     Win32Process process;
     Win32Dialogs dialogs;
-    Win32Windows windows;
     Win32Busy busy;
     Win32TaskScheduler tasks;
     Win32FolderWatches watches;

@@ -14,7 +14,6 @@
 
 #include "common/uCommon.h"
 #include "platform/win32/Win32Busy.h"
-#include "platform/win32/Win32Windows.h"
 #include "settings/Settings.h"
 #include "store/WeChatFilesRoot.h"
 #include "store/XWeChatFilesRoot.h"
@@ -121,9 +120,8 @@ inline HWND ShownMenu() { return ::FindWindowW(L"#32768", nullptr); }
 
 class MemoryProgramTest : public ::testing::Test, protected MainWindowDriver {
 protected:
-    Win32Windows windows;
     RecordingBusy busy;
-    MemoryPlatform p{windows, busy};
+    MemoryPlatform p{busy};
     ScheduledWakes wakes{p.watches};
 
     const String base = u"D:\\Data";

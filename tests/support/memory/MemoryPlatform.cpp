@@ -1,12 +1,12 @@
 #include "tests/support/memory/MemoryPlatform.h"
 
-// Its own window system: the references are kept, and used once the members are made.
-MemoryPlatform::MemoryPlatform() : MemoryPlatform(windows, busy) {}
+// Its own taskbar: the reference is kept, and used once the members are made.
+MemoryPlatform::MemoryPlatform() : MemoryPlatform(busy) {}
 
-MemoryPlatform::MemoryPlatform(WindowService& windowsInstead, BusyService& busyInstead) : watches(fs, clock)
+MemoryPlatform::MemoryPlatform(BusyService& busyInstead) : watches(fs, clock)
 {
     shell.shellFolders = &registry;
-    SetPlatform(Services{&fs, &registry, &shell, &clock, &process, &dialogs, &windowsInstead, &busyInstead, &tasks,
+    SetPlatform(Services{&fs, &registry, &shell, &clock, &process, &dialogs, &busyInstead, &tasks,
                          &watches, &workers, &security});
     Connect();
 }

@@ -11,7 +11,6 @@ struct MemoryPlatform {
     FixedClock clock;
     MemoryProcess process;
     RecordingDialogs dialogs;
-    MemoryWindows windows;
     MemoryBusy busy;
     MemoryTaskScheduler tasks;
     MemoryFolderWatches watches;
@@ -19,8 +18,8 @@ struct MemoryPlatform {
     MemorySecurity security;
 
     MemoryPlatform();
-    // A window system and a taskbar of real windows under test in place of the in-memory ones.
-    MemoryPlatform(WindowService& windowsInstead, BusyService& busyInstead);
+    // A taskbar of real windows under test in place of the in-memory one.
+    explicit MemoryPlatform(BusyService& busyInstead);
     ~MemoryPlatform();
     MemoryPlatform(const MemoryPlatform&) = delete;
     MemoryPlatform& operator=(const MemoryPlatform&) = delete;

@@ -122,13 +122,6 @@ public:
     std::optional<String> PickFolder(WindowHandle owner, const String& title) override;
 };
 
-class MemoryWindows : public WindowService {
-public:
-    std::vector<WindowHandle> switchedTo;
-
-    void SwitchToThisWindow(WindowHandle window, bool) override { switchedTo.push_back(window); }
-};
-
 // Folder watches and the watch's thread without a system. What a test (or the in-memory file
 // system) reports about a folder goes to its open watches, and wakes the threads: a thread's body
 // runs on the caller's thread, to its end, as soon as something comes for it (its start, a report,
