@@ -49,16 +49,6 @@ void TfrmQuenbrook::Restore()
     SwitchToThisWindow(hwnd_, TRUE);
 }
 
-void TfrmQuenbrook::TrayIconClick()
-{
-    Restore();
-}
-
-void TfrmQuenbrook::mni_ShowMainClick()
-{
-    Restore();
-}
-
 void TfrmQuenbrook::mni_StartStopMonitorClick()
 {
     const bool checked = (GetMenuState(pm_Tray.Get(), mni_StartStopMonitor, MF_BYCOMMAND) & MF_CHECKED) != 0;

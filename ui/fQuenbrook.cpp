@@ -155,7 +155,7 @@ void TfrmQuenbrook::MakeWindow()
     pm_OperateFolder = MakeMenu(kOperateFolderMenu);
     pm_Tray = MakeMenu(kTrayMenu);
     EnableMenuItem(pm_Tray.Get(), mni_StartStopMonitor, MF_BYCOMMAND | MF_GRAYED);
-    TrayIcon.OnClick = [this] { Guard([this] { TrayIconClick(); }); };
+    TrayIcon.OnClick = [this] { Guard([this] { Restore(); }); };
     TrayIcon.OnRightClick = [this](POINT at) { ShowPopupMenu(pm_Tray.Get(), at); };
     TrayIcon.IsBusy = [this] { return Busy(); };
     TrayIcon.SetTip(ApplicationTitle);
@@ -269,18 +269,10 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        // A group box lets the mouse through: a press inside its frame is the group box's.
-        RECT group{};
-        GetWindowRect(Item(grp_SelecteYearMonth), &group);
-        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&group), 2);
-        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (PtInRect(&group, at))
-            grp_SelecteYearMonthMouseDown();
-        else
-            FormMouseDown();
+    case WM_LBUTTONDBLCLK:
+        // A group box lets the mouse through: a press inside its frame comes here too.
+        FormMouseDown();
         return 0;
-    }
     case WM_SETCURSOR:
         if (SetCursorFor(reinterpret_cast<HWND>(wParam)))
             return TRUE;
@@ -485,11 +477,6 @@ void TfrmQuenbrook::ShowPopupMenu(HMENU menu, POINT at)
 }
 
 void TfrmQuenbrook::FormMouseDown()
-{
-    DragWindow(hwnd_);
-}
-
-void TfrmQuenbrook::grp_SelecteYearMonthMouseDown()
 {
     DragWindow(hwnd_);
 }

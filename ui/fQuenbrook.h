@@ -122,8 +122,8 @@ public:
     // The handlers, as the window procedure calls them.
     void FormCreate();
     void FormClose();
+    // The window's free area and grp_SelecteYearMonth's alike: the whole window moves.
     void FormMouseDown();
-    void grp_SelecteYearMonthMouseDown();
     void lbl_AboutMouseEnter();
     void lbl_AboutMouseLeave();
     void lbl_AboutClick();
@@ -136,8 +136,8 @@ public:
     void btn_MonitorNewFilesClick();
     void cbb_WxIDListChange();
     void tv_YearMonthClick(POINT at, bool shift);
-    void TrayIconClick();
-    void mni_ShowMainClick();
+    // A click on the tray icon and 显示主界面 alike: the window comes back.
+    void Restore();
     void mni_StartStopMonitorClick();
     void mni_ExitAppClick();
 
@@ -197,7 +197,6 @@ private:
     void ShowWatchState();
     void WMSysCommand();
     void WMEndSession(bool ending);
-    void Restore();
     void MinimiseHidden();
 
     HWND hwnd_ = nullptr;
@@ -251,7 +250,7 @@ constexpr ClickHandler kClickHandlers[] = {
     {btn_MonitorNewFiles, &TfrmQuenbrook::btn_MonitorNewFilesClick},
     {mni_OpenFolder, &TfrmQuenbrook::mni_OpenFolderClick},
     {mni_SelecteWeChatFiles, &TfrmQuenbrook::mni_SelecteWeChatFilesClick},
-    {mni_ShowMain, &TfrmQuenbrook::mni_ShowMainClick},
+    {mni_ShowMain, &TfrmQuenbrook::Restore},
     {mni_StartStopMonitor, &TfrmQuenbrook::mni_StartStopMonitorClick},
     {mni_ExitApp, &TfrmQuenbrook::mni_ExitAppClick},
 };
