@@ -1,6 +1,7 @@
 #include "platform/FileUtils.h"
 
 #include "text/Exception.h"
+#include "text/TextFile.h"
 #include "platform/Services.h"
 
 namespace {
@@ -97,3 +98,7 @@ std::uint32_t CheckFileAndGetAttributes(const String& path)
 std::vector<String> GetDirectories(const String& folder) { return Listing(folder, true); }
 
 std::vector<String> GetFiles(const String& folder) { return Listing(folder, false); }
+
+bool WholeFileExists(const String& FileName) { return Platform().fs->FileExists(FileName); }
+Bytes ReadWholeFile(const String& FileName) { return Platform().fs->ReadAllBytes(FileName); }
+void WriteWholeFile(const String& FileName, const Bytes& Data) { Platform().fs->WriteAllBytes(FileName, Data); }

@@ -3,7 +3,7 @@
 #include "common/AppVersion.h"
 #include "text/Encoding.h"
 #include "platform/Services.h"
-#include "platform/TextFile.h"
+#include "text/TextFile.h"
 #include "settings/uCODE_Convert.h"
 
 String gIniFileName;

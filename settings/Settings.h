@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/IniFiles.h"
+#include "text/IniFiles.h"
 
 extern String gIniFileName;
 extern std::unique_ptr<TMemIniFile> gMemIni;

@@ -1,6 +1,6 @@
 #include "store/WeChatFilesRoot.h"
 
-#include "platform/ClassicTextReader.h"
+#include "text/ClassicTextReader.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 

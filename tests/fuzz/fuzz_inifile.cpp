@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/IniFiles.h"
-#include "platform/TextFile.h"
+#include "text/IniFiles.h"
+#include "text/TextFile.h"
 #include "tests/support/memory/MemoryPlatform.h"
 #include "settings/uCODE_Convert.h"
 

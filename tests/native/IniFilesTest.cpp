@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "text/Exception.h"
-#include "platform/IniFiles.h"
+#include "text/IniFiles.h"
 #include "tests/support/memory/MemoryPlatform.h"
 
 namespace {

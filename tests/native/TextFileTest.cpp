@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "text/Exception.h"
-#include "platform/TextFile.h"
+#include "text/TextFile.h"
 #include "tests/support/memory/MemoryPlatform.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <random>
 #include <string>
 
-#include "platform/IniFiles.h"
+#include "text/IniFiles.h"
 #include "platform/Services.h"
 #include "tests/support/memory/MemoryFileSystem.h"
 #include "platform/win32/Handles.h"

@@ -1,15 +1,15 @@
-#include "platform/ClassicTextReader.h"
+#include "text/ClassicTextReader.h"
 
 #include <algorithm>
 
 #include "text/Encoding.h"
 #include "text/Exception.h"
-#include "platform/Services.h"
+#include "text/TextFile.h"
 
 TClassicTextReader::TClassicTextReader(const String& path)
 {
     try {
-        data_ = Platform().fs->ReadAllBytes(path);
+        data_ = ReadWholeFile(path);
     } catch (const Exception& error) {
         throw EInOutError(error.Message());
     }

@@ -1,10 +1,9 @@
-#include "platform/IniFiles.h"
+#include "text/IniFiles.h"
 
 #include <limits>
 #include <optional>
 
-#include "platform/Services.h"
-#include "platform/TextFile.h"
+#include "text/TextFile.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ std::optional<int> ParseInteger(const String& text)
 TMemIniFile::TMemIniFile(const String& FileName, TEncoding* Encoding)
     : fileName_(FileName), encoding_(Encoding ? Encoding : TEncoding::UTF8())
 {
-    if (Platform().fs->FileExists(fileName_))
+    if (WholeFileExists(fileName_))
         Load(LoadTextFile(fileName_, encoding_));
 }
 

@@ -3,6 +3,12 @@
 #include "text/Encoding.h"
 #include "text/Text.h"
 
+// The files' bytes, whole. text/ knows no system: these are declared here and answered by the
+// program's file system service (platform/FileUtils.cpp), with its errors and its Windows semantics.
+bool WholeFileExists(const String& FileName);
+Bytes ReadWholeFile(const String& FileName);
+void WriteWholeFile(const String& FileName, const Bytes& Data);
+
 // Every line break (CR LF, a lone CR, a lone LF) becomes CR LF.
 String NormaliseLineBreaks(const String& Text);
 // The file's bytes after the encoding's byte-order mark (skipped when present), decoded, with

@@ -1,6 +1,4 @@
-#include "platform/TextFile.h"
-
-#include "platform/Services.h"
+#include "text/TextFile.h"
 
 String NormaliseLineBreaks(const String& Text)
 {
@@ -21,7 +19,7 @@ String NormaliseLineBreaks(const String& Text)
 
 String LoadTextFile(const String& FileName, TEncoding* Encoding)
 {
-    const Bytes data = Platform().fs->ReadAllBytes(FileName);
+    const Bytes data = ReadWholeFile(FileName);
     const std::size_t start = Encoding->StartsWithPreamble(data) ? Encoding->Preamble().size() : 0;
     return NormaliseLineBreaks(Encoding->GetString(data, start));
 }
@@ -31,5 +29,5 @@ void SaveTextFile(const String& FileName, const String& Text, TEncoding* Encodin
     Bytes data = Encoding->Preamble();
     const Bytes body = Encoding->GetBytes(Text);
     data.insert(data.end(), body.begin(), body.end());
-    Platform().fs->WriteAllBytes(FileName, data);
+    WriteWholeFile(FileName, data);
 }
