@@ -38,24 +38,19 @@ void OpenSettingsStore()
 {
     gIniFileName = SettingsFileNameFor(Platform().process->ExePath());
 
-    // A file in another encoding is converted, unless the conversion would lose what it holds
-    // (binary content, damaged UTF-16, bytes that are no text of the code page): such a file is
-    // read as its encoding gives it, and stays on disk as it is until the user changes a choice.
-    TEncoding* readAs = TEncoding::UTF8();
+    // The file is read once. One in another encoding is converted, unless the conversion would lose
+    // what it holds (binary content, damaged UTF-16, bytes that are no text of the code page): such
+    // a file is read as its encoding gives it, and stays on disk as it is until the user changes a
+    // choice.
+    String text;
     if (Platform().fs->FileExists(gIniFileName)) {
-        TEncoding* const encoding = GetFileEncoding(gIniFileName);
-        if (encoding != TEncoding::UTF8()) {
-            readAs = encoding;
-            if (IsWholeText(Platform().fs->ReadAllBytes(gIniFileName), encoding)) {
-                SaveTextFile(gIniFileName, LoadTextFile(gIniFileName, encoding), TEncoding::UTF8());
-                readAs = TEncoding::UTF8();
-            }
-        }
+        const Bytes data = Platform().fs->ReadAllBytes(gIniFileName);
+        TEncoding* const encoding = EncodingFromCode(DetectTextEncoding(data));
+        text = DecodeText(data, encoding);
+        if (encoding != TEncoding::UTF8() && IsWholeText(data, encoding))
+            SaveTextFile(gIniFileName, text, TEncoding::UTF8());
     }
-
-    auto store = std::make_unique<TMemIniFile>(gIniFileName, readAs);
-    store->SetEncoding(TEncoding::UTF8());
-    gMemIni = std::move(store);
+    gMemIni = std::make_unique<TMemIniFile>(gIniFileName, TEncoding::UTF8(), text);
 }
 
 SettingsChoices ReadSettingsChoices()

@@ -17,7 +17,11 @@ TextEncodingCode DetectTextEncoding(const String& FileName)
         return 0;
 
     // 2. The whole file, read while other writers are kept out.
-    const Bytes b = Platform().fs->ReadAllBytes(FileName);
+    return DetectTextEncoding(Platform().fs->ReadAllBytes(FileName));
+}
+
+TextEncodingCode DetectTextEncoding(const Bytes& b)
+{
     const std::size_t n = b.size();
 
     // 3. Byte-order marks, each tested only when the file is long enough for it.

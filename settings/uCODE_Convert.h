@@ -11,6 +11,8 @@ using TextEncodingCode = std::uint8_t;
 
 // A missing file is 0. A file that exists but cannot be read throws EFOpenError.
 TextEncodingCode DetectTextEncoding(const String& FileName);
+// The same of a file's bytes already read.
+TextEncodingCode DetectTextEncoding(const Bytes& b);
 // Well-formed UTF-8 of one to four bytes per character; overlong forms and encoded surrogates
 // pass. An empty array is well-formed.
 bool IsUtf8Bytes(const Bytes& Data);

@@ -73,11 +73,16 @@ std::optional<int> ParseInteger(const String& text)
 
 }  // namespace
 
-TMemIniFile::TMemIniFile(const String& FileName, TEncoding* Encoding)
-    : fileName_(FileName), encoding_(Encoding ? Encoding : TEncoding::UTF8())
+TMemIniFile::TMemIniFile(const String& FileName, TEncoding* Encoding) : TMemIniFile(FileName, Encoding, String())
 {
     if (WholeFileExists(fileName_))
         Load(LoadTextFile(fileName_, encoding_));
+}
+
+TMemIniFile::TMemIniFile(const String& FileName, TEncoding* Encoding, const String& Text)
+    : fileName_(FileName), encoding_(Encoding ? Encoding : TEncoding::UTF8())
+{
+    Load(Text);
 }
 
 void TMemIniFile::Load(const String& text)

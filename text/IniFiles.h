@@ -12,6 +12,8 @@ public:
     // An absent file gives an empty store; a file that cannot be read throws EFOpenError.
     // Without an encoding the store reads and writes UTF-8.
     TMemIniFile(const String& FileName, TEncoding* Encoding);
+    // The store of a file already read: TEXT is what it holds.
+    TMemIniFile(const String& FileName, TEncoding* Encoding, const String& Text);
     TMemIniFile(const TMemIniFile&) = delete;
     TMemIniFile& operator=(const TMemIniFile&) = delete;
 
@@ -29,11 +31,6 @@ public:
 
     // Replaces the file with the whole store; throws EFCreateError, leaving the store as it is.
     void UpdateFile();
-
-    const String& FileName() const { return fileName_; }
-    TEncoding* Encoding() const { return encoding_; }
-    // The encoding the next UpdateFile writes in; what was read stays as it was decoded.
-    void SetEncoding(TEncoding* Encoding) { encoding_ = Encoding; }
 
 private:
     struct Line {

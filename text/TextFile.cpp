@@ -17,12 +17,13 @@ String NormaliseLineBreaks(const String& Text)
     return out;
 }
 
-String LoadTextFile(const String& FileName, TEncoding* Encoding)
+String DecodeText(const Bytes& Data, TEncoding* Encoding)
 {
-    const Bytes data = ReadWholeFile(FileName);
-    const std::size_t start = Encoding->StartsWithPreamble(data) ? Encoding->Preamble().size() : 0;
-    return NormaliseLineBreaks(Encoding->GetString(data, start));
+    const std::size_t start = Encoding->StartsWithPreamble(Data) ? Encoding->Preamble().size() : 0;
+    return NormaliseLineBreaks(Encoding->GetString(Data, start));
 }
+
+String LoadTextFile(const String& FileName, TEncoding* Encoding) { return DecodeText(ReadWholeFile(FileName), Encoding); }
 
 void SaveTextFile(const String& FileName, const String& Text, TEncoding* Encoding)
 {

@@ -11,8 +11,10 @@ void WriteWholeFile(const String& FileName, const Bytes& Data);
 
 // Every line break (CR LF, a lone CR, a lone LF) becomes CR LF.
 String NormaliseLineBreaks(const String& Text);
-// The file's bytes after the encoding's byte-order mark (skipped when present), decoded, with
-// line breaks normalised. Throws EFOpenError when the file cannot be read.
+// The bytes after the encoding's byte-order mark (skipped when present), decoded, with line
+// breaks normalised.
+String DecodeText(const Bytes& Data, TEncoding* Encoding);
+// The file's bytes, decoded so. Throws EFOpenError when the file cannot be read.
 String LoadTextFile(const String& FileName, TEncoding* Encoding);
 // The encoding's byte-order mark and then exactly Text. Throws EFCreateError.
 void SaveTextFile(const String& FileName, const String& Text, TEncoding* Encoding);
