@@ -5,11 +5,7 @@
 #include <utility>
 
 #include "common/uCommon.h"
-#include "text/ErrorTexts.h"
-#include "text/Exception.h"
 #include "platform/Services.h"
-#include "platform/win32/SystemError.h"
-#include "platform/win32/Win32WindowClass.h"
 #include "ui/ControlBehaviour.h"
 #include "ui/ErrorReport.h"
 
@@ -56,30 +52,17 @@ const ControlRow kControls[] = {
 }  // namespace
 
 TfrmAbout::TfrmAbout(HWND owner, Win32Tooltip* ownerHints)
-    : fonts_(kWindowFont), ownerHints_(ownerHints), linkColour_(kBlue)
+    : fonts_(kWindowFont), ownerHints_(ownerHints), linkColour_(kBlue), window_(frmAbout, this)
 {
-    frmAbout = this;
-    try {
-        MakeWindow(owner);
-    } catch (...) {
-        // No destructor runs for an object whose constructor throws.
-        frmAbout = nullptr;
-        if (hwnd_)
-            DestroyWindow(hwnd_);
-        throw;
-    }
+    MakeWindow(owner);
     Guard([this] { FormCreate(); });
 }
 
 void TfrmAbout::MakeWindow(HWND owner)
 {
-    if (!RegisterWindowClass(kClassName, ObjectWindowProc<TfrmAbout>, DialogLikeClass()))
-        throw Exception(WindowNotMadeText(LastErrorMessage()));
     RECT outer{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-    if (!CreateWindowExW(kExStyle, kClassName, L"关于", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
-                         outer.bottom - outer.top, owner, nullptr, GetModuleHandleW(nullptr), this))
-        throw Exception(WindowNotMadeText(LastErrorMessage()));
+    window_.Make(kClassName, L"关于", kStyle, kExStyle, SIZE{outer.right - outer.left, outer.bottom - outer.top}, owner);
     CreateControls(hwnd_, kControls, fonts_);
     linkHover_ = MakeFont(FontLook{kYaHei11.face, kYaHei11.height, false, true, true});
     ReportMouseEnterAndLeave(Item(lbl_QuorlLink));
@@ -90,12 +73,6 @@ TfrmAbout::~TfrmAbout()
 {
     if (ownerDisabled_)
         EnableWindow(owner_, TRUE);
-    if (hwnd_) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-    }
-    if (frmAbout == this)
-        frmAbout = nullptr;
 }
 
 void TfrmAbout::FormCreate()

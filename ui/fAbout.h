@@ -6,6 +6,7 @@
 #include "platform/win32/Win32Tooltip.h"
 #include "text/Text.h"
 #include "ui/ControlTable.h"
+#include "ui/FormWindow.h"
 
 enum AboutControl : int {
     lbl_AppName = 300,
@@ -63,6 +64,7 @@ private:
     bool ownerDisabled_ = false;  // by the box, to be enabled again when it ends
     bool overLink_ = false;
     COLORREF linkColour_;
+    FormWindow<TfrmAbout> window_;  // the first member to end
 };
 
 extern TfrmAbout* frmAbout;

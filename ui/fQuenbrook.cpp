@@ -7,10 +7,7 @@
 #include <utility>
 
 #include "common/uCommon.h"
-#include "text/ErrorTexts.h"
 #include "text/Exception.h"
-#include "platform/win32/SystemError.h"
-#include "platform/win32/Win32WindowClass.h"
 #include "settings/AutoRun.h"
 #include "store/StoreRoots.h"
 #include "store/WeChatFilesRoot.h"
@@ -116,32 +113,17 @@ void KeepOuterSize(WINDOWPOS& pos, HWND window)
 
 }  // namespace
 
-TfrmQuenbrook::TfrmQuenbrook() : fonts_(kWindowFont)
+TfrmQuenbrook::TfrmQuenbrook() : fonts_(kWindowFont), window_(frmQuenbrook, this)
 {
-    frmQuenbrook = this;
+    MakeWindow();
     SetMessageBoxOwner(&hwnd_);
-    try {
-        MakeWindow();
-    } catch (...) {
-        // No destructor runs for an object whose constructor throws.
-        frmQuenbrook = nullptr;
-        SetMessageBoxOwner(nullptr);
-        tooltip_.reset();
-        if (hwnd_)
-            DestroyWindow(hwnd_);
-        throw;
-    }
     Guard([this] { FormCreate(); });
 }
 
 void TfrmQuenbrook::MakeWindow()
 {
-    if (!RegisterWindowClass(kMainWindowClass, ObjectWindowProc<TfrmQuenbrook>, DialogLikeClass()))
-        throw Exception(WindowNotMadeText(LastErrorMessage()));
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    if (!CreateWindowExW(WS_EX_CONTROLPARENT, kMainWindowClass, L"Quenbrook", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                         kOuterWidth, kOuterHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this))
-        throw Exception(WindowNotMadeText(LastErrorMessage()));
+    window_.Make(kMainWindowClass, L"Quenbrook", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                 WS_EX_CONTROLPARENT, SIZE{kOuterWidth, kOuterHeight}, nullptr);
     CenterOnScreen(hwnd_);
     CreateControls(hwnd_, kControls, fonts_);
     aboutHover_ = MakeFont(FontLook{kAboutLink.face, kAboutLink.height, false, true, true});
@@ -169,15 +151,8 @@ TfrmQuenbrook::~TfrmQuenbrook()
     about_.reset();
     FWatch.reset();
     batch_.reset();
-    tooltip_.reset();
-    if (hwnd_) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-    }
-    if (frmQuenbrook == this) {
-        frmQuenbrook = nullptr;
+    if (frmQuenbrook == this)
         SetMessageBoxOwner(nullptr);
-    }
 }
 
 // The start-up sequence. A step that fails is reported, and each later step runs all the same

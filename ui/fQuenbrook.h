@@ -18,6 +18,7 @@
 #include "store/Accounts.h"
 #include "store/MonthFolders.h"
 #include "ui/ControlTable.h"
+#include "ui/FormWindow.h"
 #include "platform/win32/Win32TrayIcon.h"
 #include "ui/YearMonthTree.h"
 #include "ui/fAbout.h"
@@ -203,7 +204,6 @@ private:
     HWND lastFocus_ = nullptr;
     ControlFonts fonts_;
     FontHandle aboutHover_;
-    std::unique_ptr<Win32Tooltip> tooltip_;
     MenuHandle pm_OperateFolder;
     MenuHandle pm_Tray;
     Win32TrayIcon TrayIcon;
@@ -235,6 +235,8 @@ private:
     bool FShowingWatchErrors = false;
     bool overAbout_ = false;
     bool closed_ = false;
+    FormWindow<TfrmQuenbrook> window_;
+    std::unique_ptr<Win32Tooltip> tooltip_;  // ends first: the main window owns its window
 };
 
 // What a click on a button, a label or a menu item runs (the month buttons are in kMonthModeButtons).
