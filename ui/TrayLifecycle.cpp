@@ -49,6 +49,23 @@ void TfrmQuenbrook::Restore()
     SwitchToThisWindow(hwnd_, TRUE);
 }
 
+// The default handling of a close, with the program's handler first. A close while a batch runs
+// waits for its end and its summary.
+void TfrmQuenbrook::Close()
+{
+    if (closed_)
+        return;
+    if (Busy()) {
+        closeAsked_ = true;
+        return;
+    }
+    FormClose();
+    closed_ = true;
+    ShowWindow(hwnd_, SW_HIDE);
+    TrayIcon.Hide();
+    DestroyWindow(hwnd_);
+}
+
 void TfrmQuenbrook::mni_StartStopMonitorClick()
 {
     const bool checked = (GetMenuState(pm_Tray.Get(), mni_StartStopMonitor, MF_BYCOMMAND) & MF_CHECKED) != 0;

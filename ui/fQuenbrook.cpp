@@ -402,23 +402,6 @@ void TfrmQuenbrook::LoopEnded()
     Guard([this] { Close(); });
 }
 
-// The default handling of a close, with the program's handler first. A close while a batch runs
-// waits for its end and its summary.
-void TfrmQuenbrook::Close()
-{
-    if (closed_)
-        return;
-    if (Busy()) {
-        closeAsked_ = true;
-        return;
-    }
-    FormClose();
-    closed_ = true;
-    ShowWindow(hwnd_, SW_HIDE);
-    TrayIcon.Hide();
-    DestroyWindow(hwnd_);
-}
-
 void TfrmQuenbrook::ReportAfterStart(const String& text, bool error)
 {
     if (FStartUpReports.empty())
@@ -517,33 +500,4 @@ void TfrmQuenbrook::btn_GetWxIDListMouseEnter()
     RECT button{};
     GetWindowRect(Item(btn_GetWxIDList), &button);
     ShowPopupMenu(pm_OperateFolder.Get(), POINT{button.left, button.bottom + 1});
-}
-
-void TfrmQuenbrook::ApplyTreeVisibility()
-{
-    ShowWindow(Item(tv_YearMonth), IsChecked(Item(rb_CustomYearMonth)) ? SW_SHOWNA : SW_HIDE);
-}
-
-// Checking a month button from code is what a click does: the others go out and its handler
-// runs. The one already checked stays as it is.
-void TfrmQuenbrook::CheckMonthMode(int button)
-{
-    if (IsChecked(Item(button)))
-        return;
-    for (const MonthModeButton& each : kMonthModeButtons) {
-        const HWND radio = Item(each.id);
-        SetChecked(radio, each.id == button);
-        const LONG_PTR style = GetWindowLongPtrW(radio, GWL_STYLE);
-        SetWindowLongPtrW(radio, GWL_STYLE, each.id == button ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP}));
-    }
-    // Every month button's click shows the tree or hides it; "指定年月"'s fills it too.
-    ApplyTreeVisibility();
-    if (button == rb_CustomYearMonth)
-        FillYearMonthTree();
-}
-
-void TfrmQuenbrook::cbb_WxIDListChange()
-{
-    if (IsChecked(Item(rb_CustomYearMonth)))
-        FillYearMonthTree();
 }

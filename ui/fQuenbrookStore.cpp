@@ -93,3 +93,32 @@ void TfrmQuenbrook::mni_SelecteWeChatFilesClick()
         ShowMessageBox(u"当前没有捕获到 WeChat Files 文件夹，请重新选择", u"文件夹选择有误", MB_ICONERROR);
     }
 }
+
+void TfrmQuenbrook::ApplyTreeVisibility()
+{
+    ShowWindow(Item(tv_YearMonth), IsChecked(Item(rb_CustomYearMonth)) ? SW_SHOWNA : SW_HIDE);
+}
+
+// Checking a month button from code is what a click does: the others go out and its handler
+// runs. The one already checked stays as it is.
+void TfrmQuenbrook::CheckMonthMode(int button)
+{
+    if (IsChecked(Item(button)))
+        return;
+    for (const MonthModeButton& each : kMonthModeButtons) {
+        const HWND radio = Item(each.id);
+        SetChecked(radio, each.id == button);
+        const LONG_PTR style = GetWindowLongPtrW(radio, GWL_STYLE);
+        SetWindowLongPtrW(radio, GWL_STYLE, each.id == button ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP}));
+    }
+    // Every month button's click shows the tree or hides it; "指定年月"'s fills it too.
+    ApplyTreeVisibility();
+    if (button == rb_CustomYearMonth)
+        FillYearMonthTree();
+}
+
+void TfrmQuenbrook::cbb_WxIDListChange()
+{
+    if (IsChecked(Item(rb_CustomYearMonth)))
+        FillYearMonthTree();
+}
