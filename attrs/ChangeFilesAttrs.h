@@ -17,6 +17,8 @@ struct Refusals {
     // The names of the first, "……" when there were more, and the reason: each on a line of its own
     // that LINEBREAK starts.
     String NamesText(const String& lineBreak) const;
+    // Those of a later part of the same batch, after these.
+    void Merge(const Refusals& later);
 };
 
 struct BatchCounts {
@@ -33,9 +35,12 @@ struct BatchCounts {
 // a link) is passed over and not counted; one whose files cannot be listed counts with none.
 // Links and files of more than one name are neither written nor counted. Nothing that goes away
 // meanwhile stops the batch. Progress goes to the given watcher, folder by folder and file by
-// file; an empty list tells it nothing.
+// file, one call at a time; an empty list tells it nothing. With WRITERS above one, a second
+// thread takes folders beside this one, each folder whole; the counts are the same as one
+// writer's, and so is the error that ends a batch (the first folder's in the list).
+constexpr std::size_t kBatchWriters = 2;
 BatchCounts ChangeFilesAttrs(const std::vector<String>& Folders, std::uint32_t Mask, bool Clear,
-                             BatchProgress& Progress);
+                             BatchProgress& Progress, std::size_t Writers = kBatchWriters);
 
 // The summary box's text: the counts, then the refused files when there are any, and last a line
 // for the files gone before their turn.

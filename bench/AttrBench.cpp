@@ -85,29 +85,12 @@ void Batch()
     ChangeFilesAttrs(folders, FILE_ATTRIBUTE_READONLY_BIT, true, unwatched);
 }
 
-DWORD WINAPI WriteHalf(void* half)
+// The same batch by one writer: what the second one brings.
+void OneWriter()
 {
     NoBatchProgress unwatched;
-    ChangeFilesAttrs(*static_cast<std::vector<String>*>(half), FILE_ATTRIBUTE_READONLY_BIT, true, unwatched);
-    return 0;
-}
-
-// The same batch by two writers at once, each over every other month folder: whether a second
-// thread gains anything where the file system serialises the writes.
-void TwoWriters()
-{
     const auto folders = GetYearMonthDirs(gFileDir, MonthMode::AllYearMonths, Platform().clock->Today(), {});
-    std::vector<String> halves[2];
-    for (std::size_t i = 0; i < folders.size(); ++i)
-        halves[i % 2].push_back(folders[i]);
-    const HANDLE second = CreateThread(nullptr, 0, WriteHalf, &halves[1], 0, nullptr);
-    WriteHalf(&halves[0]);
-    if (second) {
-        WaitForSingleObject(second, INFINITE);
-        CloseHandle(second);
-    } else {
-        WriteHalf(&halves[1]);
-    }
+    ChangeFilesAttrs(folders, FILE_ATTRIBUTE_READONLY_BIT, true, unwatched, 1);
 }
 
 RecordingDialogs* gBoxes = nullptr;
@@ -184,7 +167,7 @@ int main(int argc, char** argv)
     silent.boxes.clear();
 
     Series batch{"(a) batch", {}}, rerun{"(d) batch again", {}}, floor{"(b) floor", {}}, attrib{"(c) attrib -R", {}},
-        shown{"(e) batch, shown", {}}, two{"(f) two writers", {}};
+        shown{"(e) batch, shown", {}}, one{"(f) one writer", {}};
     const int total = MarkReadOnly(dirs);
     int left = 0;
     const SIZE_T peakBefore = PeakWorkingSet();
@@ -205,11 +188,11 @@ int main(int argc, char** argv)
         shown.seconds.push_back(Seconds(BatchShown));
         left += ReadOnlyLeft(dirs);
         MarkReadOnly(dirs);
-        two.seconds.push_back(Seconds(TwoWriters));
+        one.seconds.push_back(Seconds(OneWriter));
         left += ReadOnlyLeft(dirs);
         std::printf("round %d: a %.3f s, d %.3f s, b %.3f s, c %.3f s, e %.3f s, f %.3f s\n", round + 1,
                     batch.seconds.back(), rerun.seconds.back(), floor.seconds.back(), attrib.seconds.back(),
-                    shown.seconds.back(), two.seconds.back());
+                    shown.seconds.back(), one.seconds.back());
     }
     const SIZE_T peakAfter = PeakWorkingSet();
 
@@ -217,14 +200,14 @@ int main(int argc, char** argv)
                 silent.boxes.empty() ? "<none>" : ToUtf8(silent.boxes.back().text).c_str());
     std::printf("%d rounds, each a, d, b, c, e, f in turn on files reset to read-only (d runs on a's result)\n", rounds);
     std::printf("%-18s %10s %10s %10s %12s\n", "", "median s", "min s", "max s", "files/s");
-    for (const Series* series : {&batch, &rerun, &floor, &attrib, &shown, &two})
+    for (const Series* series : {&batch, &rerun, &floor, &attrib, &shown, &one})
         std::printf("%-18s %10.3f %10.3f %10.3f %12.0f\n", series->name, series->Median(), series->Min(),
                     series->Max(), total / series->Median());
     std::printf("a/b throughput ratio (medians): %.3f\n", floor.Median() / batch.Median());
     std::printf("a/c throughput ratio (medians): %.3f\n", attrib.Median() / batch.Median());
     std::printf("d/b time ratio (medians):       %.3f\n", rerun.Median() / floor.Median());
     std::printf("e/a time ratio (medians):       %.3f\n", shown.Median() / batch.Median());
-    std::printf("f/a time ratio (medians):       %.3f\n", two.Median() / batch.Median());
+    std::printf("a/f time ratio (medians):       %.3f\n", batch.Median() / one.Median());
     std::printf("peak working set: %.1f MiB before the rounds, %.1f MiB after\n", peakBefore / 1048576.0,
                 peakAfter / 1048576.0);
 

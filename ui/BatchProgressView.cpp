@@ -1,5 +1,7 @@
 #include "ui/BatchProgressView.h"
 
+#include <algorithm>
+
 #include "platform/Services.h"
 #include "platform/win32/Win32WindowText.h"
 #include "ui/ControlTable.h"
@@ -48,8 +50,10 @@ void BatchProgressView::Update(const BatchSnapshot& progress)
     SetControlText(window, caption_ + u" — 正在处理第 " + Grouped(shownFolder) + u" / " + Grouped(progress.folders) +
                                u" 个文件夹，已处理 " + Grouped(progress.filesDone) + u" 个文件");
     std::uint64_t done = static_cast<std::uint64_t>(progress.folder) * kStepsPerFolder;
+    // The other writer's files count toward the folder shown, up to its whole share.
     if (progress.folderFiles > 0)
-        done += static_cast<std::uint64_t>(progress.folderDone) * kStepsPerFolder / progress.folderFiles;
+        done += static_cast<std::uint64_t>(std::min(progress.folderDone, progress.folderFiles)) * kStepsPerFolder /
+                progress.folderFiles;
     const std::uint64_t total = static_cast<std::uint64_t>(progress.folders) * kStepsPerFolder;
     Platform().busy->ShowProgress(reinterpret_cast<WindowHandle>(window), done, total);
 }

@@ -40,9 +40,12 @@ void BatchRun::Begin(std::size_t folders)
 
 void BatchRun::Folder(std::size_t index, std::size_t files)
 {
-    folderDone_ = 0;
-    folderFiles_ = files;
-    folder_ = index;
+    // Of two folders under way, the later one in the list is shown: the place shown never goes back.
+    if (index >= folder_) {
+        folderDone_ = 0;
+        folderFiles_ = files;
+        folder_ = index;
+    }
     Report();
 }
 

@@ -65,6 +65,31 @@ TEST_F(RefusalsTest, TheBatchCountsARefusedFileApartAndTheSummaryNamesIt)
     }
 }
 
+// Whichever writer takes which folder, the summary names the refused files in the list's order:
+// the first three of all folders, and the reason of the first.
+TEST_F(RefusalsTest, RefusedFilesOfSeveralFoldersAreNamedInTheListsOrder)
+{
+    const String parent = ExtractFileDir(kMonth);
+    const std::vector<String> folders = {parent + u"\\2024-03", parent + u"\\2024-04", parent + u"\\2024-05"};
+    const int locked[] = {1, 0, 3};
+    for (std::size_t f = 0; f < folders.size(); ++f)
+        for (int i = 0; i < 3; ++i) {
+            const String file = folders[f] + u"\\" + IntToStr(i) + u".txt";
+            p.fs.MakeFile(file, 0x21);
+            p.fs.SetLocked(file, i < locked[f]);
+        }
+    for (const std::size_t writers : {1u, 2u}) {
+        SCOPED_TRACE(writers);
+        NoBatchProgress quiet;
+        const BatchCounts counts = ChangeFilesAttrs(folders, 0x1, true, quiet, writers);
+        EXPECT_EQ(counts.folders, 3);
+        EXPECT_EQ(counts.files, 5);
+        EXPECT_EQ(U8(BatchSummaryText(counts)),
+                  U8(u"已处理 \r\r文件夹：3 个\r文件：5 个文件\r\r4 个文件无法修改：\r0.txt\r0.txt\r1.txt\r……\r原因：The "
+                     u"process cannot access the file because it is being used by another process"));
+    }
+}
+
 TEST_F(RefusalsTest, ARefusedArrivalIsTriedAgainThenGivenUpOnce)
 {
     const String held = File(u"held.doc"), freed = File(u"freed.doc"), gone = File(u"gone.doc");

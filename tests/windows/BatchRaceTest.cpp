@@ -1,15 +1,18 @@
 // The batch on real files while other programs change the store under it: a month folder swapped
 // for a link to a folder of same-named read-only files outside the store, again and again while the
 // batch runs; a tenth of the files deleted meanwhile; and month folders deep below paths longer
-// than the old limit, holding names of the longest kind. Under Wine the other program is a host
+// than the old limit, holding names of the longest kind. And its two writers on real threads. Under Wine the other program is a host
 // shell, which makes links as a user of the machine would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "attrs/ChangeFilesAttrs.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Workers.h"
 #include "platform/win32/WorkerThread.h"
 #include "tests/windows/ScratchFolder.h"
 #include "tests/windows/SymbolicLinks.h"
@@ -272,4 +275,71 @@ TEST_F(BatchRaceTest, LongNamesInDeepFolders)
             const DWORD word = ::GetFileAttributesW(Exact(month + u"\\" + name).c_str());
             EXPECT_EQ(word & (RO | FILE_ATTRIBUTE_HIDDEN), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN)) << month.size();
         }
+}
+
+// Counts each call of the batch's progress and notes when one began while another was under way:
+// each call lingers a little, so that two writers calling at once would be caught at it.
+class OneCallAtATime : public BatchProgress {
+public:
+    int begins = 0, ends = 0, files = 0;
+    std::vector<std::size_t> announced;
+    bool overlapped = false;
+
+    void Begin(std::size_t) override { Call([this] { ++begins; }); }
+    void Folder(std::size_t index, std::size_t) override { Call([&] { announced.push_back(index); }); }
+    void File() override { Call([this] { ++files; }); }
+    void End() override { Call([this] { ++ends; }); }
+
+private:
+    template <class Count>
+    void Call(Count count)
+    {
+        if (inside_.fetch_add(1) != 0)
+            overlapped = true;
+        for (volatile int linger = 0; linger < 50000; ++linger) {
+        }
+        count();
+        inside_.fetch_sub(1);
+    }
+    std::atomic<int> inside_{0};
+};
+
+TEST_F(BatchRaceTest, TwoWritersCountAsOneAndReportOneCallAtATime)
+{
+    Win32Workers workers;
+    Services services = Platform();
+    services.workers = &workers;
+    SetPlatform(services);
+    constexpr int kFolders = 8, kPerFolder = 250;
+    std::vector<String> folders;
+    for (int f = 0; f < kFolders; ++f) {
+        folders.push_back(fileDir + u"\\2025-" + (f < 9 ? u"0" : u"") + IntToStr(f + 1));
+        if (f != 3)  // an entry that names no folder keeps its place
+            MakeReadOnlyFiles(folders.back(), kPerFolder);
+    }
+    const auto readOnlyAgain = [&] {
+        for (const String& folder : folders)
+            for (int i = 0; i < kPerFolder && Exists(folder); ++i)
+                ::SetFileAttributesW(Exact(folder + u"\\" + FileName(i)).c_str(), RO);
+    };
+
+    OneCallAtATime one, two;
+    const BatchCounts byOne = ChangeFilesAttrs(folders, RO, true, one, 1);
+    readOnlyAgain();
+    const BatchCounts byTwo = ChangeFilesAttrs(folders, RO, true, two, 2);
+
+    EXPECT_EQ(byOne.folders, kFolders - 1);
+    EXPECT_EQ(byOne.files, (kFolders - 1) * kPerFolder);
+    EXPECT_EQ(byTwo.folders, byOne.folders);
+    EXPECT_EQ(byTwo.files, byOne.files);
+    EXPECT_EQ(byTwo.gone, 0);
+    EXPECT_EQ(byTwo.refused.count, 0);
+    for (const String& folder : folders)
+        EXPECT_EQ(Exists(folder) ? ReadOnlyCount(folder, kPerFolder) : 0, 0) << U8(folder);
+    EXPECT_FALSE(two.overlapped) << "two writers told the progress at once";
+    EXPECT_EQ(two.begins, 1);
+    EXPECT_EQ(two.ends, 1);
+    EXPECT_EQ(two.files, (kFolders - 1) * kPerFolder);
+    std::sort(two.announced.begin(), two.announced.end());
+    EXPECT_EQ(two.announced, (std::vector<std::size_t>{0, 1, 2, 4, 5, 6, 7}));
 }
