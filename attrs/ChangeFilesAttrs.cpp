@@ -98,8 +98,10 @@ public:
     // Takes the next folder until none is left, or until a writer has failed.
     void Write()
     {
-        for (std::size_t index; !failed_.load(std::memory_order_relaxed) &&
-                                (index = next_.fetch_add(1, std::memory_order_relaxed)) < folders_.size();) {
+        while (!failed_.load(std::memory_order_relaxed)) {
+            const std::size_t index = next_.fetch_add(1, std::memory_order_relaxed);
+            if (index >= folders_.size())
+                return;
             try {
                 WriteFolder(index);
             } catch (...) {
