@@ -4,6 +4,7 @@
 
 #include "attrs/ArrivalWrite.h"
 #include "attrs/AttributeWord.h"
+#include "attrs/FolderWait.h"
 #include "text/Exception.h"
 #include "store/MonthFolders.h"
 
@@ -24,10 +25,7 @@ String MonthWatch::CurrentMonthFolder()
 
 String MonthWatch::Month() const { return LastPathComponent(folder_); }
 
-LocalDate MonthWatch::MonthBegins() const
-{
-    return month_.month == 12 ? LocalDate{month_.year + 1, 1, 1} : LocalDate{month_.year, month_.month + 1, 1};
-}
+LocalDate MonthWatch::MonthBegins() const { return NextMonthBegins(month_); }
 
 std::vector<FolderWatch*> MonthWatch::Watches() const
 {
@@ -76,32 +74,8 @@ void MonthWatch::Open(OnFailure onFailure)
 // is there, until the next folder down appears. Where none can be watched, looks stand in.
 void MonthWatch::WatchAbove()
 {
-    FileSystemService& fs = *Platform().fs;
-    above_.reset();
-    needsLooks_ = false;
-    String nearest = parent_;
-    for (;;) {
-        while (!nearest.empty() && !fs.DirectoryExists(nearest)) {
-            const String up = ExtractFileDir(nearest);
-            nearest = up.size() < nearest.size() ? up : String();
-        }
-        if (nearest.empty())
-            break;
-        try {
-            above_ = Platform().watches->Watch(nearest, FolderWatchScope::FolderNames);
-        } catch (const Exception&) {
-            above_.reset();
-            break;
-        }
-        // The next folder down may have come between the look and the watch.
-        if (nearest.size() >= parent_.size())
-            return;
-        const String below = parent_.substr(0, parent_.find(u'\\', nearest.size() + 1));
-        if (!fs.DirectoryExists(below))
-            return;
-        nearest = parent_;
-    }
-    needsLooks_ = true;
+    above_ = WatchNearestFolder(parent_);
+    needsLooks_ = !above_;
 }
 
 void MonthWatch::Rescan()

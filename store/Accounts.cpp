@@ -69,6 +69,17 @@ std::vector<Account> AccountsOfBothStores(const String& WeChatFilesRoot, const S
     return accounts;
 }
 
+std::vector<String> AccountMonthParents(const String& WeChatFilesRoot, const String& XWeChatFilesRoot,
+                                        const String& Name)
+{
+    std::vector<String> parents;
+    if (!WeChatFilesRoot.empty())
+        parents.push_back(WeChatFilesRoot + u"\\" + Name + kWeChatFilesMonthParent);
+    if (!XWeChatFilesRoot.empty())
+        parents.push_back(XWeChatFilesRoot + u"\\" + Name + kXWeChatFilesMonthParent);
+    return parents;
+}
+
 const Account* FindAccount(const std::vector<Account>& Accounts, const String& Name)
 {
     for (const Account& account : Accounts)

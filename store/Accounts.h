@@ -19,5 +19,9 @@ std::vector<Account> XWeChatFilesAccounts(const String& Root);
 // The accounts of both stores, "WeChat Files" ones first; a name found in both (compared without
 // regard to ASCII case) is listed once, as the "WeChat Files" account.
 std::vector<Account> AccountsOfBothStores(const String& WeChatFilesRoot, const String& XWeChatFilesRoot);
+// Where the account's month folders would lie in each store whose root is known (not empty),
+// "WeChat Files" first: the folders whose coming makes the stores list it.
+std::vector<String> AccountMonthParents(const String& WeChatFilesRoot, const String& XWeChatFilesRoot,
+                                        const String& Name);
 // The account of that name (compared without regard to ASCII case), or none.
 const Account* FindAccount(const std::vector<Account>& Accounts, const String& Name);

@@ -110,3 +110,8 @@ String GetLatestYearMonthDir(const String& FileDir)
 }
 
 String MonthName(const LocalDate& date) { return FourDigits(date.year) + u"-" + TwoDigits(date.month); }
+
+LocalDate NextMonthBegins(const LocalDate& date)
+{
+    return date.month == 12 ? LocalDate{date.year + 1, 1, 1} : LocalDate{date.year, date.month + 1, 1};
+}

@@ -15,3 +15,5 @@ std::vector<String> GetYearMonthDirs(const String& FileDir, MonthMode Mode, cons
 String GetLatestYearMonthDir(const String& FileDir);
 // The name of the date's month folder, "yyyy-mm".
 String MonthName(const LocalDate& date);
+// The first day of the month after the date's.
+LocalDate NextMonthBegins(const LocalDate& date);

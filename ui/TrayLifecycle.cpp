@@ -15,7 +15,7 @@
 
 namespace {
 
-// As often as the watch looks at the calendar and its folders.
+// Only while the logon start waits: what no report tells of.
 constexpr UINT kLogonStoreReviewMilliseconds = 60 * 1000;
 
 }  // namespace
@@ -84,6 +84,7 @@ void TfrmQuenbrook::mni_ExitAppClick()
 void TfrmQuenbrook::FormClose()
 {
     Guard([this] { SaveSettings(); });
+    FStoreWait.reset();
     EndWatch();
 }
 
@@ -110,11 +111,10 @@ void TfrmQuenbrook::WatchLogonAccount()
     const Account* found = FindAccount(accounts_, *FLogonAccount);
     if (!found) {
         TrayIcon.SetTip(WatchTip(ApplicationTitle, *FLogonAccount, MonthName(Platform().clock->Today()), true));
-        SetTimer(hwnd_, kLogonStoreTimer, kLogonStoreReviewMilliseconds, nullptr);
+        WaitForLogonStore();
         return;
     }
-    KillTimer(hwnd_, kLogonStoreTimer);
-    FLogonAccount.reset();
+    EndLogonWait();
     ComboBox_SetCurSel(Item(cbb_WxIDList), static_cast<int>(found - accounts_.data()));
     SetChecked(Item(chk_AutoRun), !FAutoRunDropped);
     // A watch that cannot be made is reported and the program stays in the tray.
@@ -122,7 +122,33 @@ void TfrmQuenbrook::WatchLogonAccount()
     FWatchSince.reset();
 }
 
-// The wait's review, on its timer and when a drive arrives: the stores are looked for again. A
+// On the reports of the folders above where the account would be listed, and on the slow timer.
+// The stores known may have moved since the wait began (the registry changed): it follows them.
+// Where no thread can be made, the timer alone looks, without a word.
+void TfrmQuenbrook::WaitForLogonStore()
+{
+    SetTimer(hwnd_, kLogonStoreTimer, kLogonStoreReviewMilliseconds, nullptr);
+    std::vector<String> folders = AccountMonthParents(gWeChatFilesDir, gXWeChatFilesDir, *FLogonAccount);
+    if (FStoreWait && FStoreWait->Folders() == folders) {
+        FStoreWait->Review();
+        return;
+    }
+    FStoreWait.reset();
+    try {
+        FStoreWait = std::make_unique<LogonStoreWait>(std::move(folders), hwnd_);
+    } catch (const std::exception&) {
+    }
+}
+
+void TfrmQuenbrook::EndLogonWait()
+{
+    KillTimer(hwnd_, kLogonStoreTimer);
+    FStoreWait.reset();
+    FLogonAccount.reset();
+}
+
+// The wait's review, on its timer, on the reports of the folders waited for and when a drive
+// arrives: the stores are looked for again. A
 // store that cannot be read yet is looked for at the next review, without a word; a watch the
 // user started meanwhile ends the wait.
 void TfrmQuenbrook::LookForLogonStore()
@@ -130,8 +156,7 @@ void TfrmQuenbrook::LookForLogonStore()
     if (!FLogonAccount)
         return;
     if (FWatch) {
-        KillTimer(hwnd_, kLogonStoreTimer);
-        FLogonAccount.reset();
+        EndLogonWait();
         FWatchSince.reset();
         return;
     }

@@ -280,6 +280,9 @@ LRESULT TfrmQuenbrook::Message(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_OFFERINSTALL:
         Guard([this] { AskInstallAtStart(); });
         return 0;
+    case WM_STORENEWS:
+        LookForLogonStore();
+        return 0;
     case WM_TIMER:
         if (wParam == kLogonStoreTimer) {
             LookForLogonStore();

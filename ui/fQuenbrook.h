@@ -11,6 +11,7 @@
 #include "attrs/AttributeWord.h"
 #include "ui/BatchProgressView.h"
 #include "ui/BatchRun.h"
+#include "ui/LogonStoreWait.h"
 #include "ui/WatchWorker.h"
 #include "platform/win32/Win32Tooltip.h"
 #include "platform/win32/Win32UiHandles.h"
@@ -61,7 +62,8 @@ enum MainMenuItem : UINT {
 constexpr UINT WM_STARTUPREPORTS = WM_APP + 0x30;
 // A plain start that removed a task left for this exe asks, once its window shows, whether to install.
 constexpr UINT WM_OFFERINSTALL = WM_APP + 0x31;
-// While a logon start waits for its account's store, the stores are looked for again on this one.
+// While a logon start waits for its account's store, the stores are also looked for again on this
+// slow one: a drive that comes unannounced, a store found by another way than the folders waited for.
 constexpr UINT_PTR kLogonStoreTimer = 2;
 
 // 开机自启动's hint, while nothing else is to be said of it.
@@ -169,6 +171,8 @@ private:
     static void OpenSettingsAtStart(bool logon);
     void HandleAutoRunArgument();
     void WatchLogonAccount();
+    void WaitForLogonStore();
+    void EndLogonWait();
     void LookForLogonStore();
     void NoteUsersChoice(int id, const String& accountBefore);
     void ApplyAutoRun(bool boxClicked);
@@ -214,8 +218,10 @@ private:
     // Set for a watch that must name the files since an earlier moment than its own start: the
     // logon start's, when it had to wait for its store.
     std::optional<std::uint64_t> FWatchSince;
-    // The logon start's account while no store lists it yet.
+    // The logon start's account while no store lists it yet, and the wait for the folders that
+    // would make one list it.
     std::optional<String> FLogonAccount;
+    std::unique_ptr<LogonStoreWait> FStoreWait;
     UsersChoices FUsersChoices;
     // A logon start that could not read the settings file never writes it in its run: it went on
     // with the defaults, which are no choices of the user's.

@@ -1,8 +1,8 @@
 # Sourced by run.sh after the other checks (it sets work, work_win, title, monitor_title, month,
 # ini, first, log and the helpers; watch.sh make_files and writable_within): one copy per session,
 # the user's choices through a logon copy brought forward by a start by hand, an untouched logon
-# run ended by the session's end as Windows sends it, and a logon start whose drive is mapped
-# after it; another program that makes the one-copy mutex and a window of the main window's class
+# run ended by the session's end as Windows sends it, a logon start whose drive is mapped after it
+# and one whose account folder comes after it; another program that makes the one-copy mutex and a window of the main window's class
 # first, a copy of ours that never answers, and a logon start whose settings file another program
 # holds open.
 
@@ -205,6 +205,30 @@ else
   e2e_stop_program
 fi
 rm -f "$drive"
+qb_point_wechat_at "$work_win\\store"
+
+echo "--- a logon start whose account folder comes after it: seen on its store's report, not the minute's look"
+later="$work/later"
+later_account="wxid_later02"
+later_month="$later/WeChat Files/$later_account/FileStorage/File/$month"
+rm -rf "$later"
+mkdir -p "$later/WeChat Files/wxid_other03/FileStorage/File/$month"
+qb_point_wechat_at "$work_win\\later"
+earlier_ini "$later_account"
+e2e_start_program "/AutoRun:$later_account"
+if probe_out exists "$title" 120 >/dev/null; then
+  expect_true "the window goes to the tray" "$(hidden_within 30 "$title")"
+  mkdir -p "$later_month"
+  make_files make "$work_win\\later\\WeChat Files\\$later_account\\FileStorage\\File\\$month\\早到.jpg" r
+  expect_true "a file in the account folder that came loses read-only within 20 s" \
+    "$(writable_within 20 "$later_month/早到.jpg")"
+  expect_eq "watching now" "0" "$(probe_out exists "$monitor_title" 5 >/dev/null; echo $?)"
+  expect_eq "no message box" "1" "$(probe_out msgbox 1 >/dev/null; echo $?)"
+  e2e_stop_program
+else
+  fail "the logon start's window (see $log)"
+  e2e_stop_program
+fi
 qb_point_wechat_at "$work_win\\store"
 
 # ================================================================================================

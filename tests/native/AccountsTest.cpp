@@ -159,3 +159,25 @@ TEST_F(AccountsTest, BothStoresListWeChatFilesFirstAndANameFoundInBothOnce)
     EXPECT_EQ(Joined(Names(AccountsOfBothStores(root, u""))), "wxid_old | shared_name");
     EXPECT_EQ(Joined(Names(AccountsOfBothStores(u"", xroot))), "wxid_new_2b47 | SHARED_NAME | kenny_blog_ba4b");
 }
+
+// The folders a logon start waits for are the ones whose coming lists the account, in either store.
+TEST_F(AccountsTest, TheFoldersWaitedForAnAccountAreTheOnesThatListIt)
+{
+    EXPECT_EQ(Joined(AccountMonthParents(u"", u"", u"wxid_new")), "") << "no store known: nothing to wait for";
+    for (const bool weChatFiles : {true, false}) {
+        SCOPED_TRACE(weChatFiles ? "WeChat Files" : "xwechat_files");
+        const std::vector<String> both = AccountMonthParents(root, xroot, u"wxid_new");
+        ASSERT_EQ(both.size(), 2u);
+        EXPECT_EQ(FindAccount(AccountsOfBothStores(root, xroot), u"wxid_new"), nullptr);
+        const std::vector<String> one =
+            weChatFiles ? AccountMonthParents(root, u"", u"wxid_new") : AccountMonthParents(u"", xroot, u"wxid_new");
+        ASSERT_EQ(one.size(), 1u);
+        EXPECT_EQ(U8(one.front()), U8(both[weChatFiles ? 0 : 1]));
+        p.fs.MakeDir(one.front());
+        const std::vector<Account> accounts = AccountsOfBothStores(root, xroot);
+        const Account* found = FindAccount(accounts, u"wxid_new");
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(U8(found->monthFolderParent), U8(one.front()));
+        p.fs.Remove(ExtractFileDir(ExtractFileDir(one.front())));
+    }
+}

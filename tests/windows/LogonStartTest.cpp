@@ -102,8 +102,9 @@ TEST_F(LogonStartTest, WhatTheUserChangesInItIsSavedAndNothingElse)
 }
 
 // FileSavePath on a drive mapped after logon, or an account folder still to come: the start goes
-// to the tray, says nothing, shows the wait in the tip, and looks again on its timer and when a
-// drive arrives; a file that came meanwhile is as new as one that comes after.
+// to the tray, says nothing, shows the wait in the tip, and looks again on the report of the
+// nearest folder there, on its timer and when a drive arrives; a file that came meanwhile is as
+// new as one that comes after.
 TEST_F(LogonStartTest, AStartWhoseStoreIsNotThereYetWaitsForIt)
 {
     const String late = u"E:\\wx";
@@ -111,8 +112,9 @@ TEST_F(LogonStartTest, AStartWhoseStoreIsNotThereYetWaitsForIt)
     struct Case {
         const char* name;
         bool rootThere;  // else the whole drive comes later
-        UINT lookAgain;  // WM_TIMER or WM_DEVICECHANGE
+        UINT lookAgain;  // WM_TIMER or WM_DEVICECHANGE; 0: the folder's report alone
     } const cases[] = {
+        {"the account folder comes later, reported", true, 0},
         {"the drive arrives, announced", false, WM_DEVICECHANGE},
         {"the drive arrives, seen on the timer", false, WM_TIMER},
         {"the account folder comes later", true, WM_TIMER},
@@ -140,7 +142,7 @@ TEST_F(LogonStartTest, AStartWhoseStoreIsNotThereYetWaitsForIt)
         // The system sends a drive's arrival (it cannot be posted: it carries a pointer).
         if (c.lookAgain == WM_TIMER)
             Post(WM_TIMER, kLogonStoreTimer);
-        else
+        else if (c.lookAgain == WM_DEVICECHANGE)
             ::SendMessageW(F().Handle(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
         Pump();  // the watch's thread
         ASSERT_TRUE(Monitoring());
