@@ -45,6 +45,7 @@ std::optional<FileIdentity> MonthWatch::PlainFolder() const
 
 void MonthWatch::Open(OnFailure onFailure)
 {
+    unwatched_ = false;
     watch_.reset();
     held_.reset();
     // Another folder, or none: what was reported of the one before speaks of nothing there now.
@@ -175,7 +176,6 @@ bool MonthWatch::WaitFor(WatchThread& thread, std::uint64_t milliseconds)
 // either came.
 bool MonthWatch::LookAfterAFlood(WatchThread& thread)
 {
-    constexpr std::size_t kFloodReports = 1000;
     constexpr std::uint64_t kQuietMilliseconds = 100;
     if (waiting_ || !watch_ || reportsSinceLook_ < kFloodReports)
         return false;
@@ -200,11 +200,11 @@ bool MonthWatch::TakeReported()
         };
         for (const String& name : arrivals_.Apply(changes))
             Queue(name);
-        if (has(FolderChangeKind::Lost))
-            Rescan();
         if (has(FolderChangeKind::Ended)) {
             watch_.reset();
             Review();
+        } else if (has(FolderChangeKind::Lost)) {
+            LookWithoutReports();
         }
     }
     // A sub-folder's name came or went above: the folder at the month's path may be another now.
@@ -218,6 +218,29 @@ bool MonthWatch::TakeReported()
         }
     }
     return took;
+}
+
+// Reports were lost: the system's buffer ran over, as it does in a flood of arrivals. The folder is
+// looked at with its watch closed: each file the flood still brings, and each clear of the look,
+// would otherwise cost the system a report that says nothing the look does not. Once the look is
+// worked off the folder is watched again and looked at once more (Open), before anything more is
+// taken as done.
+void MonthWatch::LookWithoutReports()
+{
+    watch_.reset();
+    unwatched_ = true;
+    Rescan();
+}
+
+// The look without reports is worked off: the watch comes back. A look then that finds another
+// flood's worth of files to clear is worked off without reports again; one that finds fewer leaves
+// the watch open, so that a trickle of arrivals after a flood costs no look at the folder each.
+void MonthWatch::WatchAgain()
+{
+    unwatched_ = false;
+    Open(OnFailure::Wait);
+    if (watch_ && pending_.size() - pendingFrom_ >= kFloodReports)
+        LookWithoutReports();
 }
 
 // A report of the watch's own write says nothing new and costs no look. It is told from another
@@ -265,6 +288,9 @@ constexpr std::uint64_t kWaitForGoneMilliseconds = 50;
 bool MonthWatch::GoneWithAReport(const String& folder, const String& name, WatchThread& thread)
 {
     const String path = folder + u"\\" + name;
+    // Without reports the look that comes once the watch is back tells where it went.
+    if (unwatched_)
+        return true;
     for (int wait = 0; wait < kMostWaitsForGone; ++wait) {
         if (wait > 0 && !WaitFor(thread, kWaitForGoneMilliseconds))
             return true;
@@ -284,7 +310,7 @@ EntryWriteResult MonthWatch::Write(const String& path)
 {
     HeldFolder* const held = held_ && SameText(ExtractFileDir(path), folder_) ? held_.get() : nullptr;
     const EntryWriteResult written = ClearReadOnlyOfPath(path, held);
-    if (written.written && held)
+    if (written.written && held && watch_)
         ++echoes_[AsciiLowerCase(LastPathComponent(path))];
     return written;
 }
@@ -304,6 +330,10 @@ std::optional<String> MonthWatch::NextArrival(WatchThread& thread)
     for (;;) {
         if (thread.Stopping())
             return std::nullopt;
+        if (NothingPending() && unwatched_) {
+            WatchAgain();
+            continue;
+        }
         if (NothingPending() && !TakeReported() && !LookAfterAFlood(thread))
             return std::nullopt;
         if (NothingPending())

@@ -21,6 +21,9 @@
 
 class MonthWatch {
 public:
+    // So many reports since the folder was last looked at, or so many files to clear found by a
+    // look, make a flood.
+    static constexpr std::size_t kFloodReports = 1000;
     // How often the folder is looked at where no report can tell of it.
     static constexpr std::uint64_t kLookMilliseconds = 10 * 1000;
 
@@ -79,6 +82,8 @@ private:
     void Forget();
     bool NothingPending() const { return pendingFrom_ == pending_.size(); }
     bool LookAfterAFlood(WatchThread& thread);
+    void LookWithoutReports();
+    void WatchAgain();
     void PopPending();
 
     const String account_;
@@ -89,6 +94,7 @@ private:
     String folder_;
     bool waiting_ = false;
     bool needsLooks_ = false;
+    bool unwatched_ = false;  // the folder's watch closed while a look after lost reports is worked off
     std::unique_ptr<FolderWatch> watch_;   // on the folder; none while waiting or after a failure
     std::unique_ptr<HeldFolder> held_;     // the same folder, held, while watched
     std::unique_ptr<FolderWatch> above_;   // on the parent, or the nearest folder above that is there

@@ -242,6 +242,54 @@ TEST_F(MonthWatchTest, AReportDroppedInAFloodIsMadeUpOnceTheFloodGoesQuiet)
     EXPECT_EQ(Named(), Joined({dir + u"\\one more.dat"})) << "one look per flood";
 }
 
+// Reports that ran over in a flood: the look is worked off with the folder's watch closed, so that
+// neither the flood's last files nor the look's own clears cost the system a report. What came
+// while no one watched is found by the look made once the watch is back, a file gone meanwhile
+// is no error and costs no wait, and what comes after is reported as ever.
+TEST_F(MonthWatchTest, AFloodThatRanOverIsWorkedOffUnwatchedAndNothingThatCameMeanwhileIsMissed)
+{
+    const String dir = Month(u"2024-05");
+    p.fs.MakeDir(dir);
+    Begin();
+    Later();
+    std::vector<String> flood;
+    p.watches.dropping = true;
+    for (int n = 0; n < 1500; ++n) {
+        flood.push_back(dir + u"\\flood-" + IntToStr(n) + u".dat");
+        p.fs.MakeFile(flood.back(), 0x21);
+    }
+    p.watches.dropping = false;
+    p.watches.Report(dir, {{K::Lost, u""}});
+
+    const String meanwhile = dir + u"\\meanwhile.dat";
+    const String gone = flood[1000];
+    std::size_t writes = 0, writesWatched = 0;
+    p.fs.BeforeCall = [&](const char* call, const String& path) {
+        if (std::string(call) != "WriteEntry")
+            return;
+        ++writes;
+        // The one file found once the watch is back is a trickle: cleared with the watch open.
+        if (path != meanwhile)
+            writesWatched += p.watches.OpenFolders().empty() ? 0 : 1;
+        if (path == flood[700]) {
+            p.fs.MakeFile(meanwhile, 0x21);
+            p.fs.Remove(gone);
+        }
+    };
+    int waits = 0;
+    p.watches.Meanwhile = [&](const String&) { ++waits; };
+    flood.erase(flood.begin() + 1000);
+    flood.push_back(meanwhile);
+    EXPECT_EQ(Named(), Joined(flood));
+    EXPECT_EQ(writesWatched, 0u) << "of " << writes << " writes";
+    EXPECT_EQ(waits, 0) << "the gone file was waited for";
+    EXPECT_EQ(Watched(), Joined({dir})) << "watched again";
+
+    p.fs.BeforeCall = nullptr;
+    p.fs.MakeFile(dir + u"\\one more.dat", 0x21);
+    EXPECT_EQ(Named(), Joined({dir + u"\\one more.dat"}));
+}
+
 TEST_F(MonthWatchTest, AFileGoneBeforeItsWriteIsAnErrorOnlyWhenNothingSaysWhereItWent)
 {
     const String dir = Month(u"2024-05");
