@@ -38,6 +38,34 @@ double Median(std::vector<double> values)
 
 std::wstring FileName(const std::wstring& folder, int i) { return folder + L"\\flood-" + std::to_wstring(i) + L".dat"; }
 
+// The flood's files in the order the folder lists them, the watch's order of work; any not listed
+// after them, in the order they were made. Looked at in their own order instead, the last file
+// seen cleared would come long after the last one cleared: a folder lists by its own order (a
+// hash on ext4, names sorted as text on NTFS), and every file after the last cleared one would
+// still be looked at once, after the flood's end.
+std::vector<int> ListingOrder(const std::wstring& folder, int files)
+{
+    std::vector<int> order;
+    std::vector<bool> listed(static_cast<std::size_t>(files), false);
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileExW((folder + L"\\flood-*").c_str(), FindExInfoBasic, &data,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const int i = _wtoi(data.cFileName + 6);
+            if (i >= 0 && i < files && !listed[static_cast<std::size_t>(i)]) {
+                listed[static_cast<std::size_t>(i)] = true;
+                order.push_back(i);
+            }
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    for (int i = 0; i < files; ++i)
+        if (!listed[static_cast<std::size_t>(i)])
+            order.push_back(i);
+    return order;
+}
+
 int ReadOnlyLeft(const std::wstring& folder)
 {
     int left = 0;
@@ -207,7 +235,9 @@ int wmain(int argc, wchar_t** argv)
             LARGE_INTEGER start{}, now{};
             QueryPerformanceCounter(&start);
             if (staged) {
-                StartOnHost("cd '" + staging + "' && mv -t '" + hostFolder + "' -- flood-*");
+                const std::string moved = "Z:" + staging + "/moved";
+                StartOnHost("cd '" + staging + "' && mv -t '" + hostFolder + "' -- flood-* && : > moved");
+                bench::WaitFor([&] { return GetFileAttributesA(moved.c_str()) != INVALID_FILE_ATTRIBUTES; }, 120000);
             } else {
                 for (int i = 0; i < files; ++i)
                     CloseHandle(CreateFileW(FileName(folder, i).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -215,14 +245,15 @@ int wmain(int argc, wchar_t** argv)
             }
             QueryPerformanceCounter(&now);
             made = Seconds(start, now);
-            // The files in the order they were made, each looked at until it is seen cleared: one
-            // look at a time, where a listing of the whole folder at every look would take the
-            // file system from the program being timed.
+            // The files in the order the folder lists them, each looked at until it is seen
+            // cleared: one look at a time, where a listing of the whole folder at every look would
+            // take the file system from the program being timed.
+            const std::vector<int> order = ListingOrder(folder, files);
             // A file still read-only a minute after the one before it was seen cleared is given up.
             LARGE_INTEGER progress = start;
             int cleared = 0;
             for (; cleared < files && Seconds(progress, now) < 60; QueryPerformanceCounter(&now)) {
-                const DWORD word = GetFileAttributesW(FileName(folder, cleared).c_str());
+                const DWORD word = GetFileAttributesW(FileName(folder, order[static_cast<std::size_t>(cleared)]).c_str());
                 if (word != INVALID_FILE_ATTRIBUTES && !(word & FILE_ATTRIBUTE_READONLY)) {
                     ++cleared;
                     progress = now;
@@ -232,7 +263,7 @@ int wmain(int argc, wchar_t** argv)
             }
             flood = ReadOnlyLeft(folder) == 0 ? Seconds(start, now) : -1;
             if (flood < 0)
-                ReportLeft(folder, cleared, program.process.dwProcessId);
+                ReportLeft(folder, cleared < files ? order[static_cast<std::size_t>(cleared)] : 0, program.process.dwProcessId);
             answer = pinger.Stop();
         }
         for (int i = 0; i < files; ++i)
