@@ -87,9 +87,10 @@ Win32FolderWatch::~Win32FolderWatch()
     ::GetOverlappedResult(folder_.Get(), &overlapped_, &ignored, TRUE);
 }
 
+// The system resets the read's event as the read begins: a call of our own to reset it would be
+// one more round trip per report, under Wine one more request to its server.
 bool Win32FolderWatch::Read()
 {
-    ::ResetEvent(reported_.Get());
     reading_ = ::ReadDirectoryChangesW(folder_.Get(), buffer_.data(), static_cast<DWORD>(buffer_.size() * sizeof(DWORD)),
                                        FALSE, whatChanges_, nullptr, &overlapped_, nullptr) != FALSE;
     return reading_;

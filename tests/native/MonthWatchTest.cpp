@@ -1,6 +1,8 @@
 // The watch on an account's month folder, on its own: the in-memory file system (whose changes
 // reach the watches as the system's reports would), the fixed clock, a thread that only waits.
 // Each test takes what the watch names, as the watch's thread does when it wakes.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "attrs/MonthWatch.h"
@@ -45,6 +47,20 @@ protected:
     // The folders watched for the names of their sub-folders.
     std::string Above() const { return Joined(p.watches.OpenFolders(FolderWatchScope::FolderNames)); }
     void Later(std::uint64_t seconds = 1) { p.clock.fileTime += seconds * kSecond; }
+    // FILES read-only files made in the folder at once after the watch began, their paths in the
+    // order made; those DROPPED says of go unreported.
+    std::vector<String> Flood(const String& dir, int files, const std::function<bool(int)>& dropped)
+    {
+        Later();
+        std::vector<String> flood;
+        for (int n = 0; n < files; ++n) {
+            flood.push_back(dir + u"\\flood-" + IntToStr(n) + u".dat");
+            p.watches.dropping = dropped(n);
+            p.fs.MakeFile(flood.back(), 0x21);
+        }
+        p.watches.dropping = false;
+        return flood;
+    }
     void MoveTo(LocalDate date)
     {
         p.clock.date = date;
@@ -217,14 +233,7 @@ TEST_F(MonthWatchTest, AReportDroppedInAFloodIsMadeUpOnceTheFloodGoesQuiet)
     const String dir = Month(u"2024-05");
     p.fs.MakeDir(dir);
     Begin();
-    Later();
-    std::vector<String> flood;
-    for (int n = 0; n < 1500; ++n) {
-        flood.push_back(dir + u"\\flood-" + IntToStr(n) + u".dat");
-        p.watches.dropping = n == 700;
-        p.fs.MakeFile(flood.back(), 0x21);
-    }
-    p.watches.dropping = false;
+    std::vector<String> flood = Flood(dir, 1500, [](int n) { return n == 700; });
     const String dropped = flood[700];
     flood.erase(flood.begin() + 700);
     // The flood's last file comes in the pause after the rest was worked off.
@@ -251,14 +260,7 @@ TEST_F(MonthWatchTest, AFloodThatRanOverIsWorkedOffUnwatchedAndNothingThatCameMe
     const String dir = Month(u"2024-05");
     p.fs.MakeDir(dir);
     Begin();
-    Later();
-    std::vector<String> flood;
-    p.watches.dropping = true;
-    for (int n = 0; n < 1500; ++n) {
-        flood.push_back(dir + u"\\flood-" + IntToStr(n) + u".dat");
-        p.fs.MakeFile(flood.back(), 0x21);
-    }
-    p.watches.dropping = false;
+    std::vector<String> flood = Flood(dir, 1500, [](int) { return true; });
     p.watches.Report(dir, {{K::Lost, u""}});
 
     const String meanwhile = dir + u"\\meanwhile.dat";
