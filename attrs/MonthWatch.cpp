@@ -203,7 +203,7 @@ bool MonthWatch::TakeReported()
         if (has(FolderChangeKind::Ended)) {
             watch_.reset();
             Review();
-        } else if (has(FolderChangeKind::Lost)) {
+        } else if (has(FolderChangeKind::Lost) || Backlog() >= kFloodBacklog) {
             LookWithoutReports();
         }
     }
@@ -220,8 +220,8 @@ bool MonthWatch::TakeReported()
     return took;
 }
 
-// Reports were lost: the system's buffer ran over, as it does in a flood of arrivals. The folder is
-// looked at with its watch closed: each file the flood still brings, and each clear of the look,
+// Reports were lost (the system's buffer ran over), or arrive faster than they are worked off: a
+// flood. The folder is looked at with its watch closed: each file the flood still brings, and each clear of the look,
 // would otherwise cost the system a report that says nothing the look does not. Once the look is
 // worked off the folder is watched again and looked at once more (Open), before anything more is
 // taken as done.
@@ -239,7 +239,7 @@ void MonthWatch::WatchAgain()
 {
     unwatched_ = false;
     Open(OnFailure::Wait);
-    if (watch_ && pending_.size() - pendingFrom_ >= kFloodReports)
+    if (watch_ && Backlog() >= kFloodReports)
         LookWithoutReports();
 }
 

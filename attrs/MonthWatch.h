@@ -24,6 +24,9 @@ public:
     // So many reports since the folder was last looked at, or so many files to clear found by a
     // look, make a flood.
     static constexpr std::size_t kFloodReports = 1000;
+    // So many arrivals named by reports and not yet cleared make a flood too: while they are
+    // cleared one by one, the system takes in the flood's further reports, each for nothing.
+    static constexpr std::size_t kFloodBacklog = 200;
     // How often the folder is looked at where no report can tell of it.
     static constexpr std::uint64_t kLookMilliseconds = 10 * 1000;
 
@@ -81,6 +84,7 @@ private:
     bool WaitFor(WatchThread& thread, std::uint64_t milliseconds);
     void Forget();
     bool NothingPending() const { return pendingFrom_ == pending_.size(); }
+    std::size_t Backlog() const { return pending_.size() - pendingFrom_; }
     bool LookAfterAFlood(WatchThread& thread);
     void LookWithoutReports();
     void WatchAgain();

@@ -1,6 +1,7 @@
 // The watch on an account's month folder, on its own: the in-memory file system (whose changes
 // reach the watches as the system's reports would), the fixed clock, a thread that only waits.
 // Each test takes what the watch names, as the watch's thread does when it wakes.
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -35,25 +36,26 @@ protected:
 
     // Every arrival the watch clears now, as the watch's thread does, as full paths in the order
     // cleared: the files it wrote read-only off.
-    std::string Named()
+    std::vector<String> NamedPaths()
     {
         std::vector<String> paths;
         while (const auto arrival = watch->NextArrival(*thread))
             if (watch->Clear(*arrival, *thread).written)
                 paths.push_back(*arrival);
-        return Joined(paths);
+        return paths;
     }
+    std::string Named() { return Joined(NamedPaths()); }
     std::string Watched() const { return Joined(p.watches.OpenFolders()); }
     // The folders watched for the names of their sub-folders.
     std::string Above() const { return Joined(p.watches.OpenFolders(FolderWatchScope::FolderNames)); }
     void Later(std::uint64_t seconds = 1) { p.clock.fileTime += seconds * kSecond; }
-    // FILES read-only files made in the folder at once after the watch began, their paths in the
-    // order made; those DROPPED says of go unreported.
-    std::vector<String> Flood(const String& dir, int files, const std::function<bool(int)>& dropped)
+    // FILES read-only files made in the folder at once after the watch began, numbered from FROM,
+    // their paths in the order made; those DROPPED says of go unreported.
+    std::vector<String> Flood(const String& dir, int from, int files, const std::function<bool(int)>& dropped)
     {
         Later();
         std::vector<String> flood;
-        for (int n = 0; n < files; ++n) {
+        for (int n = from; n < from + files; ++n) {
             flood.push_back(dir + u"\\flood-" + IntToStr(n) + u".dat");
             p.watches.dropping = dropped(n);
             p.fs.MakeFile(flood.back(), 0x21);
@@ -226,29 +228,58 @@ TEST_F(MonthWatchTest, LostReportsAreMadeUpByTheFilesCreatedSinceTheStart)
     EXPECT_EQ(Named(), Joined({dir + u"\\lost 2.jpg"}));
 }
 
-// Wine can drop a report of a flood without saying so: the folder is looked at once the flood has
-// been worked off and a moment passed without a report, not while reports still come.
+// Wine can drop a report of a flood without saying so. A flood the watch keeps up with (its
+// reports taken a hundred arrivals at a time, never enough to fall behind) is looked at once it
+// has been worked off and a moment passed without a report, not while reports still come.
 TEST_F(MonthWatchTest, AReportDroppedInAFloodIsMadeUpOnceTheFloodGoesQuiet)
 {
     const String dir = Month(u"2024-05");
     p.fs.MakeDir(dir);
     Begin();
-    std::vector<String> flood = Flood(dir, 1500, [](int n) { return n == 700; });
-    const String dropped = flood[700];
-    flood.erase(flood.begin() + 700);
     // The flood's last file comes in the pause after the rest was worked off.
     const String last = dir + u"\\last.dat";
     p.watches.Meanwhile = [&](const String&) {
         p.watches.Meanwhile = nullptr;
         p.fs.MakeFile(last, 0x21);
     };
-    flood.push_back(last);
-    flood.push_back(dropped);
-    EXPECT_EQ(Named(), Joined(flood));
-    EXPECT_EQ(p.fs.RawAttributes(dropped), 0x20u);
+    std::vector<String> all, named;
+    for (int from = 0; from < 1500; from += 100) {
+        const std::vector<String> part = Flood(dir, from, 100, [](int n) { return n == 350; });
+        all.insert(all.end(), part.begin(), part.end());
+        const std::vector<String> now = NamedPaths();
+        named.insert(named.end(), now.begin(), now.end());
+        if (from == 300) {
+            EXPECT_EQ(std::count(now.begin(), now.end(), all[350]), 0) << "looked for while reports still came";
+        }
+    }
+    all.push_back(last);
+    const auto dropped = std::find(named.begin(), named.end(), all[350]);
+    ASSERT_NE(dropped, named.end());
+    EXPECT_EQ(*(dropped - 1), last) << "the dropped one found by the look after the pause";
+    std::sort(all.begin(), all.end());
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(Joined(named), Joined(all)) << "every file named once";
 
     p.fs.MakeFile(dir + u"\\one more.dat", 0x21);
     EXPECT_EQ(Named(), Joined({dir + u"\\one more.dat"})) << "one look per flood";
+}
+
+// A flood that comes faster than it is worked off: once two hundred arrivals wait, the folder is
+// looked at with its watch closed, as after lost reports.
+TEST_F(MonthWatchTest, AFloodFasterThanItsClearsIsWorkedOffUnwatched)
+{
+    const String dir = Month(u"2024-05");
+    p.fs.MakeDir(dir);
+    Begin();
+    const std::vector<String> flood = Flood(dir, 0, 300, [](int) { return false; });
+    std::size_t writesWatched = 0;
+    p.fs.BeforeCall = [&](const char* call, const String&) {
+        if (std::string(call) == "WriteEntry" && !p.watches.OpenFolders().empty())
+            ++writesWatched;
+    };
+    EXPECT_EQ(Named(), Joined(flood));
+    EXPECT_EQ(writesWatched, 0u);
+    EXPECT_EQ(Watched(), Joined({dir}));
 }
 
 // Reports that ran over in a flood: the look is worked off with the folder's watch closed, so that
@@ -260,7 +291,7 @@ TEST_F(MonthWatchTest, AFloodThatRanOverIsWorkedOffUnwatchedAndNothingThatCameMe
     const String dir = Month(u"2024-05");
     p.fs.MakeDir(dir);
     Begin();
-    std::vector<String> flood = Flood(dir, 1500, [](int) { return true; });
+    std::vector<String> flood = Flood(dir, 0, 1500, [](int) { return true; });
     p.watches.Report(dir, {{K::Lost, u""}});
 
     const String meanwhile = dir + u"\\meanwhile.dat";
