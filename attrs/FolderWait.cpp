@@ -33,31 +33,16 @@ std::unique_ptr<FolderWatch> WatchNearestFolder(const String& folder)
 
 FolderWait::FolderWait(std::vector<String> folders) : folders_(std::move(folders)) { Rewatch(); }
 
-std::vector<FolderWatch*> FolderWait::Watches() const
-{
-    std::vector<FolderWatch*> watches;
-    for (const auto& watch : watches_)
-        if (watch)
-            watches.push_back(watch.get());
-    return watches;
-}
-
 bool FolderWait::NeedsLooks() const
 {
     return std::any_of(watches_.begin(), watches_.end(), [](const auto& watch) { return !watch; });
 }
 
-bool FolderWait::AnyThere() const
-{
-    return std::any_of(folders_.begin(), folders_.end(),
-                       [](const String& folder) { return Platform().fs->DirectoryExists(folder); });
-}
-
 bool FolderWait::TakeReported()
 {
     bool came = false;
-    for (const auto& watch : watches_)
-        if (watch && !watch->TakeChanges().empty())
+    for (FolderWatch* watch : waitOn_)
+        if (!watch->TakeChanges().empty())
             came = true;
     if (came)
         Rewatch();
@@ -66,7 +51,11 @@ bool FolderWait::TakeReported()
 
 void FolderWait::Rewatch()
 {
+    waitOn_.clear();
     watches_.clear();
-    for (const String& folder : folders_)
+    for (const String& folder : folders_) {
         watches_.push_back(WatchNearestFolder(folder));
+        if (watches_.back())
+            waitOn_.push_back(watches_.back().get());
+    }
 }

@@ -17,12 +17,10 @@ public:
 
     const std::vector<String>& Folders() const { return folders_; }
     // What the thread waits on.
-    std::vector<FolderWatch*> Watches() const;
+    const std::vector<FolderWatch*>& Watches() const { return waitOn_; }
     // Some folder has nothing on its way that reports (a drive not there, a share that keeps no
     // reports): only a look can tell of it.
     bool NeedsLooks() const;
-    // Some folder waited for is there now.
-    bool AnyThere() const;
 
     // Takes the reports; true when one came, and the wait has moved down to the folders there now.
     bool TakeReported();
@@ -32,4 +30,5 @@ public:
 private:
     std::vector<String> folders_;
     std::vector<std::unique_ptr<FolderWatch>> watches_;  // one per folder, or none
+    std::vector<FolderWatch*> waitOn_;                   // the same, those there
 };

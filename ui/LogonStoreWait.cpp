@@ -3,10 +3,14 @@
 #include "store/MonthFolders.h"
 
 LogonStoreWait::LogonStoreWait(std::vector<String> folders, HWND window)
-    : folders_(std::move(folders)), window_(window), wait_(folders_)
+    : window_(window), wait_(std::move(folders))
 {
-    if (wait_.AnyThere())
-        Tell();
+    Tell();
+    Start();
+}
+
+void LogonStoreWait::Start()
+{
     thread_ = Platform().watches->Start([this](WatchThread& thread) { Run(thread); });
 }
 

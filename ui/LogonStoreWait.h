@@ -14,23 +14,22 @@ constexpr UINT WM_STORENEWS = WM_APP + 0x12;
 
 class LogonStoreWait {
 public:
-    // Posts WM_STORENEWS at once when one of the folders is there already: it may have come since
-    // the window looked.
+    // Posts WM_STORENEWS once at the start: a folder may have come between the window's look and
+    // the watches.
     LogonStoreWait(std::vector<String> folders, HWND window);
     // Stops the thread, which only waits, and waits for it.
     ~LogonStoreWait();
     LogonStoreWait(const LogonStoreWait&) = delete;
     LogonStoreWait& operator=(const LogonStoreWait&) = delete;
 
-    const std::vector<String>& Folders() const { return folders_; }
     // A drive came, or the window looked in vain: the wait moves to the nearest folders there now.
     void Review() { thread_->Review(); }
 
 private:
+    void Start();
     void Run(WatchThread& thread);
     void Tell();
 
-    const std::vector<String> folders_;
     const HWND window_;
     FolderWait wait_;                      // the thread's alone
     std::unique_ptr<WatchThread> thread_;  // last: the thread goes first

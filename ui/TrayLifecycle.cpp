@@ -122,21 +122,20 @@ void TfrmQuenbrook::WatchLogonAccount()
     FWatchSince.reset();
 }
 
-// On the reports of the folders above where the account would be listed, and on the slow timer.
-// The stores known may have moved since the wait began (the registry changed): it follows them.
+// On the reports of the folders above where the account would be listed in the stores known at
+// the wait's start, and on the slow timer (which also finds a store the registry names later).
 // Where no thread can be made, the timer alone looks, without a word.
 void TfrmQuenbrook::WaitForLogonStore()
 {
     SetTimer(hwnd_, kLogonStoreTimer, kLogonStoreReviewMilliseconds, nullptr);
-    std::vector<String> folders = AccountMonthParents(gWeChatFilesDir, gXWeChatFilesDir, *FLogonAccount);
-    if (FStoreWait && FStoreWait->Folders() == folders) {
+    if (FStoreWait) {
         FStoreWait->Review();
         return;
     }
-    FStoreWait.reset();
     try {
-        FStoreWait = std::make_unique<LogonStoreWait>(std::move(folders), hwnd_);
-    } catch (const std::exception&) {
+        FStoreWait = std::make_unique<LogonStoreWait>(
+            AccountMonthParents(gWeChatFilesDir, gXWeChatFilesDir, *FLogonAccount), hwnd_);
+    } catch (...) {
     }
 }
 

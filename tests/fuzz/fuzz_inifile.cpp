@@ -1,4 +1,5 @@
-// Arbitrary settings files through the INI store: read, written back, read again.
+// Arbitrary settings files through the settings store as start-up opens it: read once (converted
+// to UTF-8 where nothing is lost), written back, read again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -6,7 +7,7 @@
 #include "text/IniFiles.h"
 #include "text/TextFile.h"
 #include "tests/support/memory/MemoryPlatform.h"
-#include "settings/uCODE_Convert.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -32,15 +33,13 @@ String Snapshot(const TMemIniFile& ini, const String& otherSection)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     MemoryPlatform platform;
+    platform.process.exePath = u"C:\\Quenbrook\\Quenbrook.exe";
     const String file = u"C:\\Quenbrook\\Quenbrook.ini";
     platform.fs.MakeFile(file, 0x20, Bytes(data, data + size));
 
-    // What start-up does: convert a file that is not UTF-8, then open the store.
-    TEncoding* const encoding = GetFileEncoding(file);
-    if (encoding != TEncoding::UTF8())
-        SaveTextFile(file, LoadTextFile(file, encoding), TEncoding::UTF8());
-
-    TMemIniFile ini(file, TEncoding::UTF8());
+    OpenSettingsStore();
+    (void)ReadSettingsChoices();
+    TMemIniFile& ini = *gMemIni;
     // A section name taken from the input, so foreign sections get read too.
     const String other = TEncoding::UTF8()->GetString(Bytes(data, data + (size < 8 ? size : 8)));
     const String before = Snapshot(ini, other);

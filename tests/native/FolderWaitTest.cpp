@@ -27,13 +27,11 @@ TEST_F(FolderWaitTest, EachFolderIsWaitedForOnTheNearestFolderThereAndEachReport
     EXPECT_EQ(Watched(), "D:\\Data\\WeChat Files | D:\\Docs");
     EXPECT_EQ(wait.Watches().size(), 2u);
     EXPECT_FALSE(wait.NeedsLooks());
-    EXPECT_FALSE(wait.AnyThere());
     EXPECT_FALSE(wait.TakeReported()) << "nothing came";
 
     p.fs.MakeDir(u"D:\\Docs\\xwechat_files\\wxid_a");
     EXPECT_TRUE(wait.TakeReported());
     EXPECT_EQ(Watched(), "D:\\Data\\WeChat Files | D:\\Docs\\xwechat_files\\wxid_a");
-    EXPECT_FALSE(wait.AnyThere());
 
     p.fs.MakeDir(u"D:\\Data\\WeChat Files\\wxid_b");
     EXPECT_TRUE(wait.TakeReported()) << "another folder came: the waiter looks, and the wait stays";
@@ -41,7 +39,7 @@ TEST_F(FolderWaitTest, EachFolderIsWaitedForOnTheNearestFolderThereAndEachReport
 
     p.fs.MakeDir(xwechat);
     EXPECT_TRUE(wait.TakeReported());
-    EXPECT_TRUE(wait.AnyThere());
+    EXPECT_EQ(Watched(), "D:\\Data\\WeChat Files | " + ToUtf8(xwechat)) << "the folder itself, there now";
     EXPECT_FALSE(wait.TakeReported());
 }
 
