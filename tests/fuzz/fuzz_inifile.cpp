@@ -8,6 +8,7 @@
 #include "text/TextFile.h"
 #include "tests/support/memory/MemoryPlatform.h"
 #include "settings/Settings.h"
+#include "settings/uCODE_Convert.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OpenSettingsStore();
     (void)ReadSettingsChoices();
     TMemIniFile& ini = *gMemIni;
+    // A file whose bytes are no whole text (damaged UTF-16, say) is read as its encoding gives it:
+    // what UTF-8 cannot hold of that (a lone surrogate) is not written back as it was read. Its
+    // own round trip starts from the first write.
+    const Bytes bytes(data, data + size);
+    const bool whole = IsWholeText(bytes, EncodingFromCode(DetectTextEncoding(bytes)));
     // A section name taken from the input, so foreign sections get read too.
     const String other = TEncoding::UTF8()->GetString(Bytes(data, data + (size < 8 ? size : 8)));
     const String before = Snapshot(ini, other);
@@ -47,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini.UpdateFile();
     const Bytes firstWrite = platform.fs.Content(file);
     const TMemIniFile reread(file, TEncoding::UTF8());
-    if (Snapshot(reread, other) != before)
+    if (whole && Snapshot(reread, other) != before)
         std::abort();
     // What was written once is written again byte for byte.
     TMemIniFile rewritten(file, TEncoding::UTF8());
