@@ -115,12 +115,11 @@ class SavedFile {
 public:
     explicit SavedFile(const String& path) : path_(W(path))
     {
-        const UniqueFileHandle file(
-            ::CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-        if (file) {
-            content_.emplace(Read(file.Get()));
+        // Read and closed before the removal: the open handle shares no deletion, and a file left
+        // by a run killed half-way would otherwise stay for every test of this run.
+        content_ = Content();
+        if (content_)
             attributes_ = ::GetFileAttributesW(path_.c_str());
-        }
         Remove();
     }
     ~SavedFile()
